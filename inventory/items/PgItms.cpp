@@ -1,0 +1,1 @@
+// Page units of the items subsystem.

@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder; the platform layer is being written.
