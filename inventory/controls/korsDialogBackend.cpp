@@ -18,24 +18,37 @@ QPointer<QWidget> g_parentWindow;
 
 QMessageBox::StandardButton StandardButtonFor(int modalResult) {
     switch (modalResult) {
-        case mrOk: return QMessageBox::Ok;
-        case mrCancel: return QMessageBox::Cancel;
-        case mrAbort: return QMessageBox::Abort;
-        case mrRetry: return QMessageBox::Retry;
-        case mrIgnore: return QMessageBox::Ignore;
-        case mrYes: return QMessageBox::Yes;
-        case mrNo: return QMessageBox::No;
-        default: return QMessageBox::NoButton;
+        case mrOk:
+            return QMessageBox::Ok;
+        case mrCancel:
+            return QMessageBox::Cancel;
+        case mrAbort:
+            return QMessageBox::Abort;
+        case mrRetry:
+            return QMessageBox::Retry;
+        case mrIgnore:
+            return QMessageBox::Ignore;
+        case mrYes:
+            return QMessageBox::Yes;
+        case mrNo:
+            return QMessageBox::No;
+        default:
+            return QMessageBox::NoButton;
     }
 }
 
 QMessageBox::Icon IconFor(TMsgDlgType type) {
     switch (type) {
-        case mtWarning: return QMessageBox::Warning;
-        case mtError: return QMessageBox::Critical;
-        case mtInformation: return QMessageBox::Information;
-        case mtConfirmation: return QMessageBox::Question;
-        default: return QMessageBox::NoIcon;
+        case mtWarning:
+            return QMessageBox::Warning;
+        case mtError:
+            return QMessageBox::Critical;
+        case mtInformation:
+            return QMessageBox::Information;
+        case mtConfirmation:
+            return QMessageBox::Question;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -46,14 +59,19 @@ TDialogBackend& DialogBackend() {
     return g_backend ? *g_backend : qtBackend;
 }
 
-void SetDialogBackend(TDialogBackend* backend) { g_backend = backend; }
+void SetDialogBackend(TDialogBackend* backend) {
+    g_backend = backend;
+}
 
 QWidget* DialogParentWindow() {
-    if (g_parentWindow) return g_parentWindow;
+    if (g_parentWindow)
+        return g_parentWindow;
     return QApplication::activeWindow();
 }
 
-void SetDialogParentWindow(QWidget* window) { g_parentWindow = window; }
+void SetDialogParentWindow(QWidget* window) {
+    g_parentWindow = window;
+}
 
 QStringList QtNameFilters(const QString& filter) {
     QStringList result;
@@ -75,7 +93,10 @@ QStringList QtNameFilters(const QString& filter) {
 int TQtDialogBackend::MessageBox(const TMessageRequest& request) {
     QMessageBox box(DialogParentWindow());
     box.setWindowTitle(request.Caption);
-    box.setText(request.Text);
+    // The program's texts use Windows line breaks.
+    QString text = request.Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(text);
     box.setIcon(IconFor(request.Type));
     box.setFont(request.Font);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -86,22 +107,32 @@ int TQtDialogBackend::MessageBox(const TMessageRequest& request) {
         bold.setBold(true);
         button->setFont(bold);
         if (result == request.DefaultResult) {
-            if (auto* push = qobject_cast<QPushButton*>(button)) box.setDefaultButton(push);
+            if (auto* push = qobject_cast<QPushButton*>(button))
+                box.setDefaultButton(push);
             button->setFocus();
         }
     }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (!clicked) return mrCancel;
+    if (!clicked)
+        return mrCancel;
     switch (box.standardButton(clicked)) {
-        case QMessageBox::Ok: return mrOk;
-        case QMessageBox::Cancel: return mrCancel;
-        case QMessageBox::Abort: return mrAbort;
-        case QMessageBox::Retry: return mrRetry;
-        case QMessageBox::Ignore: return mrIgnore;
-        case QMessageBox::Yes: return mrYes;
-        case QMessageBox::No: return mrNo;
-        default: return mrNone;
+        case QMessageBox::Ok:
+            return mrOk;
+        case QMessageBox::Cancel:
+            return mrCancel;
+        case QMessageBox::Abort:
+            return mrAbort;
+        case QMessageBox::Retry:
+            return mrRetry;
+        case QMessageBox::Ignore:
+            return mrIgnore;
+        case QMessageBox::Yes:
+            return mrYes;
+        case QMessageBox::No:
+            return mrNo;
+        default:
+            return mrNone;
     }
 }
 
@@ -120,24 +151,30 @@ bool TQtDialogBackend::FileDialog(const TFileRequest& request, QString& chosen) 
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
     const QStringList filters = QtNameFilters(request.Filter);
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
     chosen = dialog.selectedFiles().constFirst();
     return true;
 }
 
 bool TQtDialogBackend::FontDialog(const QString& title, QFont& font) {
     bool ok = false;
-    const QFont chosen = title.isEmpty() ? QFontDialog::getFont(&ok, font, DialogParentWindow())
-                                         : QFontDialog::getFont(&ok, font, DialogParentWindow(), title);
-    if (ok) font = chosen;
+    const QFont chosen = title.isEmpty()
+                             ? QFontDialog::getFont(&ok, font, DialogParentWindow())
+                             : QFontDialog::getFont(&ok, font, DialogParentWindow(), title);
+    if (ok)
+        font = chosen;
     return ok;
 }
 
 bool TQtDialogBackend::ColorDialog(int32_t& colour) {
     const QColor chosen = QColorDialog::getColor(kors::ToQColor(colour), DialogParentWindow());
-    if (!chosen.isValid()) return false;
+    if (!chosen.isValid())
+        return false;
     colour = kors::FromQColor(chosen);
     return true;
 }

@@ -1,0 +1,182 @@
+#include "shell/CommonDlgs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "controls/korsCursor.h"
+#include "platform/Platform.h"
+
+namespace {
+
+QFont g_messageFont;
+bool g_messageFontSet = false;
+
+int ShowMessage(const QString& caption, const QString& text, TMsgDlgType type,
+                const QList<int>& buttons, int defaultResult, const QFont* font) {
+    TMessageRequest request;
+    request.Caption = caption;
+    request.Text = text;
+    request.Type = type;
+    request.Buttons = buttons;
+    request.DefaultResult = defaultResult;
+    request.Font = font ? *font : MessageFont();
+    return DialogBackend().MessageBox(request);
+}
+
+QString WithSeparator(const QString& folder) {
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
+    return folder + QLatin1Char('/');
+}
+
+// Starting folder and name of a file dialog: the given file's, or the current folder.
+void StartFrom(const QString& fileName, TFileRequest& request) {
+    if (fileName.isEmpty()) {
+        request.InitialDir = QDir::currentPath();
+        return;
+    }
+    const QFileInfo info(fileName);
+    request.InitialDir = info.absolutePath();
+    request.FileName = info.fileName();
+}
+
+// Plain files of the folder that match the mask: no folders, no hidden files.
+QStringList PlainFiles(const QString& folder, const QString& mask) {
+    TCursorGuard busy;
+    QString pattern = mask;
+    if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+    const QDir dir(folder);
+    return dir.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+void SetMessageFont(const QFont& font) {
+    g_messageFont = font;
+    g_messageFontSet = true;
+}
+
+QFont MessageFont() { return g_messageFontSet ? g_messageFont : QFont(); }
+
+int ShowError(const QString& text, const QFont* font) {
+    return ShowMessage(QStringLiteral("Error"), text, mtError, {mrOk}, mrOk, font);
+}
+
+int ShowInformation(const QString& text, const QFont* font) {
+    return ShowMessage(QStringLiteral("Information"), text, mtInformation, {mrOk}, mrOk, font);
+}
+
+int AskConfirm(const QString& text, int defaultResult, const QFont* font) {
+    return ShowMessage(QStringLiteral("Confirm"), text, mtConfirmation, {mrYes, mrNo},
+                       defaultResult, font);
+}
+
+int AskVerify(const QString& text, int defaultResult, const QFont* font) {
+    return ShowMessage(QStringLiteral("Verify"), text, mtConfirmation, {mrYes, mrNo, mrCancel},
+                       defaultResult, font);
+}
+
+bool AskOpenFile(const QString& title, const QString& filter, QString& fileName) {
+    TFileRequest request;
+    request.Kind = TFileRequest::Open;
+    request.Title = title;
+    request.Filter = filter.isEmpty() ? QStringLiteral("All files(*.*)|*.*") : filter;
+    StartFrom(fileName, request);
+    QString chosen;
+    if (!DialogBackend().FileDialog(request, chosen)) return false;
+    fileName = chosen;
+    return true;
+}
+
+bool AskSaveFile(const QString& title, const QString& filter, QString& fileName) {
+    TFileRequest request;
+    request.Kind = TFileRequest::Save;
+    request.Title = title;
+    request.Filter = filter;
+    request.DefaultExt = QFileInfo(fileName).suffix();
+    StartFrom(fileName, request);
+    QString chosen;
+    if (!DialogBackend().FileDialog(request, chosen)) return false;
+    fileName = chosen;
+    if (QFileInfo::exists(chosen)) {
+        const QString question = QStringLiteral("File %1 exists.\r\nOverwrite it?").arg(chosen);
+        return ShowMessage(QStringLiteral("Confirm"), question, mtConfirmation, {mrYes, mrNo},
+                           mrYes, nullptr) == mrYes;
+    }
+    return true;
+}
+
+bool AskOpenPicture(const QString& title, const QString& filter, QString& fileName) {
+    TFileRequest request;
+    request.Kind = TFileRequest::OpenPicture;
+    request.Title = title;
+    request.Filter = filter;
+    StartFrom(fileName, request);
+    QString chosen;
+    if (!DialogBackend().FileDialog(request, chosen)) return false;
+    fileName = chosen;
+    return true;
+}
+
+bool AskFont(const QString& title, QFont& font) {
+    QFont offered = font;  // the dialog starts from a copy; the colour is not part of QFont
+    if (!DialogBackend().FontDialog(title, offered)) return false;
+    font = offered;
+    return true;
+}
+
+void CopyFilesByMask(const QString& sourceFolder, const QString& mask,
+                     const QString& targetFolder) {
+    const QString source = WithSeparator(sourceFolder);
+    const QString target = WithSeparator(targetFolder);
+    for (const QString& name : PlainFiles(source, mask)) {
+        QFile::remove(target + name);
+        QFile::copy(source + name, target + name);
+    }
+}
+
+void DeleteFilesByMask(const QString& folder, const QString& mask) {
+    const QString dir = WithSeparator(folder);
+    for (const QString& name : PlainFiles(dir, mask)) QFile::remove(dir + name);
+}
+
+quint64 FileSize(const QString& file) {
+    const QFileInfo info(file);
+    return info.isFile() ? static_cast<quint64>(info.size()) : 0;
+}
+
+quint64 FolderSize(const QString& folder) {
+    if (folder.isEmpty()) return 0;
+    quint64 total = 0;
+    const QDir dir(WithSeparator(folder));
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) total += static_cast<quint64>(entry.size());
+    return total;
+}
+
+QString ByteSizeText(quint64 bytes) {
+    constexpr quint64 KB = 1024, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
+    const QLocale locale;
+    auto scaled = [&](quint64 unit, const char* suffix) {
+        return locale.toString(static_cast<double>(bytes) / static_cast<double>(unit), 'f', 2) +
+               QLatin1Char(' ') + QLatin1String(suffix);
+    };
+    if (bytes >= TB) return scaled(TB, "TB");
+    if (bytes >= GB) return scaled(GB, "GB");
+    if (bytes >= MB) return scaled(MB, "MB");
+    if (bytes >= KB) return scaled(KB, "KB");
+    return QString::number(bytes) + QStringLiteral(" Bytes");
+}
+
+QString TotalMemoryText() {
+    const quint64 total = platform::TotalPhysicalMemory();
+    return total ? ByteSizeText(total) : QString();
+}
+
+QString AvailableMemoryText() {
+    const quint64 available = platform::AvailablePhysicalMemory();
+    return available ? ByteSizeText(available) : QString();
+}

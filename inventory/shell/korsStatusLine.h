@@ -1,0 +1,30 @@
+#pragma once
+// The main window's status line: a caption on the left and, in the right quarter, a panel with
+// two progress bars, each half the panel's height.
+#include <QFrame>
+
+class QLabel;
+class QProgressBar;
+
+class TkorStatusLine final : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TkorStatusLine(QWidget* parent = nullptr);
+
+    QWidget* PBPnl() const { return m_pbPnl; }
+    QProgressBar* PB1() const { return m_pb1; }
+    QProgressBar* PB2() const { return m_pb2; }
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* m_caption;
+    QWidget* m_pbPnl;
+    QProgressBar* m_pb1;
+    QProgressBar* m_pb2;
+};

@@ -1,0 +1,88 @@
+#include "shell/pgctrlchildfrm.h"
+
+#include <QCoreApplication>
+
+#include "shell/PgCtrlBaseFrm.h"
+#include "shell/pgctrlfrmext.h"
+#include "shell/qivMessages.h"
+
+bool TPgCtrlChildForm::event(QEvent* event) {
+    if (event->type() == TQivMessage::EventType()) {
+        QivMessage(*static_cast<TQivMessage*>(event));
+        return true;
+    }
+    return TPgCtrlBaseChildForm::event(event);
+}
+
+void TPgCtrlChildForm::QivMessage(TQivMessage& m) {
+    switch (m.Msg) {
+        case qivmsg::EnableControls:
+            this->EnableControls();
+            m.Result = 1;
+            break;
+        case qivmsg::FormPrint:
+            this->FormPrint();
+            m.Result = 1;
+            break;
+        case qivmsg::FormPrintPreview:
+            this->FormPrintPreview();
+            PostToMainWindow(qivmsg::UpdateMenu);
+            m.Result = 1;
+            break;
+        case qivmsg::FormDataCpyToClpbrd:
+            this->FormDataCpyToClpbrd();
+            m.Result = 1;
+            break;
+        case qivmsg::FormDataSave:
+            this->FormDataSave();
+            PostToMainWindow(qivmsg::UpdateMenu);
+            break;
+        case qivmsg::FormDataSaveAs:
+            this->FormDataSaveAs();
+            PostToMainWindow(qivmsg::UpdateMenu);
+            break;
+        case qivmsg::NeedsInitialize:
+            NeedsInitialize = m.LParam != 0;
+            m.Result = 1;
+            break;
+        case qivmsg::NeedsContents:
+            NeedsContents = m.LParam != 0;
+            m.Result = 1;
+            break;
+        case qivmsg::NeedsRecalc:
+            NeedsRecalc = m.LParam != 0;
+            break;
+        case qivmsg::NeedsDisplay:
+            NeedsDisplay = m.LParam != 0;
+            break;
+        case qivmsg::TabSetEnable:
+            if (TFormSheet* sheet = Sheet()) sheet->SetTabEnabled(m.LParam != 0);
+            m.Result = 1;
+            break;
+        case qivmsg::TabSetVisible:
+            if (TFormSheet* sheet = Sheet()) sheet->SetTabVisible(m.LParam != 0);
+            m.Result = 1;
+            break;
+        case qivmsg::UpdateMenu:
+            this->UpdateMenu();
+            m.Result = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+void PostToMainWindow(int msg, quintptr wParam, qintptr lParam) {
+    if (QWidget* main = MainForm()) {
+        PostQivMessage(main, msg, wParam, lParam);
+        QCoreApplication::processEvents();
+    }
+}
+
+void EnableCommand(int tag, bool enabled) {
+    PostToMainWindow(qivmsg::EnableByTag, static_cast<quintptr>(tag), enabled ? 1 : 0);
+}
+
+void ShowCommand(int tag, bool visible) {
+    PostToMainWindow(qivmsg::ShowByTag, static_cast<quintptr>(tag), visible ? 1 : 0);
+}

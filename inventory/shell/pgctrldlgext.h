@@ -1,0 +1,36 @@
+#pragma once
+// The modal dialog host: pages in tabs above OK, Reset and Cancel, run by one sequence:
+// create pages, fill them from the transfer record, show, and on OK write everything back.
+#include "shell/pgctrlfrmext.h"
+
+class QPushButton;
+class QEventLoop;
+
+class TPgCtrlDialogext : public TPgCtrlFormext {
+    Q_OBJECT
+
+public:
+    explicit TPgCtrlDialogext(QWidget* parent = nullptr);
+    ~TPgCtrlDialogext() override;
+
+    QPushButton* btnOK;
+    QPushButton* btnReset;
+    QPushButton* btnCancel;
+
+    // Shows the dialog modally and gives mrOk or mrCancel.
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    void SetModalResult(int result);
+
+    // Steps 2 to 5 of the dialog sequence; true when the user confirmed with OK.
+    bool Execute();
+
+protected:
+    void HostMessage(TQivMessage& message) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_modalResult = 0;
+    QEventLoop* m_loop = nullptr;
+};

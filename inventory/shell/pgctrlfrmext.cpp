@@ -1,0 +1,350 @@
+#include "shell/pgctrlfrmext.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "shell/korsStatusLine.h"
+#include "shell/pgctrlbasechildfrm.h"
+#include "shell/qivMessages.h"
+
+namespace {
+
+int g_sheetCounter = 0;
+
+QAction* FindMenuAction(const QList<QAction*>& actions, int tag) {
+    for (QAction* action : actions) {
+        if (TagOf(action) == tag && !action->isSeparator()) return action;
+        if (QMenu* sub = action->menu())
+            if (QAction* found = FindMenuAction(sub->actions(), tag)) return found;
+    }
+    return nullptr;
+}
+
+QAction* FindAction(const QList<QAction*>& actions, int tag) {
+    for (QAction* action : actions)
+        if (TagOf(action) == tag) return action;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- TFormSheet ----
+
+TFormSheet::TFormSheet(QTabWidget* pageControl, int tag) : QWidget(pageControl),
+    m_pageControl(pageControl) {
+    SetTag(this, tag);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TFormSheet::~TFormSheet() { ReleaseChild(); }
+
+void TFormSheet::SetChildForm(TPgCtrlBaseChildForm* child) { m_child = child; }
+
+int TFormSheet::Tag() const { return TagOf(this); }
+
+int TFormSheet::TabIndex() const { return m_pageControl ? m_pageControl->indexOf(this) : -1; }
+
+void TFormSheet::SetTabEnabled(bool enabled) {
+    setEnabled(enabled);
+    if (TabIndex() >= 0) m_pageControl->setTabEnabled(TabIndex(), enabled);
+}
+
+void TFormSheet::SetTabVisible(bool visible) {
+    if (TabIndex() >= 0) m_pageControl->setTabVisible(TabIndex(), visible);
+}
+
+void TFormSheet::ReleaseChild() {
+    if (m_released) return;
+    m_released = true;
+    if (m_child) m_child->ReleaseChild();
+}
+
+TPgCtrlBaseChildForm* CreateChildInTab(const TChildFormFactory& factory, QTabWidget* pageControl,
+                                       void* params, int tag, const QString& caption) {
+    ++g_sheetCounter;
+    auto* sheet = new TFormSheet(pageControl, tag);
+    sheet->setObjectName(QStringLiteral("Sheet%1").arg(g_sheetCounter));
+    const bool blocked = pageControl->blockSignals(true);
+    pageControl->addTab(sheet, caption);
+    pageControl->blockSignals(blocked);
+    try {
+        TPgCtrlBaseChildForm* page = factory(sheet, params);
+        sheet->SetChildForm(page);
+        sheet->layout()->addWidget(page);
+        SetHelpContext(sheet, HelpContextOf(page));
+        page->NeedsInitialize = true;
+        page->NeedsRecalc = true;
+        page->NeedsContents = true;
+        page->NeedsDisplay = true;
+        page->FormDataFileName = caption;
+        page->show();
+        return page;
+    } catch (...) {
+        // The tab stays, empty; the failure is not reported.
+        sheet->SetChildForm(nullptr);
+        return nullptr;
+    }
+}
+
+void SetParentFontAll(QWidget* control, bool useParentFont) {
+    if (!control || !useParentFont) return;
+    const QList<QWidget*> children = control->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        // Menus and controls that keep their own style (the dialogs' bold buttons) are left.
+        if (qobject_cast<QMenu*>(child) || child->property("keepFont").toBool()) continue;
+        child->setFont(QFont());
+    }
+}
+
+// ---- TPgCtrlFormext ----
+
+TPgCtrlFormext::TPgCtrlFormext(QWidget* parent, Qt::WindowFlags flags)
+    : TPgCtrlBaseForm(parent, flags) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setMovable(TabDragAllow);
+    PageControl1->setDocumentMode(true);
+    m_layout->addWidget(PageControl1, 1);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        TPgCtrlBaseChildForm* leaving = m_lastActive;
+        m_lastActive = ActiveChildForm();
+        if (leaving && leaving != m_lastActive) PageControl1Changing(leaving);
+        PageControl1Change();
+    });
+}
+
+TPgCtrlFormext::~TPgCtrlFormext() {
+    // Pages save while the host is still whole.
+    for (TFormSheet* sheet : PageControl1->findChildren<TFormSheet*>()) sheet->ReleaseChild();
+}
+
+void TPgCtrlFormext::EnableTabs() {
+    if (OnEnableTabs) {
+        OnEnableTabs();
+    } else {
+        for (TPgCtrlBaseChildForm* page : ChildForms()) page->EnableTab();
+    }
+    PageControl1->update();
+}
+
+void TPgCtrlFormext::TransferDataFromForms() {
+    if (OnTransferDataFromForms) {
+        OnTransferDataFromForms();
+        return;
+    }
+    for (TPgCtrlBaseChildForm* page : ChildForms()) page->TransferDataFromForm();
+}
+
+void TPgCtrlFormext::TransferDataToForms() {
+    if (OnTransferDataToForms) {
+        OnTransferDataToForms();
+        return;
+    }
+    for (TPgCtrlBaseChildForm* page : ChildForms()) page->TransferDataToForm();
+}
+
+void TPgCtrlFormext::UpdateActiveChildForm() {
+    if (OnUpdateActiveChildForm) {
+        OnUpdateActiveChildForm();
+        return;
+    }
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) {
+        page->UpdateForm();
+        page->setFocus();
+    }
+}
+
+void TPgCtrlFormext::UpdateActiveChildMenu() {
+    if (OnUpdateActiveChildMenu) {
+        OnUpdateActiveChildMenu();
+        return;
+    }
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
+}
+
+void TPgCtrlFormext::UpdateAllChildForms() {
+    if (OnUpdateAllChildForms) {
+        OnUpdateAllChildForms();
+        return;
+    }
+    for (TPgCtrlBaseChildForm* page : ChildForms()) page->UpdateForm();
+}
+
+void TPgCtrlFormext::FreeSheet(int index) {
+    auto* sheet = qobject_cast<TFormSheet*>(PageControl1->widget(index));
+    if (!sheet) return;
+    sheet->ReleaseChild();
+    if (sheet->ChildForm() == m_lastActive) m_lastActive = nullptr;
+    const bool blocked = PageControl1->blockSignals(true);
+    PageControl1->removeTab(index);
+    PageControl1->blockSignals(blocked);
+    delete sheet;
+}
+
+void TPgCtrlFormext::CloseAllTabs() {
+    for (int i = PageControl1->count() - 1; i >= 0; --i) FreeSheet(i);
+    m_lastActive = nullptr;
+    PageControl1->update();
+    EnableControls();
+    UpdateMenu();
+}
+
+void TPgCtrlFormext::CloseCurrentTab() {
+    const int index = PageControl1->currentIndex();
+    if (index < 0) return;
+    FreeSheet(index);
+    if (index == PageControl1->count() && PageControl1->count() > 0)
+        PageControl1->setCurrentIndex(PageControl1->count() - 1);
+    m_lastActive = ActiveChildForm();
+    SetHelpContext(PageControl1, HelpContextOf(ActiveChildForm()));
+    PageControl1->update();
+    UpdateMenu();
+    EnableControls();
+}
+
+TPgCtrlBaseChildForm* TPgCtrlFormext::ActiveChildForm() const {
+    auto* sheet = qobject_cast<TFormSheet*>(PageControl1->currentWidget());
+    return sheet ? sheet->ChildForm() : nullptr;
+}
+
+QList<TPgCtrlBaseChildForm*> TPgCtrlFormext::ChildForms() const {
+    QList<TPgCtrlBaseChildForm*> pages;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (auto* sheet = qobject_cast<TFormSheet*>(PageControl1->widget(i)))
+            if (sheet->ChildForm()) pages << sheet->ChildForm();
+    return pages;
+}
+
+int TPgCtrlFormext::PageIndexByTag(int tag) const {
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (TagOf(PageControl1->widget(i)) == tag) return i;
+    return -1;
+}
+
+void TPgCtrlFormext::PostToActiveChild(int msg, quintptr wParam, qintptr lParam) {
+    if (PageControl1->currentIndex() < 0) return;
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) {
+        PostQivMessage(page, msg, wParam, lParam);
+        QCoreApplication::processEvents();
+    }
+}
+
+void TPgCtrlFormext::PostToAllChildren(int msg, quintptr wParam, qintptr lParam) {
+    for (TPgCtrlBaseChildForm* page : ChildForms()) {
+        PostQivMessage(page, msg, wParam, lParam);
+        QCoreApplication::processEvents();
+    }
+}
+
+void TPgCtrlFormext::PageControl1Changing(TPgCtrlBaseChildForm*) {}
+
+void TPgCtrlFormext::PageControl1Change() {
+    SetHelpContext(PageControl1, HelpContextOf(ActiveChildForm()));
+}
+
+void TPgCtrlFormext::closeEvent(QCloseEvent* event) {
+    FormSettingsSave();
+    event->accept();
+}
+
+bool TPgCtrlFormext::event(QEvent* event) {
+    if (event->type() == TQivMessage::EventType()) {
+        HostMessage(*static_cast<TQivMessage*>(event));
+        return true;
+    }
+    return TPgCtrlBaseForm::event(event);
+}
+
+void TPgCtrlFormext::HostMessage(TQivMessage& m) {
+    const int tag = static_cast<int>(m.WParam);
+    auto progressBar = [&]() -> QProgressBar* {
+        for (QProgressBar* bar : findChildren<QProgressBar*>())
+            if (TagOf(bar) == tag) return bar;
+        return nullptr;
+    };
+    auto statusLine = [&]() -> TkorStatusLine* {
+        for (TkorStatusLine* line : findChildren<TkorStatusLine*>())
+            if (TagOf(line) == tag) return line;
+        return nullptr;
+    };
+    switch (m.Msg) {
+        case qivmsg::EnableTabs:
+            EnableTabs();
+            break;
+        case qivmsg::ExecuteByTag: {
+            // The menu first; commands that live only in the action list (the row and table
+            // commands reached through the pages' popup menus) are found there.
+            QAction* action = MenuComponent() ? FindMenuAction(MenuComponent()->actions(), tag)
+                                              : nullptr;
+            if (!action) action = FindAction(ActionList(), tag);
+            if (action && action->isEnabled() && action->isVisible()) {
+                action->trigger();
+                m.Result = 1;
+            }
+            break;
+        }
+        case qivmsg::EnableByTag:
+        case qivmsg::ShowByTag: {
+            QAction* action = FindAction(ActionList(), tag);
+            if (!action && MenuComponent()) action = FindMenuAction(MenuComponent()->actions(), tag);
+            if (action) {
+                if (m.Msg == qivmsg::EnableByTag)
+                    action->setEnabled(m.LParam != 0);
+                else
+                    action->setVisible(m.LParam != 0);
+                m.Result = 1;
+            }
+            break;
+        }
+        case qivmsg::ProgressPosition:
+            if (QProgressBar* bar = progressBar()) bar->setValue(static_cast<int>(m.LParam));
+            break;
+        case qivmsg::ProgressMax:
+            if (QProgressBar* bar = progressBar()) bar->setMaximum(static_cast<int>(m.LParam));
+            break;
+        case qivmsg::ProgressMin:
+            if (QProgressBar* bar = progressBar()) bar->setMinimum(static_cast<int>(m.LParam));
+            break;
+        case qivmsg::ProgressVisible:
+            if (QProgressBar* bar = progressBar()) bar->setVisible(m.LParam != 0);
+            break;
+        case qivmsg::StatusProgressPanel:
+            if (TkorStatusLine* line = statusLine()) line->PBPnl()->setVisible(m.LParam != 0);
+            break;
+        case qivmsg::StatusCaption:
+            if (TkorStatusLine* line = statusLine()) line->SetCaption(m.Text);
+            break;
+        case qivmsg::StatusVisible:
+            if (TkorStatusLine* line = statusLine()) line->setVisible(m.LParam != 0);
+            break;
+        case qivmsg::UpdateActiveChild:
+            UpdateActiveChildForm();
+            break;
+        case qivmsg::UpdateCaption:
+            UpdateFormCaption();
+            break;
+        case qivmsg::UpdateMenu:
+            UpdateMenu();
+            m.Result = 1;
+            break;
+        default:
+            break;
+    }
+}

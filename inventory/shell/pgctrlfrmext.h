@@ -1,0 +1,101 @@
+#pragma once
+// A host with a page control: pages live in tab sheets and are created, found, updated,
+// messaged and freed through the host.
+#include <QPointer>
+#include <QTabWidget>
+
+#include "shell/PgCtrlBaseFrm.h"
+#include "shell/pgctrlbasechildfrm.h"
+
+class QMenuBar;
+class QAction;
+class QVBoxLayout;
+class TQivMessage;
+
+// A tab sheet that knows the page it hosts.
+class TFormSheet final : public QWidget {
+    Q_OBJECT
+
+public:
+    TFormSheet(QTabWidget* pageControl, int tag);
+    ~TFormSheet() override;
+
+    TPgCtrlBaseChildForm* ChildForm() const { return m_child; }
+    void SetChildForm(TPgCtrlBaseChildForm* child);
+    int Tag() const;
+    QTabWidget* PageControl() const { return m_pageControl; }
+    int TabIndex() const;
+    void SetTabEnabled(bool enabled);
+    void SetTabVisible(bool visible);
+    // Lets the page save what it must while it is whole; safe to call more than once.
+    void ReleaseChild();
+
+private:
+    QPointer<QTabWidget> m_pageControl;
+    QPointer<TPgCtrlBaseChildForm> m_child;
+    bool m_released = false;
+};
+
+using TChildFormFactory = std::function<TPgCtrlBaseChildForm*(QWidget* owner, void* params)>;
+
+// Creates a page in a new tab sheet named "Sheet%d" (counting for the whole run). A page whose
+// creation throws leaves an empty tab and gives nullptr.
+TPgCtrlBaseChildForm* CreateChildInTab(const TChildFormFactory& factory, QTabWidget* pageControl,
+                                       void* params, int tag, const QString& caption);
+template <class TPage>
+TPgCtrlBaseChildForm* CreateChildInTab(QTabWidget* pageControl, void* params, int tag,
+                                       const QString& caption) {
+    return CreateChildInTab([](QWidget* owner, void* p) { return new TPage(owner, p); },
+                            pageControl, params, tag, caption);
+}
+
+// Makes every control below `control` follow its parent's font again.
+void SetParentFontAll(QWidget* control, bool useParentFont);
+
+class TPgCtrlFormext : public TPgCtrlBaseForm {
+    Q_OBJECT
+
+public:
+    explicit TPgCtrlFormext(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Window);
+    ~TPgCtrlFormext() override;
+
+    QTabWidget* PageControl1;
+
+    // Defaults that apply when the host event is not assigned.
+    void EnableTabs() override;
+    void TransferDataFromForms() override;
+    void TransferDataToForms() override;
+    void UpdateActiveChildForm() override;
+    void UpdateActiveChildMenu() override;
+    void UpdateAllChildForms() override;
+
+    virtual void CloseAllTabs();
+    virtual void CloseCurrentTab();
+
+    TPgCtrlBaseChildForm* ActiveChildForm() const;
+    QList<TPgCtrlBaseChildForm*> ChildForms() const;
+    int PageIndexByTag(int tag) const;
+    void PostToActiveChild(int msg, quintptr wParam = 0, qintptr lParam = 0);
+    void PostToAllChildren(int msg, quintptr wParam = 0, qintptr lParam = 0);
+    // Records the active page as the one a later tab change leaves (after tabs were added
+    // without change notifications).
+    void SyncActivePage() { m_lastActive = ActiveChildForm(); }
+
+    // The first menu component and action list of the form (for commands by tag).
+    virtual QMenuBar* MenuComponent() const { return nullptr; }
+    virtual QList<QAction*> ActionList() const { return {}; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    virtual void HostMessage(TQivMessage& message);
+    // Called before the active tab changes (the page being left) and after it changed.
+    virtual void PageControl1Changing(TPgCtrlBaseChildForm* leaving);
+    virtual void PageControl1Change();
+    void FreeSheet(int index);
+
+    QVBoxLayout* m_layout;
+
+private:
+    QPointer<TPgCtrlBaseChildForm> m_lastActive;
+};

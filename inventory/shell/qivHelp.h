@@ -1,0 +1,27 @@
+#pragma once
+// The help books (Help/qiv, Help/qivgsg, Help/qivrefg beside the program), each with an
+// index.html and a context.map of "number=page.html" lines, shown in the program's help window.
+#include <QString>
+
+class QTextBrowser;
+
+namespace qivhelp {
+
+// The book that serves a help context: the getting-started book for 10000..11000, else the
+// reference guide; the general book at its contents when the chosen book is missing.
+QString BookFor(int context);
+// The page of the book that answers the context (the book's contents when it has no such topic).
+QString PageFor(const QString& bookFolder, int context);
+
+// Shows the context's topic; false when no help window could be shown.
+bool ShowContext(int context);
+// Shows a book ("qiv", "qivgsg", "qivrefg") at its table of contents.
+bool ShowContents(const QString& book);
+
+// The help window, created on first use.
+QTextBrowser* HelpBrowser();
+
+// Routes F1 to the help context of the focused control (or its nearest parent that has one).
+void InstallHelpHandler();
+
+}  // namespace qivhelp

@@ -1,0 +1,100 @@
+#pragma once
+// The main window: the open inventory, the menus and actions, the page tabs, the recent-files
+// list and the status line.
+#include <QFont>
+
+#include "shell/pgctrlbasechildfrm.h"
+#include "shell/pgctrlfrmext.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class TkorMRUFileList;
+class TkorStatusLine;
+
+class TqivMainForm : public TPgCtrlFormext {
+    Q_OBJECT
+
+public:
+    explicit TqivMainForm(QWidget* parent = nullptr);
+    ~TqivMainForm() override;
+
+    QMenuBar* MainMenu1;
+    TkorStatusLine* StatusLine;
+    TkorMRUFileList* mrulist1;
+
+    QAction *actFileNewDB, *actFileOpenDB, *actFileCloseDB, *actFileCloseAllTabs,
+        *actFileCloseCurrentTab, *actFileExit;
+    QAction *actViewItems, *actViewValues, *actViewImages, *actViewDocs, *actRpts, *actInfo;
+    QAction *actOptFontDefault, *actOptFontChoose, *actOptFontSystem, *actOptPref;
+    QAction *actToolsRefTbls, *actToolsImportRefTblVals, *actToolsSynchronizeCategories,
+        *actToolsDBVacuum, *actToolsCopyDB, *actToolsDBConvert;
+    QAction *actHelpContents, *actHelpUplatch, *actHelpWebHome, *actHelpWebForums,
+        *actHelpEmailSupport, *actHelpAbout;
+    QAction *actRowAdd, *actRowDelete, *actRowDuplicate, *actRowEdit, *actSetTblFilter,
+        *actTblRefresh, *actTblSave;
+
+    QMenuBar* MenuComponent() const override { return MainMenu1; }
+    QList<QAction*> ActionList() const override { return m_actions; }
+    QAction* ActionByTag(int tag) const;
+
+    QString CurrentInventory() const { return m_currentInventory; }
+    QString LastInventory() const { return m_lastInventory; }
+
+    // Opens the page of a tab (or activates it when open); the view actions use it.
+    TPgCtrlBaseChildForm* OpenPageTab(int tabTag);
+
+    // File commands, also usable without the dialogs (the open dialog picks `file`).
+    bool OpenInventoryFile(const QString& file);
+    void CloseInventory();
+    void MruFileClick(const QString& file);
+
+    void UpdateFormCaption() override;
+    void UpdateMenu() override;
+    void EnableControls() override;
+    void FormSettingsRead() override;
+    void FormSettingsSave() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void HostMessage(TQivMessage& message) override;
+    void PageControl1Changing(TPgCtrlBaseChildForm* leaving) override;
+    void PageControl1Change() override;
+
+    // Commands of the dialogs and pages that plug in here.
+    virtual void ShowPreferences();
+    virtual void ShowReferenceTables();
+    virtual void ShowImportRefValues();
+    virtual void ShowCopyInventory();
+    virtual void ShowConvertInventory();
+    virtual void ShowAbout();
+
+private:
+    QAction* MakeAction(const QString& name, const QString& caption, int tag, int helpContext = 0,
+                        const QString& shortcut = QString());
+    void CreateActions();
+    void CreateMenus();
+    void FormCreate();
+
+    void actFileNewDBExecute();
+    void actFileOpenDBExecute();
+    void actFileExitExecute();
+    void ApplyFont(const QFont& font);
+    void actToolsDBVacuumExecute();
+    void actToolsSynchronizeCategoriesExecute();
+    void actHelpUplatchExecute();
+    void actHelpWebHomeExecute();
+    void actHelpEmailSupportExecute();
+
+    // Makes file the current inventory and opens its start tabs.
+    void InventoryOpened(const QString& file);
+    void OpenStartTabs();
+    void Relayout();
+
+    QList<QAction*> m_actions;
+    TChildFormParams m_childParams;
+    QString m_currentInventory;
+    QString m_lastInventory;
+    bool m_startTabs = true;
+    bool m_closing = false;
+};
