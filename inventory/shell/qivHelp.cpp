@@ -45,8 +45,7 @@ protected:
         if (event->type() != QEvent::KeyPress ||
             static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 || !watched->isWidgetType())
             return false;
-        // Only the widget that has the focus answers, not each parent it bubbles through.
-        if (watched != QApplication::focusWidget() && QApplication::focusWidget()) return false;
+        // The first receiver answers; the event goes no further.
         int context = 0;
         for (QObject* o = watched; o && context == 0; o = o->parent()) context = HelpContextOf(o);
         ShowContext(context);
@@ -101,6 +100,7 @@ QTextBrowser* HelpBrowser() {
         g_browser->setWindowTitle(QStringLiteral("QIV Help"));
         g_browser->setOpenExternalLinks(true);
         g_browser->resize(760, 600);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete g_browser; });
     }
     return g_browser;
 }

@@ -23,6 +23,7 @@
 #include "shell/qivMessages.h"
 #include "shell/qivPages.h"
 #include "shell/qivSettings.h"
+#include "shell/qivStartup.h"
 #include "storage/qivDB.h"
 
 namespace {
@@ -333,7 +334,8 @@ void TqivMainForm::CreateMenus() {
 
 void TqivMainForm::FormCreate() {
     SettingsSection = QString::number(qiv::InstanceNbr);
-    if (qiv::IsFirstInstance) WriteFirstInstanceHandle(static_cast<qint64>(winId()));
+    RegisterFirstInstanceWindow(this);
+    qivhelp::InstallHelpHandler();
     actToolsDBConvert->setVisible(false);
     actHelpWebForums->setVisible(false);
 

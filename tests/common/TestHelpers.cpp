@@ -1,1 +1,40 @@
 #include "common/TestHelpers.h"
+
+#include <QFile>
+
+#include "platform/Platform.h"
+#include "shell/qivApp.h"
+#include "shell/qivGlobals.h"
+#include "shell/qivSettings.h"
+#include "storage/qivDB.h"
+
+TQivTestEnv::TQivTestEnv() {
+    CloseSharedIni();
+    qputenv("QIV_INI", SettingsFile().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", Dir.path().toLocal8Bit());
+    qiv::InitAppPaths();
+    qiv::InstanceNbr = 1;
+    qiv::IsFirstInstance = true;
+    qiv::SetCommandLineInventory(QString());
+    QivPrefs = TQivPrefs();
+    QivPrefs.UpdateCheckAuto = false;  // no update checker started by a test unless it asks
+    CurrentItemID = 0;
+    ItemsFilterCondition.clear();
+    InitStorage();
+    platform::SetShellOpenHandler([this](const QString& target) {
+        ShellOpened << target;
+        return true;
+    });
+}
+
+TQivTestEnv::~TQivTestEnv() {
+    platform::SetShellOpenHandler(nullptr);
+    CloseConnection(MainDB());
+    ClearCurrentInventory();
+    CloseSharedIni();
+}
+
+void WriteTextFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(content);
+}

@@ -1,3 +1,24 @@
 #pragma once
-// Shared test helpers: temporary folders and settings that never touch the user's files.
+// A clean program state for one test: its own settings file and runtime folder in a temporary
+// folder, default preferences, the storage layer started, dialogs answered by FakeDialogs and the
+// shell's open verb recorded instead of run.
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include "common/FakeDialogs.h"
+
+class TQivTestEnv final {
+public:
+    TQivTestEnv();
+    ~TQivTestEnv();
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    QString SettingsFile() const { return Path(QStringLiteral("QIV.ini")); }
+
+    QTemporaryDir Dir;
+    FakeDialogs Dialogs;
+    QStringList ShellOpened;  // targets given to the shell's open verb
+};
+
+// Writes a small text file (for "not a database" cases and attached files).
+void WriteTextFile(const QString& path, const QByteArray& content);

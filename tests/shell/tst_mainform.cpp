@@ -1,0 +1,326 @@
+// The main window: menus and commands, New / Open / Close / recent files, start tabs, the
+// caption, leaving tabs, consolidation, help and the commands that start other programs.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "common/TestHelpers.h"
+#include "shell/korIniFile.h"
+#include "shell/korsMRUList.h"
+#include "shell/pgqivcf.h"
+#include "shell/qivApp.h"
+#include "shell/qivGlobals.h"
+#include "shell/qivHelp.h"
+#include "shell/qivMessages.h"
+#include "shell/qivPages.h"
+#include "shell/qivSettings.h"
+#include "shell/qivmain.h"
+#include "storage/qivDB.h"
+
+namespace {
+
+// Stands in for the real pages: tells which record is current and counts updates.
+class TStubPage final : public TPgQivChildForm {
+public:
+    TStubPage(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
+        OnUpdateFormContents = [this] { ++ContentUpdates; };
+    }
+    qint64 CurrentRecordID() const override { return Current; }
+    qint64 Current = 0;
+    int ContentUpdates = 0;
+};
+
+void RegisterStubPages() {
+    for (int tag : {qivtab::Items, qivtab::Values, qivtab::Images, qivtab::Documents,
+                    qivtab::Reports, qivtab::Info})
+        RegisterPage(tag, [](QWidget* owner, void* params) { return new TStubPage(owner, params); });
+}
+
+QStringList TabCaptions(const TqivMainForm& w) {
+    QStringList captions;
+    for (int i = 0; i < w.PageControl1->count(); ++i) captions << w.PageControl1->tabText(i);
+    return captions;
+}
+
+QString NewInventory(TQivTestEnv& env, TqivMainForm& w, const QString& name) {
+    const QString file = env.Path(name);
+    env.Dialogs.FileAnswers << file;
+    w.actFileNewDB->trigger();
+    return file;
+}
+
+}  // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { RegisterStubPages(); }
+
+    void menusInOrder() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        QStringList titles;
+        for (QAction* a : w.MainMenu1->actions()) titles << a->text();
+        QCOMPARE(titles, (QStringList{"&File", "&View", "&Reports", "Options", "&Info", "&Tools",
+                                      "&Help"}));
+        auto* help = w.MainMenu1->findChild<QMenu*>(QStringLiteral("mnuHelp"));
+        QStringList helpItems;
+        for (QAction* a : help->actions())
+            if (!a->isSeparator() && a->isVisible()) helpItems << a->text();
+        QCOMPARE(helpItems, (QStringList{"&Contents...", "Check For &Updates...", "Web Home...",
+                                         "Email Support...", "&About..."}));
+        QVERIFY(!w.actToolsDBConvert->isVisible());
+        QCOMPARE(w.actRowDelete->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+        QCOMPARE(TagOf(w.actRpts), 2325);
+        QCOMPARE(HelpContextOf(w.actViewDocs), 32355);
+    }
+
+    void menuStatesFollowTheInventory() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
+        for (QAction* a : {w.actFileCloseDB, w.actViewItems, w.actViewValues, w.actRpts,
+                           w.actToolsDBVacuum, w.actToolsSynchronizeCategories,
+                           w.actFileCloseAllTabs})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w.actRowDuplicate->isVisible() && w.actRowEdit->isVisible());
+
+        const QString file = NewInventory(env, w, QStringLiteral("Home.db3"));
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(QFileInfo(env.Path(QStringLiteral("HomeDocs"))).isDir());
+        QVERIFY(QFileInfo(env.Path(QStringLiteral("HomeImages"))).isDir());
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV - ") + file);
+        QCOMPARE(w.mrulist1->Items(), QStringList{file});
+        QCOMPARE(TabCaptions(w), (QStringList{" Items", " Values", " Images", " Documents",
+                                              " Reports"}));
+        QCOMPARE(w.PageControl1->currentIndex(), 0);
+        for (QAction* a : {w.actFileCloseDB, w.actViewItems, w.actViewValues, w.actRpts,
+                           w.actToolsDBVacuum, w.actToolsSynchronizeCategories,
+                           w.actFileCloseAllTabs})
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+
+        // Without the items tab the item sub-pages cannot be opened.
+        w.PageControl1->setCurrentIndex(0);
+        w.actFileCloseCurrentTab->trigger();
+        QVERIFY(!w.actViewValues->isEnabled());
+
+        w.actFileCloseDB->trigger();
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
+        QCOMPARE(w.PageControl1->count(), 0);
+        QVERIFY(!MainDB()->IsConnected());
+    }
+
+    void newOverAnExistingFileAsksFirst() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        const QString file = env.Path(QStringLiteral("Old.db3"));
+        WriteTextFile(file, "keep me");
+        env.Dialogs.FileAnswers << file;
+        env.Dialogs.MessageAnswers << mrYes << mrNo;  // overwrite the file? yes; continue? no
+        w.actFileNewDB->trigger();
+        QCOMPARE(env.Dialogs.Messages.size(), 2);
+        QCOMPARE(env.Dialogs.Messages[1].Text,
+                 QStringLiteral("This file already exists.\r\nContinuing will overwrite it and "
+                                "delete all of its data.\r\n\r\nContinue?"));
+        QCOMPARE(env.Dialogs.Messages[1].DefaultResult, int(mrNo));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
+    }
+
+    void openRejectsAForeignFileSilently() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        const QString good = NewInventory(env, w, QStringLiteral("Good.db3"));
+        const QString text = env.Path(QStringLiteral("Notes.db3"));
+        WriteTextFile(text, "just text");
+        env.Dialogs.Clear();
+        env.Dialogs.FileAnswers << text;
+        w.actFileOpenDB->trigger();
+        QVERIFY(env.Dialogs.Messages.isEmpty());
+        QCOMPARE(env.Dialogs.FileRequests[0].Title, QStringLiteral("Open an Existing QIV Inventory"));
+        QCOMPARE(env.Dialogs.FileRequests[0].FileName, QStringLiteral("Good.db3"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
+        QCOMPARE(w.PageControl1->count(), 0);
+
+        env.Dialogs.FileAnswers << good;
+        w.actFileOpenDB->trigger();
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV - ") + good);
+    }
+
+    void recentFiles() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        const QString a = NewInventory(env, w, QStringLiteral("A.db3"));
+        const QString b = NewInventory(env, w, QStringLiteral("B.db3"));
+        QCOMPARE(w.mrulist1->Items(), (QStringList{b, a}));
+        auto* sub = w.MainMenu1->findChild<QMenu*>(QStringLiteral("mnuReopenRecent"));
+        QVERIFY(sub);
+        QCOMPARE(sub->title(), QStringLiteral("&Reopen recent"));
+        QAction* entryA = sub->findChild<QAction*>(QStringLiteral("mruItem2"));
+        QVERIFY(entryA);
+        entryA->trigger();
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV - ") + a);
+        QCOMPARE(w.mrulist1->Items(), (QStringList{a, b}));
+
+        // A deleted file: its name and "not found!", and it stays listed.
+        w.actFileCloseDB->trigger();
+        QVERIFY(QFile::remove(b));
+        env.Dialogs.Clear();
+        w.MruFileClick(b);
+        QCOMPARE(env.Dialogs.MessageTexts(), QStringList{b + QStringLiteral("\r\nnot found!")});
+        QCOMPARE(env.Dialogs.Messages[0].Caption, QStringLiteral("Error"));
+        QVERIFY(w.mrulist1->Items().contains(b));
+        w.mrulist1->RemoveObsolete();
+        QCOMPARE(w.mrulist1->Items(), QStringList{a});
+    }
+
+    void reopenAtStartAndSettingsRoundTrip() {
+        TQivTestEnv env;
+        QString file;
+        {
+            TqivMainForm w;
+            file = NewInventory(env, w, QStringLiteral("Start.db3"));
+            QivPrefs.TabOpenOnStartImages = false;
+            w.close();
+        }
+        QivPrefs = TQivPrefs();
+        TqivMainForm again;
+        QCOMPARE(again.windowTitle(), QStringLiteral("QIV - ") + file);
+        QCOMPARE(TabCaptions(again), (QStringList{" Items", " Values", " Documents", " Reports"}));
+        QCOMPARE(again.mrulist1->Items(), QStringList{file});
+    }
+
+    void missingRecentFileAtStartOpensNothing() {
+        TQivTestEnv env;
+        SharedIni().WriteString(QStringLiteral("1"), QStringLiteral("MRU1"),
+                                env.Path(QStringLiteral("Gone.db3")));
+        TqivMainForm w;
+        QVERIFY(env.Dialogs.Messages.isEmpty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
+        // Later view actions activate the tabs they open.
+        NewInventory(env, w, QStringLiteral("Later.db3"));
+        w.PageControl1->setCurrentIndex(0);
+        w.actViewDocs->trigger();
+        QCOMPARE(w.PageControl1->tabText(w.PageControl1->currentIndex()), QStringLiteral(" Documents"));
+        const int count = w.PageControl1->count();
+        w.PageControl1->setCurrentIndex(0);
+        w.actViewDocs->trigger();  // open already: activated, not created again
+        QCOMPARE(w.PageControl1->count(), count);
+        QCOMPARE(w.PageControl1->tabText(w.PageControl1->currentIndex()), QStringLiteral(" Documents"));
+    }
+
+    void captionOfASecondInstance() {
+        TQivTestEnv env;
+        qiv::InstanceNbr = 2;
+        TqivMainForm w;
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV[2]"));
+        const QString file = NewInventory(env, w, QStringLiteral("Two.db3"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("QIV[2] - ") + file);
+        QCOMPARE(w.SettingsSection, QStringLiteral("2"));
+    }
+
+    void leavingTheItemsTabRecordsTheCurrentItem() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        NewInventory(env, w, QStringLiteral("Cur.db3"));
+        auto* items = static_cast<TStubPage*>(w.ActiveChildForm());
+        items->Current = 42;
+        w.PageControl1->setCurrentIndex(1);
+        QCOMPARE(CurrentItemID, qint64(42));
+        // Entering a sub-page reloads it for the current item.
+        auto* values = static_cast<TStubPage*>(w.ActiveChildForm());
+        const int updates = values->ContentUpdates;
+        w.PageControl1->setCurrentIndex(2);
+        w.PageControl1->setCurrentIndex(1);
+        QCOMPARE(values->ContentUpdates, updates + 1);
+    }
+
+    void consolidateDropsWorkTablesOfEveryRun() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        NewInventory(env, w, QStringLiteral("Vac.db3"));
+        MainDB()->Execute(QStringLiteral(
+            "CREATE TABLE tblTEMPz100 (A); CREATE TABLE tblTEMP3z200 (A); CREATE TABLE keep (A);"));
+        w.actToolsDBVacuum->trigger();
+        QVERIFY(!TableExists(MainDB(), QStringLiteral("tblTEMPz100")));
+        QVERIFY(!TableExists(MainDB(), QStringLiteral("tblTEMP3z200")));
+        QVERIFY(TableExists(MainDB(), QStringLiteral("keep")));
+        QVERIFY(env.Dialogs.Messages.isEmpty());
+    }
+
+    void synchronizeCategoriesAsksFirst() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        NewInventory(env, w, QStringLiteral("Sync.db3"));
+        MainDB()->Execute(QStringLiteral("INSERT INTO tblCATEGORIES (CODE) VALUES ('TOOLS');"));
+        env.Dialogs.MessageAnswers << mrNo;
+        w.actToolsSynchronizeCategories->trigger();
+        QCOMPARE(env.Dialogs.Messages.last().Text,
+                 QStringLiteral("Do you want to synchronize the \r\nCategory and Sub-Category lists?"));
+        QCOMPARE(SubCategoriesList().Count(), 1);
+        env.Dialogs.MessageAnswers << mrYes;
+        w.actToolsSynchronizeCategories->trigger();
+        QCOMPARE(SubCategoriesList().Count(), 2);
+    }
+
+    void programsStartedThroughTheShell() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        QivPrefs.UpdateCheckLast = 0;
+        w.actHelpUplatch->trigger();
+        QCOMPARE(env.ShellOpened.last(), qiv::ProgramFolder() + QStringLiteral("Uplatch"));
+        QCOMPARE(QivPrefs.UpdateCheckLast, qiv::TodayDayNumber());
+
+        w.actHelpWebHome->trigger();
+        QCOMPARE(env.ShellOpened.last(), QivPrefs.AppWebLink);
+
+        w.actHelpEmailSupport->trigger();
+        const QString mail = env.ShellOpened.last();
+        QVERIFY(mail.startsWith(QStringLiteral("mailto:") + QivPrefs.AppSupportEmail +
+                                QStringLiteral("?subject=QiV Support: &body=%0D%0A%0D%0AQiV%20Version%3A%203.0.2.2561%0D%0A")));
+        QVERIFY(mail.contains(QStringLiteral("SQLite%20Version%3A%20")));
+        QVERIFY(mail.endsWith(QStringLiteral("%20GHz%0D%0A%0D%0A%0D%0A")));
+    }
+
+    void automaticUpdateCheckStartsTheChecker() {
+        TQivTestEnv env;
+        SharedIni().WriteInteger(AllInstancesSection, QStringLiteral("UpdateCheckLast"),
+                                 qiv::TodayDayNumber() - 30);
+        SharedIni().WriteBool(AllInstancesSection, QStringLiteral("UpdateCheckAuto"), true);
+        TqivMainForm w;
+        QCoreApplication::processEvents();
+        QCOMPARE(env.ShellOpened, QStringList{qiv::ProgramFolder() + QStringLiteral("Uplatch")});
+    }
+
+    void helpWindowOpensFromF1AndContents() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.actHelpContents->trigger();
+        QTextBrowser* help = qivhelp::HelpBrowser();
+        QVERIFY(help->isVisible());
+        QVERIFY(help->source().toLocalFile().endsWith(QStringLiteral("qivrefg/index.html")));
+        help->hide();
+
+        // The main window's context (10005) lives in the getting-started book.
+        w.activateWindow();
+        w.PageControl1->setFocus();
+        QTest::keyClick(w.PageControl1, Qt::Key_F1);
+        QVERIFY(help->isVisible());
+        QCOMPARE(qivhelp::BookFor(10005), QStringLiteral("qivgsg"));
+        QVERIFY(help->source().toLocalFile().contains(QStringLiteral("/qivgsg/")));
+        QVERIFY(!help->source().toLocalFile().endsWith(QStringLiteral("index.html")));
+        help->hide();
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
