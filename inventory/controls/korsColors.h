@@ -7,10 +7,10 @@
 namespace kors {
 
 constexpr int32_t clSystemColor = static_cast<int32_t>(0x80000000u);
-constexpr int32_t clWindow = clSystemColor | 5;       // -2147483643
-constexpr int32_t clWindowText = clSystemColor | 8;   // -2147483640
-constexpr int32_t clBtnFace = clSystemColor | 15;     // -2147483633
-constexpr int32_t cl3DLight = clSystemColor | 22;     // -2147483626
+constexpr int32_t clWindow = clSystemColor | 5;      // -2147483643
+constexpr int32_t clWindowText = clSystemColor | 8;  // -2147483640
+constexpr int32_t clBtnFace = clSystemColor | 15;    // -2147483633
+constexpr int32_t cl3DLight = clSystemColor | 22;    // -2147483626
 constexpr int32_t clHighlight = clSystemColor | 13;
 constexpr int32_t clHighlightText = clSystemColor | 14;
 constexpr int32_t clSilver = 0xC0C0C0;

@@ -11,12 +11,13 @@ public:
     explicit TCursorGuard(TBusyCursor kind = TBusyCursor::Hourglass) {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
             QApplication::setOverrideCursor(kind == TBusyCursor::Hourglass ? Qt::WaitCursor
-                                                                          : Qt::BusyCursor);
+                                                                           : Qt::BusyCursor);
             m_active = true;
         }
     }
     ~TCursorGuard() {
-        if (m_active) QApplication::restoreOverrideCursor();
+        if (m_active)
+            QApplication::restoreOverrideCursor();
     }
     TCursorGuard(const TCursorGuard&) = delete;
     TCursorGuard& operator=(const TCursorGuard&) = delete;

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "controls/korsCursor.h"
+#include "controls/korsMsgDlg.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -102,8 +103,7 @@ bool AskSaveFile(const QString& title, const QString& filter, QString& fileName)
     fileName = chosen;
     if (QFileInfo::exists(chosen)) {
         const QString question = QStringLiteral("File %1 exists.\r\nOverwrite it?").arg(chosen);
-        return ShowMessage(QStringLiteral("Confirm"), question, mtConfirmation, {mrYes, mrNo},
-                           mrYes, nullptr) == mrYes;
+        return ConfirmDlg(question) == mrYes;
     }
     return true;
 }
