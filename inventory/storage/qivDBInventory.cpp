@@ -1,0 +1,193 @@
+// Creating, validating, opening and converting inventory files.
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "controls/korsCursor.h"
+#include "shell/CommonDlgs.h"
+#include "shell/qivApp.h"
+#include "storage/qivDB.h"
+#include "storage/qivDBScripts.h"
+
+namespace {
+
+const QString SysConstsTable = QStringLiteral("tblSYSCONSTS");
+
+const QString ConversionQuestion = QStringLiteral(
+    "This is an older version of QIV's database.\r\n\r\nIt can be converted to the current "
+    "version.\r\n\r\nNOTE:\r\nYou may want to make a back-up copy before doing the "
+    "conversion.\r\nIf so, click Cancel and use the Menu items \"Tools > Copy / Back-Up "
+    "Inventory\" before doing the converion.\r\n\r\nDo you want to do the conversion / update?");
+
+// Closes the check connection on every way out of a check.
+class TCheckSession final {
+public:
+    explicit TCheckSession(const QString& file) : m_db(CheckDB()) { m_db->Open(file); }
+    ~TCheckSession() { CloseConnection(m_db); }
+    TCheckSession(const TCheckSession&) = delete;
+    TCheckSession& operator=(const TCheckSession&) = delete;
+    TSQLite3Database* DB() const { return m_db; }
+
+private:
+    TSQLite3Database* m_db;
+};
+
+bool HasInventoryName(TSQLite3Database* db) {
+    return TableExists(db, SysConstsTable) &&
+           ReadSysConst(db, QStringLiteral("APP_NAME")) == qiv::ProductName.toUpper();
+}
+
+// Runs script on db inside one transaction: on any failure everything is rolled back and the
+// error passes on, so a file is never left half-changed.
+void ExecuteAllOrNothing(TSQLite3Database* db, const QString& script) {
+    db->Execute(QStringLiteral("BEGIN IMMEDIATE;"));
+    try {
+        db->Execute(script);
+        db->Execute(QStringLiteral("COMMIT;"));
+    } catch (const ESQLite3Error&) {
+        // Some errors end the transaction by themselves; then there is nothing to roll back.
+        if (!sqlite3_get_autocommit(db->Handle())) {
+            try {
+                db->Execute(QStringLiteral("ROLLBACK;"));
+            } catch (const ESQLite3Error&) {
+            }
+        }
+        throw;
+    }
+}
+
+bool IsWholeNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+bool HasSQLiteHeader(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray header("SQLite format 3\0", 16);
+    return f.read(16) == header;
+}
+
+bool IsInventoryFile(const QString& file) {
+    if (!QFileInfo(file).isFile() || !HasSQLiteHeader(file))
+        return false;
+    TCheckSession check(file);
+    return HasInventoryName(check.DB());
+}
+
+QString ReadInventoryVersion(const QString& file) {
+    // Opening a missing file would create it.
+    if (!QFileInfo(file).isFile())
+        return QString();
+    TCheckSession check(file);
+    if (!TableExists(check.DB(), SysConstsTable))
+        return QString();
+    return ReadSysConst(check.DB(), QStringLiteral("APP_DB_VERSION"));
+}
+
+bool IsInventoryVersion(const QString& file, const QString& versionText) {
+    if (!QFileInfo(file).isFile() || !HasSQLiteHeader(file))
+        return false;
+    TCheckSession check(file);
+    return HasInventoryName(check.DB()) &&
+           ReadSysConst(check.DB(), QStringLiteral("APP_DB_VERSION")) == versionText;
+}
+
+void EnsureInventoryIndexes(TSQLite3Database* db) {
+    if (!db || !db->IsConnected())
+        return;
+    for (const QString& statement : InventoryIndexStatements()) {
+        try {
+            db->Execute(statement);
+        } catch (const ESQLite3Error&) {
+            // A read-only file or a table missing: the file opens all the same, only slower.
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+bool CreateInventory(TSQLite3Database* db, const QString& file, const QString& versionText) {
+    // The version is written into the script unquoted: only a plain number may go there.
+    if (!db || !IsWholeNumber(versionText))
+        return false;
+    try {
+        db->Open(file);
+        ExecuteAllOrNothing(db, InventoryCreationScript(qiv::ProductName, versionText));
+    } catch (const ESQLite3Error&) {
+        // Leave no connection on a file that is not a usable inventory.
+        db->Close();
+        throw;
+    }
+    EnsureInventoryIndexes(db);
+    return true;
+}
+
+bool CreateInventory(const QString& file, const QString& versionText) {
+    return CreateInventory(MainDB(), file, versionText);
+}
+
+bool OpenInventory(TSQLite3Database* db, const QString& file) {
+    if (!db)
+        return false;
+    if (!QFileInfo(file).isFile() || !IsInventoryFile(file))
+        return false;
+
+    const QString versionText = ReadInventoryVersion(file);
+    bool isNumber = false;
+    const qint64 version = versionText.toLongLong(&isNumber);
+    if (!isNumber)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(versionText));
+
+    if (version <= 1) {
+        if (versionText != QLatin1String("1")) {
+            ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
+                      QStringLiteral("is not a valid ") + qiv::ProductName +
+                      QStringLiteral(" database!"));
+            return false;
+        }
+        if (AskConfirm(ConversionQuestion, mrYes) != mrYes)
+            return false;
+        if (!ConvertInventory(file))
+            return false;
+    }
+
+    CloseConnection(db);
+    try {
+        db->Open(file);
+        try {
+            db->Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+        } catch (const ESQLite3Error&) {
+            // A file that cannot be written still opens, in the journal mode it has.
+            if (sqlite3_db_readonly(db->Handle(), "main") != 1)
+                throw;
+        }
+    } catch (const ESQLite3Error&) {
+        db->Close();
+        throw;
+    }
+    EnsureInventoryIndexes(db);
+    return true;
+}
+
+bool OpenInventory(const QString& file) {
+    return OpenInventory(MainDB(), file);
+}
+
+// ---------------------------------------------------------------------------------------------
+bool ConvertInventory(const QString& file) {
+    if (!IsInventoryVersion(file, QStringLiteral("1")))
+        return false;
+    TCheckSession check(file);
+    if (check.DB()->IsConnected()) {
+        TCursorGuard cursor(TBusyCursor::DatabaseWait);
+        ExecuteAllOrNothing(check.DB(), InventoryConversionScript());
+    }
+    return true;
+}

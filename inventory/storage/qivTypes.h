@@ -1,0 +1,140 @@
+#pragma once
+// The record types of the cached tables and their program-wide caches. Dates are the program's
+// day counts from 30 December 1899 (0 = not set); *Code fields hold the CODE of the referenced
+// code-table row.
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+#include "storage/DISQLite3Cache.h"
+
+struct TItemsData {
+    qint64 ID = 0;
+    QString DESCR;
+    qint64 CATEGORY_ID = 0;
+    QString CategoryCode;
+    qint64 SUBCATEGORY_ID = 0;
+    QString SubCategoryCode;
+    qint64 LOCATION_ID = 0;
+    QString LocationCode;
+    qint64 OWNER_ID = 0;
+    QString OwnerCode;
+    qint64 VALESCTYPE_ID = 0;
+    QString ValEscTypeCode;
+    qint64 CONDITION_ID = 0;
+    QString ConditionCode;
+    double DT_ACQUIRED = 0;
+    double DT_DISPOSED = 0;
+    QString MANUFACTURER;
+    QString MODEL;
+    qint32 MODEL_YR = 0;
+    QString SERIAL_NBR;
+    QString BARCODE;
+    QString AUTHOR;
+    QString COPYRIGHT;
+    QString NOTES;
+};
+
+struct TDocsData {
+    qint64 ID = 0;
+    qint64 ITEM_ID = 0;
+    double DATE = 0;
+    QString DESCR;
+    qint64 DOCTYPE_ID = 0;
+    QString DocTypeCode;
+    QString ORIG_FILEDIR;
+    QString ORIG_FILENAME;
+    QString DOC_FILENAME;
+    QString NOTES;
+};
+
+struct TImagesData {
+    qint64 ID = 0;
+    qint64 ITEM_ID = 0;
+    double DATE = 0;
+    QString DESCR;
+    QString ORIG_FILEDIR;
+    QString ORIG_FILENAME;
+    QString IMG_FILENAME;
+    QString NOTES;
+    std::unique_ptr<QImage> Picture;  // loaded from IMAGE; empty when the blob is empty
+};
+
+struct TValuesData {
+    qint64 ID = 0;
+    qint64 ITEM_ID = 0;
+    double VAL_DT = 0;
+    double VALUE = 0;
+    qint64 VALTYPE_ID = 0;
+    QString ValTypeCode;
+};
+
+struct TRefTblData {
+    qint64 ID = 0;
+    QString CODE;
+    QString DESCR;
+};
+
+struct TValEscRatesData {
+    qint64 ID = 0;
+    qint64 VALESCTYPE_ID = 0;
+    qint64 YEAR = 0;
+    double RATE = 0;
+};
+
+// A cache whose records start empty and give up their strings (and picture) when they leave.
+template <class T>
+class TQivRecordCache : public TDISQLite3Cache<T> {
+public:
+    TQivRecordCache(int hashSize, int maxCount) : TDISQLite3Cache<T>(hashSize) {
+        this->SetMaxCount(maxCount);
+    }
+    // Clear here, while the overrides below still apply.
+    ~TQivRecordCache() override { this->Clear(); }
+
+protected:
+    void InitializeItem(T& record) override { record = T{}; }
+    void FinalizeItem(T& record) override { record = T{}; }
+};
+
+class TItemsCache final : public TQivRecordCache<TItemsData> {
+public:
+    TItemsCache() : TQivRecordCache(521, 256) {}
+};
+
+class TDocsCache final : public TQivRecordCache<TDocsData> {
+public:
+    TDocsCache() : TQivRecordCache(521, 16) {}
+};
+
+class TImagesCache final : public TQivRecordCache<TImagesData> {
+public:
+    TImagesCache() : TQivRecordCache(521, 16) {}
+};
+
+class TValuesCache final : public TQivRecordCache<TValuesData> {
+public:
+    TValuesCache() : TQivRecordCache(521, 16) {}
+};
+
+class TRefTblCache final : public TQivRecordCache<TRefTblData> {
+public:
+    TRefTblCache() : TQivRecordCache(521, 256) {}
+};
+
+class TValEscRatesCache final : public TQivRecordCache<TValEscRatesData> {
+public:
+    TValEscRatesCache() : TQivRecordCache(521, 256) {}
+};
+
+// The program-wide caches, created on first use and freed at program end.
+TItemsCache& ItemsCache();
+TDocsCache& DocsCache();
+TImagesCache& ImagesCache();
+TValuesCache& ValuesCache();
+TRefTblCache& RefTblCache();
+TValEscRatesCache& ValEscRatesCache();
+
+// Empties all six (program end).
+void ClearRecordCaches();
