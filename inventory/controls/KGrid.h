@@ -1,0 +1,270 @@
+#pragma once
+// TKGrid: the data grid of every list page. A virtual grid: its rows hold only a record ID and
+// the deleted and modified marks, and every text (headers included) comes from OnGetTextData.
+//
+// All public coordinates are grid coordinates: row 0 is the fixed header row and column 0 the
+// fixed column (FixedRows = FixedCols = 1 by default); RowCount and ColCount include them. The
+// header row is shown by the horizontal header and the fixed column by the vertical header, so
+// both stay in place while the cells scroll.
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "controls/KGridTypes.h"
+
+class TKGridModel;
+class TKGridDelegate;
+class TKGridHeader;
+class QAbstractButton;
+
+class TKGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit TKGrid(QWidget* parent = nullptr);
+    ~TKGrid() override;
+
+    // --- Rows and columns -----------------------------------------------------------------
+    int RowCount() const;
+    void SetRowCount(int count);  // never below FixedRows; new rows have ID 0 and no marks
+    int ColCount() const;
+    void SetColCount(int count);  // never below FixedCols; new columns copy the default formats
+    int FixedRows() const { return m_fixedRows; }
+    void SetFixedRows(int count);  // 0 or 1
+    int FixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int count);  // 0 or 1
+
+    // Inserts before row `at` (at == RowCount() appends); the rows below move down.
+    void InsertRow(int at);
+    void InsertRows(int at, int count);
+    void DeleteRow(int at);
+    void DeleteRows(int at, int count);
+    // Appends one row with the given ID and no marks; returns its index.
+    int AppendRow(qint64 id = 0);
+    // Deletes every row below the header.
+    void ClearRows();
+    bool IsDataRow(int row) const;
+
+    qint64 RowID(int row) const;
+    void SetRowID(int row, qint64 id);
+    bool RowDeleted(int row) const;
+    void SetRowDeleted(int row, bool deleted);
+    bool RowModified(int row) const;
+    void SetRowModified(int row, bool modified);
+
+    // --- Current cell, selection, scrolling -----------------------------------------------
+    // The current column is kept even while the grid has no data rows; Row() is -1 then.
+    int Col() const;
+    int Row() const;
+    // Makes a data cell current and selected, and scrolls it into view. False for other cells.
+    bool FocusCell(int col, int row);
+    // Selects the whole row and makes it current (keeping the current column).
+    void SelectRow(int row);
+    bool IsCellSelected(int col, int row) const;
+    void ScrollToCell(int col, int row);
+    int TopRow() const;           // first data row on screen, -1 without rows
+    int VisibleRowCount() const;  // data rows that fit on screen
+
+    // --- Sizes and alignment --------------------------------------------------------------
+    // A width of 0 hides a data column (Tab skips it); a positive width shows it again.
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    int DefaultColWidth() const { return m_defaultColWidth; }
+    void SetDefaultColWidth(int width);
+    TKHAlign ColAlignment(int col) const;
+    void SetColAlignment(int col, TKHAlign align);
+    // Fits the column to its header text and the texts of the rows on screen (never all rows).
+    void AutoSizeCol(int col);
+    // All rows share one height, the header row included.
+    int DefaultRowHeight() const { return m_rowHeight; }
+    void SetDefaultRowHeight(int height);
+    int RowHeights(int row) const;
+    // Fits the common row height to one line of text in every font style the rows may use.
+    void AutoSizeRows();
+    // Width inside the frame: the fixed column plus the cells' viewport.
+    int ClientWidth() const;
+    // Where a cell is, in this widget's coordinates (it may lie outside the visible part).
+    QRect CellRect(int col, int row) const;
+
+    // --- Options --------------------------------------------------------------------------
+    TKGridOptions Options() const { return m_options; }
+    void SetOptions(TKGridOptions options);
+    void SetOption(TKGridOption option, bool on);
+    TKGridOptions2 Options2() const { return m_options2; }
+    void SetOptions2(TKGridOptions2 options);
+    void SetOption2(TKGridOption2 option, bool on);
+
+    // --- Colours, fonts, formats ----------------------------------------------------------
+    const TKGridColors& Colors() const { return m_colors; }
+    void SetColors(const TKGridColors& colors);
+    int32_t CellLinesColor() const { return m_colors.CellLines; }
+    void SetCellLinesColor(int32_t colour);
+    void SetRowAlternateColors(int32_t colour1, int32_t colour2);
+    TKGridFontStyles RowDeleteFontStyle() const { return m_rowDeleteFontStyle; }
+    void SetRowDeleteFontStyle(TKGridFontStyles style);
+    TKGridFontStyles RowModifiedFontStyle() const { return m_rowModifiedFontStyle; }
+    void SetRowModifiedFontStyle(TKGridFontStyles style);
+
+    // Defaults copied to every column created afterwards; pages format their own texts.
+    QString DfltFmtStr4Fmt() const { return m_dfltFormats.Fmt; }
+    void SetDfltFmtStr4Fmt(const QString& fmt) { m_dfltFormats.Fmt = fmt; }
+    QString DfltFmtStr4FmtCurr() const { return m_dfltFormats.FmtCurr; }
+    void SetDfltFmtStr4FmtCurr(const QString& fmt) { m_dfltFormats.FmtCurr = fmt; }
+    QString DfltFmtStr4FmtDT() const { return m_dfltFormats.FmtDT; }
+    void SetDfltFmtStr4FmtDT(const QString& fmt) { m_dfltFormats.FmtDT = fmt; }
+    QString DfltFmtStr4FmtFlt() const { return m_dfltFormats.FmtFlt; }
+    void SetDfltFmtStr4FmtFlt(const QString& fmt) { m_dfltFormats.FmtFlt = fmt; }
+    TKGridColFormats ColFormats(int col) const;
+    void SetColFormats(int col, const TKGridColFormats& formats);
+
+    // --- Sorting (the grid never reorders rows itself) ------------------------------------
+    TKGridSortMode SortMode(int col) const;
+    // Shows the arrow of `mode` in this column and clears every other column's.
+    void SetSortMode(int col, TKGridSortMode mode);
+    void ClearSortMode();
+
+    // --- Editing --------------------------------------------------------------------------
+    bool EditorMode() const;
+    // true opens the editor of the current cell (with goEditing); false closes an open
+    // editor, handing its data to the page first.
+    void SetEditorMode(bool open);
+    QWidget* Editor() const;
+
+    // --- Painting -------------------------------------------------------------------------
+    QString CellText(int col, int row, bool forDisplay = true) const;
+    TKGridDrawState CellDrawState(int col, int row) const;
+    // The colours and font style the default painting gives the cell now.
+    TKGridCellStyle CellStyle(int col, int row) const;
+    // The grid's own painting of a cell, for OnDrawCell handlers that only supply the text.
+    void DefaultDrawCell(int col, int row, QPainter* painter, const QRect& rect,
+                         TKGridDrawState state, const QString& text) const;
+    void InvalidateRow(int row);
+    void InvalidateCell(int col, int row);
+    void InvalidateGrid();
+    // Nested; while open, row changes are gathered and the grid does not repaint.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // --- Events ---------------------------------------------------------------------------
+    std::function<void(TKGrid*, int col, int row, QString& text, bool forDisplay)> OnGetTextData;
+    // Optional: receives an editor's text when OnEditorDataToGrid left assignText set.
+    std::function<void(TKGrid*, int col, int row, const QString& text)> OnSetTextData;
+    // Optional: paints a cell; without it the grid paints with DefaultDrawCell.
+    std::function<void(TKGrid*, int col, int row, QPainter* painter, const QRect& rect,
+                       TKGridDrawState state)>
+        OnDrawCell;
+    std::function<void(TKGrid*, int col, int row, Qt::KeyboardModifiers shift)>
+        OnMouseClickCellFixed;
+    std::function<void(TKGrid*, int col, int row, Qt::KeyboardModifiers shift)> OnMouseClickCell;
+    // A header click hands the wanted mode to the page; the page re-queries and sets sorted.
+    std::function<void(TKGrid*, int col, TKGridSortMode& mode, bool& sorted)> OnCustomSortRows;
+    std::function<void(TKGrid*)> OnDblClick;
+    // Runs before the grid's own key handling; setting handled stops it.
+    std::function<void(TKGrid*, QKeyEvent* key, bool& handled)> OnKeyDown;
+    std::function<void(TKGrid*, QKeyEvent* key)> OnKeyUp;
+    // The page may supply an editor (any widget; the grid takes it as a child). None: no edit.
+    std::function<void(TKGrid*, int col, int row, QWidget*& editor)> OnEditorCreate;
+    // Page's value into the editor; with assignText left true the grid also puts the cell's
+    // editing text (OnGetTextData, forDisplay false) into the editor.
+    std::function<void(TKGrid*, QWidget* editor, int col, int row, bool& assignText)>
+        OnEditorDataFromGrid;
+    // Editor's value back to the page; with assignText left true the text goes to
+    // OnSetTextData.
+    std::function<void(TKGrid*, QWidget* editor, int col, int row, bool& assignText)>
+        OnEditorDataToGrid;
+    // Editing has ended; the grid frees the editor afterwards, so the page must not.
+    std::function<void(TKGrid*, QWidget* editor, int col, int row)> OnEditorDestroy;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    friend class TKGridDelegate;
+    friend class TKGridHeader;
+
+    struct TColumn {
+        TKHAlign Align = halLeft;
+        TKGridColFormats Formats;
+        TKGridSortMode Sort = smNone;
+    };
+
+    QModelIndex IndexOf(int col, int row) const;
+    int GridCol(const QModelIndex& index) const { return index.column() + m_fixedCols; }
+    int GridRow(const QModelIndex& index) const { return index.row() + m_fixedRows; }
+    bool ValidCol(int col) const { return col >= 0 && col < ColCount(); }
+    bool IsDataCol(int col) const;
+    bool ColHidden(int col) const;
+    Qt::Alignment AlignmentOf(int col) const;
+    const TKGridRow* RowData(int row) const;
+    TKGridRow* RowData(int row);
+    void ApplyOptions();
+    void UpdateHeaders();
+    void UpdateRowHeights();
+    void PaintCell(QPainter* painter, const QRect& rect, int col, int row) const;
+    TKGridCellStyle ResolveStyle(int col, int row, TKGridDrawState state) const;
+    QFont StyledFont(TKGridFontStyles style) const;
+    bool FixedCellIndicated(int col, int row) const;
+    void VisibleDataRows(int& first, int& last) const;
+
+    void FocusFromFixedClick();
+    void HeaderClicked(int col, Qt::KeyboardModifiers mods);
+    void FixedColClicked(int row, Qt::KeyboardModifiers mods);
+    void CornerClicked();
+    void SortByClick(int col);
+    void MakeColCurrent(int col);
+
+    // Moves to the next (or previous) cell in row order; at the end appends or wraps.
+    void MoveInRowOrder(bool forward, bool appends, bool wraps);
+    int FirstVisibleCol() const;
+    int LastVisibleCol() const;
+    int NextVisibleCol(int col, int step) const;
+
+    void ModelAboutToBeReset();
+    void ModelWasReset();
+    void RowsWereInserted();
+
+    TKGridModel* m_model = nullptr;
+    TKGridDelegate* m_delegate = nullptr;
+    TKGridHeader* m_hHeader = nullptr;
+    TKGridHeader* m_vHeader = nullptr;
+    QAbstractButton* m_corner = nullptr;
+
+    std::vector<TColumn> m_cols;  // grid coordinates, fixed column included
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+    int m_fixedColWidth = 64;
+    int m_defaultColWidth = 64;
+    int m_rowHeight = 21;
+    int m_hPadding = 3;
+    int m_vPadding = 3;
+
+    TKGridOptions m_options = KGridDefaultOptions;
+    TKGridOptions2 m_options2 = KGridDefaultOptions2;
+    TKGridColors m_colors;
+    TKGridFontStyles m_rowDeleteFontStyle = fsStrikeOut;
+    TKGridFontStyles m_rowModifiedFontStyle = fsBold;
+    TKGridColFormats m_dfltFormats;
+
+    int m_col = 0;  // current column, kept while there are no rows
+    int m_updateLock = 0;
+    bool m_inReset = false;
+    int m_resetRow = -1;
+    int m_pendingCol = -1;
+    int m_pendingRow = -1;
+    bool m_allSelected = false;
+    bool m_selectingAll = false;
+    QPersistentModelIndex m_pressIndex;
+};

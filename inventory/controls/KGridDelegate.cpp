@@ -1,0 +1,59 @@
+#include "controls/KGridDelegate.h"
+
+#include "controls/KGrid.h"
+
+TKGridDelegate::TKGridDelegate(TKGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void TKGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    m_grid->PaintCell(painter, option.rect, m_grid->GridCol(index), m_grid->GridRow(index));
+}
+
+QSize TKGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    return QSize(m_grid->ColWidths(m_grid->GridCol(index)), m_grid->m_rowHeight);
+}
+
+QWidget* TKGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                      const QModelIndex& index) const {
+    QWidget* editor = nullptr;
+    if (m_grid->OnEditorCreate)
+        m_grid->OnEditorCreate(m_grid, m_grid->GridCol(index), m_grid->GridRow(index), editor);
+    if (!editor)
+        return nullptr;
+    editor->setParent(parent);
+    editor->setAutoFillBackground(true);
+    return editor;
+}
+
+void TKGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    bool assignText = true;
+    if (m_grid->OnEditorDataFromGrid)
+        m_grid->OnEditorDataFromGrid(m_grid, editor, m_grid->GridCol(index), m_grid->GridRow(index),
+                                     assignText);
+    if (assignText)
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TKGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
+    bool assignText = true;
+    if (m_grid->OnEditorDataToGrid)
+        m_grid->OnEditorDataToGrid(m_grid, editor, m_grid->GridCol(index), m_grid->GridRow(index),
+                                   assignText);
+    if (assignText)
+        QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TKGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                          const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
+void TKGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    // The row may have gone while its editor was open; the page then gets -1 for the cell.
+    const bool valid = index.isValid();
+    if (m_grid->OnEditorDestroy)
+        m_grid->OnEditorDestroy(m_grid, editor, valid ? m_grid->GridCol(index) : -1,
+                                valid ? m_grid->GridRow(index) : -1);
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
