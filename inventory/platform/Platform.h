@@ -1,2 +1,77 @@
 #pragma once
-// Placeholder; the platform layer is being written.
+// The operating-system services the program needs, behind one small interface: the instance
+// lock, bringing the first instance forward, the shell's open verb, system facts and the version
+// strings carried inside the executable file.
+#include <QMap>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// ---- Instance lock ------------------------------------------------------------------------
+// A per-user lock named after `name` (the mutex name). The system drops it when the process
+// ends, however it ends, so a crashed first instance never blocks the next start.
+
+// The folder for the lock and the activation socket: $XDG_RUNTIME_DIR, or the temp folder.
+QString RuntimeFolder();
+// The lock file and the local socket path for `name`, both inside RuntimeFolder().
+QString InstanceLockFile(const QString& name);
+QString InstanceServerName(const QString& name);
+
+// True when this process now holds the lock (it is the first instance). Calling it again while
+// holding the lock returns true.
+bool AcquireInstanceLock(const QString& name);
+bool HoldsInstanceLock();
+void ReleaseInstanceLock();
+
+// ---- Bringing the first instance forward ----------------------------------------------------
+// The first instance listens on InstanceServerName(name); `onActivate` runs on the main thread
+// for every request. Returns false when the server could not listen.
+bool StartActivationServer(const QString& name, std::function<void()> onActivate);
+void StopActivationServer();
+bool ActivationServerRunning();
+// A refused second process asks the first to come forward; true when the request was delivered.
+bool RequestActivation(const QString& name, int timeoutMs = 3000);
+// Restores a minimised window, raises and activates it; a visible, enabled modal dialog that it
+// has open is raised and activated instead.
+void BringWindowForward(QWidget* window);
+
+// ---- Shell open verb ----------------------------------------------------------------------
+// Opens a file with its associated program, a web page or a mailto: address, or starts a
+// program (an executable file that is an ELF binary or a script with "#!"). True on success.
+bool ShellOpen(const QString& target);
+// Tests replace the shell; an empty function restores the real one.
+void SetShellOpenHandler(std::function<bool(const QString&)> handler);
+
+// ---- System facts -------------------------------------------------------------------------
+QString SystemVersionLabel();       // "Linux Version:" here
+QString SystemVersionText();        // e.g. "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"
+quint64 TotalPhysicalMemory();      // bytes, 0 when unknown
+quint64 AvailablePhysicalMemory();  // bytes, 0 when unknown
+int CPUSpeedMHz();                  // 0 when unknown
+bool Is64BitSystem();
+
+enum class TExeBitness { Unknown, Bits32, Bits64 };
+// From the ELF class, or the PE optional header when the file is a Windows executable.
+TExeBitness ExeBitness(const QString& file);
+QString ExeBitnessText(const QString& file);  // " [32 Bit]", " [64 Bit]", " [Unknown Bitness]"
+// The SQLite library file actually loaded (the program itself when SQLite is linked in).
+QString SQLiteLibraryFile();
+
+// ---- Version strings inside the executable ------------------------------------------------
+// The program carries a NUL-terminated marker "QIV-VERSION-INFO:" followed by "Key=Value;"
+// pairs (keys Comments, CompanyName, FileDescription, FileVersion, InternalName,
+// LegalCopyright, LegalTrademarks, OriginalFilename, ProductName, ProductVersion), so another
+// program can read them from the file without running it.
+QString VersionMarkerPrefix();
+// Reads the marker from `file`; an empty name means this program's own strings. Empty when
+// the file carries none.
+QMap<QString, QString> ReadVersionInfo(const QString& file);
+QString VersionValue(const QString& file, const QString& key);
+// Parses marker text ("Key=Value;...", without the prefix).
+QMap<QString, QString> ParseVersionInfo(const QByteArray& text);
+
+}  // namespace platform

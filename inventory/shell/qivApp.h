@@ -1,5 +1,6 @@
 #pragma once
 // Program identity, global paths, fonts and the instance state, fixed at start-up.
+#include <QDate>
 #include <QFont>
 #include <QString>
 
@@ -30,5 +31,12 @@ extern int InstanceNbr;  // 0 when never set
 
 // Whole days since 30 December 1899 for today (the settings file's date unit).
 int TodayDayNumber();
+// The same count for any date (invalid dates give 0).
+int DayNumber(const QDate& date);
+
+// The inventory file named on the command line (`QIV FILE.db3`), as an absolute path; empty when
+// none was given. The main window opens it instead of the most recent file.
+QString CommandLineInventory();
+void SetCommandLineInventory(const QString& file);
 
 }  // namespace qiv

@@ -8,6 +8,7 @@
 
 class QWidget;
 class QFont;
+class QRect;
 class TkorIniFile;
 
 inline const QString AllInstancesSection = QStringLiteral("All Instances");
@@ -139,3 +140,36 @@ void SettingsSaveMainForm(QWidget* window, const QFont& font, const QStringList&
 
 // Automatic update check: true when a check is due (UpdateCheckLast is then today and stored).
 bool AutomaticUpdateCheckDue(int todayDayNumber);
+
+// The instance section's name: the instance number's decimal text.
+QString InstanceSection();
+void WriteSplashSetting();
+// AppWebLink, AppWebLinkForums, AppSupportEmail, AppContactBlock (not flushed).
+void WriteWebAddresses();
+// AppSupportEmail and AppContactBlock (the Help actions use them).
+void ReadContactSettings();
+
+// Font properties that only Windows fonts carry; kept so that they survive a round trip.
+struct TFontWinProps {
+    int CharSet = 0;  // ANSI
+    int32_t Color = kors::clBlack;
+    int Orientation = 0;
+    int Pitch = 1;  // 0 default, 1 variable, 2 fixed
+    int Quality = 0;
+    int PixelsPerInch = 96;  // Font-PPI: read, never written
+};
+// Those of the main window's font (read and written with it).
+extern TFontWinProps MainFontProps;
+
+// The font group on any font and key prefix ("<prefix>-Name", ...). The read takes its defaults
+// from the default font; screenPpi converts between points and pixels.
+void ReadFontSettings(TkorIniFile& ini, const QString& section, const QString& prefix, QFont& font,
+                      TFontWinProps& props, int screenPpi);
+void WriteFontSettings(TkorIniFile& ini, const QString& section, const QString& prefix,
+                       const QFont& font, const TFontWinProps& props, int screenPpi);
+
+// Window bounds stored in 96-dpi units: written as value * 96 / ppi, read back as value * ppi / 96;
+// a missing key keeps the current value. `bounds` and `current` are in device-independent
+// pixels of a window at `ppi`.
+QRect ReadWindowBounds(TkorIniFile& ini, const QString& section, const QRect& current, int ppi);
+void WriteWindowBounds(TkorIniFile& ini, const QString& section, const QRect& bounds, int ppi);

@@ -1,0 +1,134 @@
+#include "shell/qivApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace qiv {
+
+bool IsFirstInstance = false;
+int InstanceNbr = 0;
+
+namespace {
+
+struct TAppPaths {
+    bool Ready = false;
+    QString ProgramFile;
+    QString ProgramFolder;
+    QString SettingsFile;
+    QString HelpFolder;
+};
+
+TAppPaths& Paths() {
+    static TAppPaths paths;
+    return paths;
+}
+
+const TAppPaths& ReadyPaths() {
+    if (!Paths().Ready)
+        InitAppPaths();
+    return Paths();
+}
+
+QString g_commandLineInventory;
+
+QString RunningProgramFile() {
+    if (QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationFilePath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QFont MakeDefaultFont() {
+    QFont font(QStringLiteral("Arial"));
+    // Where Arial is not installed the closest sans-serif face stands in; the name stays Arial.
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(qRound(11.0 * ScreenPixelsPerInch() / 72.0));
+    return font;
+}
+
+}  // namespace
+
+void InitAppPaths() {
+    TAppPaths& p = Paths();
+    p.ProgramFile = RunningProgramFile();
+    const QFileInfo program(p.ProgramFile);
+    p.ProgramFolder = program.absolutePath() + QLatin1Char('/');
+
+    const QString fromEnvironment = qEnvironmentVariable("QIV_INI");
+    if (!fromEnvironment.isEmpty()) {
+        p.SettingsFile = QFileInfo(fromEnvironment).absoluteFilePath();
+    } else if (QFileInfo(p.ProgramFolder).isWritable()) {
+        p.SettingsFile = p.ProgramFolder + QStringLiteral("QIV.ini");
+    } else {
+        // An installed program's folder is read-only: the user's configuration folder instead.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QDir().mkpath(folder);
+        p.SettingsFile = folder + QStringLiteral("/QIV.ini");
+    }
+
+    p.HelpFolder = p.ProgramFolder + QStringLiteral("Help/");
+    if (!QFileInfo(p.HelpFolder).isDir()) {
+        const QString installed =
+            QDir::cleanPath(p.ProgramFolder + QStringLiteral("../share/qiv/Help")) +
+            QLatin1Char('/');
+        if (QFileInfo(installed).isDir())
+            p.HelpFolder = installed;
+    }
+    p.Ready = true;
+}
+
+QString ProgramFile() {
+    return ReadyPaths().ProgramFile;
+}
+
+QString ProgramFolder() {
+    return ReadyPaths().ProgramFolder;
+}
+
+QString SettingsFile() {
+    return ReadyPaths().SettingsFile;
+}
+
+QString HelpFolder() {
+    return ReadyPaths().HelpFolder;
+}
+
+int ScreenPixelsPerInch() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return qRound(screen->logicalDotsPerInchY());
+    return 96;
+}
+
+QFont& DefaultFont() {
+    static QFont font = MakeDefaultFont();
+    return font;
+}
+
+QFont& CurrentFont() {
+    static QFont font = DefaultFont();
+    return font;
+}
+
+int DayNumber(const QDate& date) {
+    if (!date.isValid())
+        return 0;
+    return int(QDate(1899, 12, 30).daysTo(date));
+}
+
+int TodayDayNumber() {
+    return DayNumber(QDate::currentDate());
+}
+
+QString CommandLineInventory() {
+    return g_commandLineInventory;
+}
+
+void SetCommandLineInventory(const QString& file) {
+    g_commandLineInventory = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+}
+
+}  // namespace qiv

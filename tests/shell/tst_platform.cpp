@@ -1,0 +1,303 @@
+// The platform layer: instance lock, bringing a window forward, shell open, system facts, the
+// version strings inside the executable and executable bitness.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+#include "platform/Platform.h"
+#include "shell/qivApp.h"
+
+namespace {
+
+// True when another open file description can take the lock right now.
+bool LockIsFree(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+QByteArray Elf(char cls) {
+    QByteArray head(
+        "\x7f"
+        "ELF",
+        4);
+    head.append(cls).append(char(1)).append(char(1));
+    head.append(QByteArray(57, '\0'));
+    return head;
+}
+
+QByteArray Pe(quint16 magic, quint32 peOffset = 0x80) {
+    QByteArray file(int(peOffset) + 26, '\0');
+    file[0] = 'M';
+    file[1] = 'Z';
+    qToLittleEndian<quint32>(peOffset, file.data() + 0x3C);
+    memcpy(file.data() + peOffset, "PE\0\0", 4);
+    qToLittleEndian<quint16>(magic, file.data() + peOffset + 24);
+    return file;
+}
+
+}  // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
+    }
+
+    void cleanup() {
+        platform::ReleaseInstanceLock();
+        platform::StopActivationServer();
+        platform::SetShellOpenHandler(nullptr);
+        qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
+    }
+
+    void instanceFilesLiveInTheRuntimeFolder() {
+        QCOMPARE(platform::RuntimeFolder(), QDir::cleanPath(m_dir.path()));
+        QCOMPARE(platform::InstanceLockFile(qiv::MutexName), m_dir.filePath("KORS_QIV3.lock"));
+        QCOMPARE(platform::InstanceServerName(qiv::MutexName), m_dir.filePath("KORS_QIV3.sock"));
+        // Without a runtime folder the shared temp folder holds them, apart per user.
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(platform::RuntimeFolder(), QDir::cleanPath(QDir::tempPath()));
+        QCOMPARE(platform::InstanceLockFile(qiv::MutexName),
+                 QDir::tempPath() + QStringLiteral("/KORS_QIV3-%1.lock").arg(getuid()));
+    }
+
+    void lockIsExclusiveUntilReleased() {
+        const QString file = platform::InstanceLockFile(qiv::MutexName);
+        QVERIFY(!platform::HoldsInstanceLock());
+        QVERIFY(platform::AcquireInstanceLock(qiv::MutexName));
+        QVERIFY(platform::HoldsInstanceLock());
+        QVERIFY(platform::AcquireInstanceLock(qiv::MutexName));  // still ours
+        QVERIFY(!LockIsFree(file));
+        // A program started meanwhile (the update checker) must not inherit the lock, or it would
+        // keep it alive after this process dies.
+        qint64 pid = 0;
+        QVERIFY(QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("30")}, QString(),
+                                        &pid));
+        QStringList childFiles;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QFileInfo& fd :
+             fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            childFiles << fd.symLinkTarget();
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(!childFiles.isEmpty());
+        QVERIFY2(!childFiles.contains(QFileInfo(file).absoluteFilePath()),
+                 qPrintable(childFiles.join(' ')));
+        platform::ReleaseInstanceLock();
+        QVERIFY(!platform::HoldsInstanceLock());
+        QVERIFY(LockIsFree(file));
+    }
+
+    void lockHeldElsewhereIsRefused() {
+        const QString file = platform::InstanceLockFile(QStringLiteral("KORS_TEST"));
+        const int fd =
+            ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QVERIFY(!platform::AcquireInstanceLock(QStringLiteral("KORS_TEST")));
+        QVERIFY(!platform::HoldsInstanceLock());
+        ::close(fd);  // what the system does when the holder dies
+        QVERIFY(platform::AcquireInstanceLock(QStringLiteral("KORS_TEST")));
+    }
+
+    void activationRequestReachesTheServer() {
+        std::atomic<int> calls{0};
+        QVERIFY(!platform::RequestActivation(qiv::MutexName, 500));  // nobody listens
+        // A socket file left by a killed first instance does not stop the next one.
+        WriteFile(QStringLiteral("KORS_QIV3.sock"), "stale");
+        QVERIFY(platform::StartActivationServer(qiv::MutexName, [&calls] { ++calls; }));
+        QVERIFY(platform::ActivationServerRunning());
+        std::atomic<bool> delivered{false};
+        std::thread client(
+            [&delivered] { delivered = platform::RequestActivation(qiv::MutexName); });
+        QTRY_COMPARE(calls.load(), 1);
+        client.join();
+        QVERIFY(delivered);
+        platform::StopActivationServer();
+        QVERIFY(!platform::ActivationServerRunning());
+        QVERIFY(!platform::RequestActivation(qiv::MutexName, 500));
+    }
+
+    void bringWindowForwardRestoresAndActivates() {
+        QWidget window;
+        window.setObjectName(QStringLiteral("qivMainForm"));
+        window.resize(300, 200);
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        platform::BringWindowForward(&window);
+        QVERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(window.isActiveWindow());
+
+        // A modal dialog open over it is what comes forward.
+        QWidget other;
+        other.show();
+        QDialog dialog(&window);
+        dialog.setModal(true);
+        dialog.show();
+        other.activateWindow();
+        QTRY_VERIFY(!dialog.isActiveWindow());
+        platform::BringWindowForward(&window);
+        QTRY_VERIFY(dialog.isActiveWindow());
+        platform::BringWindowForward(nullptr);  // nothing to do, no crash
+    }
+
+    void shellOpenCanBeReplaced() {
+        QStringList opened;
+        platform::SetShellOpenHandler([&opened](const QString& target) {
+            opened << target;
+            return target.startsWith(QLatin1String("mailto:"));
+        });
+        QVERIFY(platform::ShellOpen(
+            QStringLiteral("mailto:support@qivara.example?subject=QiV Support: ")));
+        QVERIFY(!platform::ShellOpen(QStringLiteral("https://www.qivara.example/")));
+        QCOMPARE(opened.size(), 2);
+        platform::SetShellOpenHandler(nullptr);
+        // The real shell refuses what is neither a file nor an address, without asking anyone.
+        QVERIFY(!platform::ShellOpen(QString()));
+        QVERIFY(!platform::ShellOpen(m_dir.filePath(QStringLiteral("no-such-file"))));
+        QVERIFY(!platform::ShellOpen(QStringLiteral("no such thing")));
+    }
+
+    void shellOpenStartsPrograms() {
+        const QString marker = m_dir.filePath(QStringLiteral("started.txt"));
+        const QString script =
+            WriteFile(QStringLiteral("Uplatch"), "#!/bin/sh\npwd > '" + marker.toUtf8() + "'\n");
+        QFile::setPermissions(
+            script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(platform::ShellOpen(script));
+        QTRY_VERIFY(QFile::exists(marker) && QFileInfo(marker).size() > 0);
+        // It runs in its own folder, where it finds its configuration file.
+        QFile f(marker);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(),
+                 QFileInfo(m_dir.path()).canonicalFilePath());
+    }
+
+    void systemFacts() {
+        QCOMPARE(platform::SystemVersionLabel(), QStringLiteral("Linux Version:"));
+        const QString version = platform::SystemVersionText();
+        QVERIFY(!version.isEmpty());
+        QFile release(QStringLiteral("/proc/sys/kernel/osrelease"));
+        if (release.open(QIODevice::ReadOnly))
+            QVERIFY2(version.contains(QString::fromUtf8(release.readAll().trimmed())),
+                     qPrintable(version));
+        const quint64 total = platform::TotalPhysicalMemory();
+        const quint64 available = platform::AvailablePhysicalMemory();
+        QVERIFY(total > 64ull * 1024 * 1024);
+        QVERIFY(available > 0);
+        QVERIFY(available <= total);
+        QVERIFY(platform::CPUSpeedMHz() >= 0);
+        QVERIFY(platform::CPUSpeedMHz() < 100000);
+        if (sizeof(void*) == 8)
+            QVERIFY(platform::Is64BitSystem());
+    }
+
+    void sqliteLibraryIsFound() {
+        const QString file = platform::SQLiteLibraryFile();
+        QVERIFY(!file.isEmpty());
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QVERIFY2(file.contains(QLatin1String("sqlite")) ||
+                     file == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath(),
+                 qPrintable(file));
+    }
+
+    void exeBitness_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ELF 32") << Elf(1) << " [32 Bit]";
+        QTest::newRow("ELF 64") << Elf(2) << " [64 Bit]";
+        QTest::newRow("ELF unknown class") << Elf(7) << " [Unknown Bitness]";
+        QTest::newRow("PE32") << Pe(0x10B) << " [32 Bit]";
+        QTest::newRow("PE32+") << Pe(0x20B) << " [64 Bit]";
+        QTest::newRow("PE header past the end") << Pe(0x20B).left(0x90) << " [Unknown Bitness]";
+        QByteArray farAway = Pe(0x20B).left(0x40);
+        qToLittleEndian<quint32>(0x7fffffff, farAway.data() + 0x3C);
+        QTest::newRow("PE offset far away") << farAway << " [Unknown Bitness]";
+        QTest::newRow("text") << QByteArray(
+                                     "hello, this is not a program at all, not even close to one.")
+                              << " [Unknown Bitness]";
+        QTest::newRow("empty") << QByteArray() << " [Unknown Bitness]";
+    }
+    void exeBitness() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        QCOMPARE(platform::ExeBitnessText(WriteFile(QStringLiteral("exe.bin"), content)), text);
+    }
+
+    void ownExecutableBitness() {
+        QCOMPARE(platform::ExeBitnessText(QCoreApplication::applicationFilePath()),
+                 sizeof(void*) == 8 ? QStringLiteral(" [64 Bit]") : QStringLiteral(" [32 Bit]"));
+        QCOMPARE(platform::ExeBitnessText(m_dir.filePath(QStringLiteral("missing"))),
+                 QStringLiteral(" [Unknown Bitness]"));
+    }
+
+    void versionStringsAreReadFromTheFile() {
+        // Read from the file, as the update checker does, without running it.
+        const QMap<QString, QString> info =
+            platform::ReadVersionInfo(QCoreApplication::applicationFilePath());
+        QCOMPARE(info.value(QStringLiteral("FileVersion")), qiv::FileVersion);
+        QCOMPARE(info.value(QStringLiteral("ProductVersion")), qiv::ProductVersion);
+        QCOMPARE(info.value(QStringLiteral("ProductName")), qiv::ProductName);
+        QVERIFY(info.contains(QStringLiteral("LegalCopyright")));
+        QCOMPARE(platform::ReadVersionInfo(QString()), info);
+        QCOMPARE(platform::VersionValue(QString(), QStringLiteral("FileVersion")),
+                 qiv::FileVersion);
+    }
+
+    void versionMarkerSearch_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("fileVersion");
+        const QByteArray prefix = platform::VersionMarkerPrefix().toLatin1();
+        QTest::newRow("none") << QByteArray(
+                                     "\x7f"
+                                     "ELF plain program\0data",
+                                     24)
+                              << QString();
+        QTest::newRow("marker") << QByteArray("junk\0", 5) + prefix +
+                                       "FileVersion=9.8.7.6;ProductVersion=9;" +
+                                       QByteArray("\0tail", 5)
+                                << "9.8.7.6";
+        QTest::newRow("prefix alone first")
+            << prefix + QByteArray("\0", 1) + prefix + "FileVersion=1.2.3.4;" + QByteArray("\0", 1)
+            << "1.2.3.4";
+        QTest::newRow("unterminated") << prefix + "FileVersion=1.2.3.4;" << QString();
+    }
+    void versionMarkerSearch() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, fileVersion);
+        const QString file = WriteFile(QStringLiteral("program"), content);
+        QCOMPARE(platform::VersionValue(file, QStringLiteral("FileVersion")), fileVersion);
+        QVERIFY(platform::ReadVersionInfo(m_dir.filePath(QStringLiteral("missing"))).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
