@@ -97,6 +97,12 @@ bool AskSaveFile(const QString& title, const QString& filter, QString& fileName)
     request.Title = title;
     request.Filter = filter;
     request.DefaultExt = QFileInfo(fileName).suffix();
+    if (request.DefaultExt.isEmpty()) {
+        // No name to take it from yet: the first type of the filter ("*.db3" gives "db3").
+        const QString firstMask = filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+        if (firstMask.startsWith(QStringLiteral("*.")) && !firstMask.mid(2).contains(QLatin1Char('*')))
+            request.DefaultExt = firstMask.mid(2);
+    }
     StartFrom(fileName, request);
     QString chosen;
     if (!DialogBackend().FileDialog(request, chosen)) return false;

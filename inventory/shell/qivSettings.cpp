@@ -168,11 +168,12 @@ int WindowPpi(const QWidget* window) {
     return ppi > 0 ? ppi : qiv::ScreenPixelsPerInch();
 }
 
-// The window's restorable bounds: position of the frame, size of the client area.
+// The window's restorable bounds, as its client area: before the window is shown the frame is
+// not known yet, so a frame position would come back one title bar higher at every start.
 QRect WindowBounds(const QWidget* window) {
     if (window->isMaximized() || window->isMinimized() || window->isFullScreen())
         return window->normalGeometry();
-    return QRect(window->pos(), window->size());
+    return window->geometry();
 }
 
 void ReadGridAndTabPrefs(TkorIniFile& ini, const QString& section) {
@@ -451,8 +452,9 @@ void SettingsReadMainForm(QWidget* window, QFont& font, QStringList& mruFiles) {
             ReadWindowBounds(ini, section, WindowBounds(window), WindowPpi(window));
         // A window stored on a screen that is gone keeps its current place; its size still counts.
         if (QGuiApplication::screenAt(bounds.center()) != nullptr)
-            window->move(bounds.topLeft());
-        window->resize(bounds.size());
+            window->setGeometry(bounds);
+        else
+            window->resize(bounds.size());
     }
     ReadGridAndTabPrefs(ini, section);
     ReadFontSettings(ini, section, QStringLiteral("Font"), font, MainFontProps,

@@ -134,7 +134,9 @@ void RequestShutdown() {
 int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
     TQivApplication app(argc, argv);
     QApplication::setApplicationName(qiv::ProductName);
-    QApplication::setApplicationDisplayName(qiv::AppTitle);
+    // The application title names the program in the task bar; Qt would also append a display
+    // name to every window caption ("Error — Qivara"), which the program's captions must not carry.
+    QGuiApplication::setDesktopFileName(qiv::AppTitle);
     QApplication::setApplicationVersion(
         platform::VersionValue(QString(), QStringLiteral("FileVersion")));
     qiv::InitAppPaths();

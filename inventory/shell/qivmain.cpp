@@ -358,8 +358,10 @@ void TqivMainForm::FormCreate() {
     }
     m_startTabs = false;
     InitRunSuffix();
-    if (AutomaticUpdateCheckDue(qiv::TodayDayNumber()))
+    if (AutomaticUpdateCheckDue(qiv::TodayDayNumber())) {
+        m_automaticUpdateCheck = true;
         PostQivMessage(this, qivmsg::ExecuteByTag, static_cast<quintptr>(TagOf(actHelpUplatch)));
+    }
     Relayout();
     UpdateFormCaption();
     UpdateActiveChildForm();
@@ -581,7 +583,10 @@ void TqivMainForm::actToolsSynchronizeCategoriesExecute() {
 
 void TqivMainForm::actHelpUplatchExecute() {
     const QString program = qiv::ProgramFolder() + QStringLiteral("Uplatch");
-    if (!platform::ShellOpen(program))
+    // A check the program started on its own stays quiet when the checker is not installed.
+    const bool automatic = m_automaticUpdateCheck;
+    m_automaticUpdateCheck = false;
+    if (!platform::ShellOpen(program) && !automatic)
         ShowError(program + QStringLiteral("\r\n") + QStringLiteral("could not be started."));
     QivPrefs.UpdateCheckLast = qiv::TodayDayNumber();
 }

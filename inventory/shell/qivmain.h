@@ -97,4 +97,5 @@ private:
     QString m_lastInventory;
     bool m_startTabs = true;
     bool m_closing = false;
+    bool m_automaticUpdateCheck = false;
 };
