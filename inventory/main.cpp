@@ -1,6 +1,11 @@
-#include <QApplication>
+// QIV: starts the application; everything else lives in the libraries.
+#include "items/qivItemPages.h"
+#include "shell/qivStartup.h"
+#include "shell/qivmain.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    return 0;
+    return RunQiv(argc, argv, [] {
+        RegisterItemPages();
+        return new TqivMainForm;
+    });
 }

@@ -1,1 +1,856 @@
-// Page units of the items subsystem.
+#include "items/PgItms.h"
+
+#include <sqlite3.h>
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+#include "controls/KGrid.h"
+#include "controls/korsCursor.h"
+#include "items/DlgDtls.h"
+#include "items/qivCmdButtons.h"
+#include "shell/CommonDlgs.h"
+#include "shell/PgCtrlBaseFrm.h"
+#include "shell/qivGlobals.h"
+#include "shell/qivMessages.h"
+#include "shell/qivSettings.h"
+#include "storage/qivDB.h"
+
+std::function<bool()> ItemsFilterDialog;
+
+namespace {
+
+constexpr int kColCount = 8;
+constexpr int kStepRow = 100;
+constexpr int kStepDone = 101;
+// Room around a cell's text (the grid's padding and line), and a little more so that a text
+// measured to the pixel is never cut short.
+constexpr int kCellPadding = 2 * 3 + 1;
+constexpr int kSlack = 4;
+// A medium grey for the cell lines until the settings give theirs.
+constexpr int32_t kMedGray = 0xA4A0A0;
+
+const char* const kHeaders[kColCount] = {
+    "", "ID", "DESCR", "CATEGORY", "SUB_CATEGORY", "LOCATION", "OWNER", "ValEscType"};
+const char* const kSortKeys[kColCount] = {
+    "",
+    " ORDER BY A.ID",
+    " ORDER BY A.DESCR",
+    " ORDER BY B.CODE",
+    " ORDER BY C.CODE",
+    " ORDER BY D.CODE",
+    " ORDER BY E.CODE",
+    " ORDER BY F.CODE",
+};
+
+QString ListQuery() {
+    return QStringLiteral(
+               "SELECT A.ID FROM tblItems A , tblCategories B , tblSubCategories C , "
+               "tblLocations D , tblOwners E , tblValEscTypes F , tblCONDITION G ") +
+           QStringLiteral(" WHERE") + QStringLiteral(" B.ID = A.CATEGORY_ID") +
+           QStringLiteral(" AND C.ID = A.SUBCATEGORY_ID") +
+           QStringLiteral(" AND D.ID = A.LOCATION_ID") + QStringLiteral(" AND E.ID = A.OWNER_ID") +
+           QStringLiteral(" AND F.ID = A.VALESCTYPE_ID") +
+           QStringLiteral(" AND G.ID = A.CONDITION_ID");
+}
+
+const QString kSelectItemSql = QStringLiteral(
+    "SELECT  A.ID, A.DESCR, A.Category_Id, B.Code, A.SubCategory_Id, C.Code, A.Location_Id, "
+    "D.Code, A.Owner_Id, E.Code, A.ValEscType_Id, F.Code, A.Condition_ID, G.Code, A.DT_ACQUIRED, "
+    "A.DT_DISPOSED, A.MANUFACTURER, A.MODEL, A.MODEL_YR, A.SERIAL_NBR, A.BARCODE, A.AUTHOR, "
+    "A.COPYRIGHT, A.NOTES FROM  tblItems A, tblCategories B, tblSubCategories C, tblLocations D, "
+    "tblOwners E, tblValEscTypes F, tblCONDITION G WHERE B.ID = A.CATEGORY_ID AND C.ID = "
+    "A.SUBCATEGORY_ID AND D.ID = A.LOCATION_ID AND E.ID = A.OWNER_ID AND F.ID = A.VALESCTYPE_ID "
+    "AND G.ID = A.CONDITION_ID AND A.ID = ?;");
+
+const QString kUpdateItemSql = QStringLiteral(
+    "UPDATE tblITEMS SET  DESCR = ?, Category_Id = ?, SubCategory_Id = ?, Location_Id = ?, "
+    "Owner_Id = ?, ValEscType_Id = ?, Condition_ID = ?, DT_ACQUIRED = ?, DT_DISPOSED = ?, "
+    "MANUFACTURER = ?, MODEL = ?, MODEL_YR = ?, SERIAL_NBR = ?, BARCODE = ?, AUTHOR = ?, "
+    "COPYRIGHT = ?, NOTES = ? WHERE ID = ?;");
+
+const QString kUnsavedQuestion =
+    QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
+
+bool IsEditKey(const QKeyEvent* key, bool aToZ) {
+    if (key->key() == Qt::Key_F2)
+        return true;
+    if (!aToZ || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = key->text();
+    if (text.size() != 1)
+        return false;
+    const QChar ch = text.at(0);
+    return (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ||
+           (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ||
+           (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'));
+}
+
+}  // namespace
+
+TPgItems::TPgItems(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
+    setObjectName(QStringLiteral("PgItems"));
+    if (const auto* p = static_cast<const TChildFormParams*>(params)) {
+        m_db = p->DB;
+        m_tableName = p->TableName;
+    }
+    if (m_tableName.isEmpty())
+        m_tableName = QStringLiteral("tblITEMS");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+    const TCommandButtons buttons = AddRowCommandButtons(this, ToolBar1);
+    btnRowAdd = buttons.btnRowAdd;
+    btnRowDuplicate = buttons.btnRowDuplicate;
+    btnRowDelete = buttons.btnRowDelete;
+    btnRowEdit = buttons.btnRowEdit;
+    btnSaveChanges = buttons.btnSaveChanges;
+    btnRefresh = buttons.btnRefresh;
+    btnSetFilter = buttons.btnSetFilter;
+    lblItemCount = new QLabel(this);
+    lblItemCount->setObjectName(QStringLiteral("lblItemCount"));
+    top->addWidget(ToolBar1);
+    top->addSpacing(12);
+    top->addWidget(lblItemCount);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    Grid1 = new TKGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->SetDfltFmtStr4Fmt(QStringLiteral("G"));
+    Grid1->SetDfltFmtStr4FmtCurr(QStringLiteral("#,##0.00"));
+    Grid1->SetDfltFmtStr4FmtDT(QStringLiteral("YYYY-MM-DD"));
+    Grid1->SetDfltFmtStr4FmtFlt(QStringLiteral("0.000E+0000"));
+    Grid1->SetFixedRows(1);
+    Grid1->SetFixedCols(1);
+    Grid1->SetColCount(kColCount);
+    for (int col = 0; col < kColCount; ++col)
+        Grid1->SetColFormats(col, {Grid1->DfltFmtStr4Fmt(), Grid1->DfltFmtStr4FmtCurr(),
+                                   Grid1->DfltFmtStr4FmtDT(), Grid1->DfltFmtStr4FmtFlt()});
+    Grid1->SetOptions(goColSizing | goDrawFocusSelected | goEnterMoves | goFixedHorzLine |
+                      goFixedVertLine | goHorzLine | goIndicateHiddenCells | goIndicateSelection |
+                      goMouseCanHideCells | goMouseOverCells | goRangeSelect | goRowSelect |
+                      goRowSorting | goThemes | goThemedCells | goVertLine | goVirtualGrid);
+    Grid1->SetOptions2(go2ColorAlternateRows | go2ColorDeleteRow | go2ColorModifiedRow |
+                       go2EnterWraps | go2FixedRCClickSelect | go2TrimWhiteSpace |
+                       go2RowDeleteFontStyles | go2RowModifiedFontStyles | go2FocusedRowArrow);
+    Grid1->SetRowModifiedFontStyle(fsBold | fsItalic);
+    Grid1->SetCellLinesColor(kMedGray);
+    Grid1->SetDefaultRowHeight(21);
+    Grid1->SetColWidths(0, 40);
+    Grid1->SetColAlignment(1, halRight);
+    Grid1->SetColWidths(2, 256);
+    layout->addWidget(Grid1, 1);
+    // The row height for the font the page starts with, while there are no rows to resize.
+    Grid1->AutoSizeRows();
+
+    Grid1->OnCustomSortRows = [this](TKGrid*, int col, TKGridSortMode& mode, bool& sorted) {
+        Grid1CustomSortRows(col, mode, sorted);
+    };
+    Grid1->OnDblClick = [this](TKGrid*) { Grid1DblClick(); };
+    Grid1->OnDrawCell = [this](TKGrid*, int col, int row, QPainter* painter, const QRect& rect,
+                               TKGridDrawState state) {
+        Grid1DrawCell(col, row, painter, rect, state);
+    };
+    Grid1->OnGetTextData = [this](TKGrid*, int col, int row, QString& text, bool) {
+        Grid1GetTextData(col, row, text);
+    };
+    Grid1->OnKeyDown = [this](TKGrid*, QKeyEvent* key, bool& handled) {
+        Grid1KeyDown(key, handled);
+    };
+    Grid1->OnMouseClickCellFixed = [this](TKGrid*, int col, int row, Qt::KeyboardModifiers) {
+        Grid1MouseClickCellFixed(col, row);
+    };
+
+    OnEnableControls = [this] { FormEnableControls(); };
+    OnFormDataSave = [this] { FormFormDataSave(); };
+    OnRefreshKGrid = [this] { FormRefreshKGrid(); };
+    OnUpdateMenu = [this] { FormUpdateMenu(); };
+    OnUpdateFormContents = [this] { FormUpdateFormContents(); };
+    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
+
+    NoUnsavedChanges = true;
+    // The list itself is loaded by the first update once the page sits in its tab.
+    EnableControls();
+}
+
+TPgItems::~TPgItems() {
+    FreeStatements();
+}
+
+void TPgItems::NoteWidestID(qint64 id) {
+    m_minID = qMin(m_minID, id);
+    m_maxID = qMax(m_maxID, id);
+}
+
+TSQLite3Database* TPgItems::DB() const {
+    return m_db ? m_db : MainDB();
+}
+
+void TPgItems::FreeStatements() {
+    for (TPageStatement* s : {&m_deleteDocsStmt, &m_deleteImagesStmt, &m_deleteValuesStmt,
+                              &m_deleteItemStmt, &m_insertItemStmt, &m_selectItemStmt,
+                              &m_updateItemStmt, &m_countDocsStmt, &m_countImagesStmt})
+        s->Free();
+}
+
+void TPgItems::ReleaseChild() {
+    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
+        // The page is going whatever happens: a failure is shown, not passed on.
+        try {
+            SaveChanges(true);
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    }
+    FreeStatements();
+    TPgQivChildForm::ReleaseChild();
+}
+
+qint64 TPgItems::CurrentRecordID() const {
+    const int row = Grid1->Row();
+    return Grid1->IsDataRow(row) ? Grid1->RowID(row) : 0;
+}
+
+QWidget* TPgItems::MainControl() {
+    return Grid1;
+}
+
+void TPgItems::showEvent(QShowEvent* event) {
+    TPgQivChildForm::showEvent(event);
+    Grid1->setFocus();
+}
+
+void TPgItems::QivMessage(TQivMessage& m) {
+    switch (m.Msg) {
+        case qivmsg::RowAdd:
+            AddItemRow();
+            break;
+        case qivmsg::RowDelete:
+            ToggleItemDeleteMark(Grid1->Row());
+            break;
+        case qivmsg::RowDuplicate:
+            DuplicateItemRow();
+            break;
+        case qivmsg::RowEdit:
+            EditCurrentItem();
+            break;
+        case qivmsg::SetFilter:
+            if (btnSetFilter->isEnabled())
+                btnSetFilterClick();
+            break;
+        case qivmsg::Refresh:
+            RefreshKGrid();
+            break;
+        case qivmsg::Save:
+            FormDataSave();
+            break;
+        default:
+            TPgQivChildForm::QivMessage(m);
+            return;
+    }
+    m.Result = 1;
+}
+
+// ---- Marks and pins --------------------------------------------------------------------------
+
+void TPgItems::SetRowMarks(int row, bool deleted, bool modified) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    Grid1->SetRowDeleted(row, deleted);
+    Grid1->SetRowModified(row, modified);
+    const qint64 id = Grid1->RowID(row);
+    TItemsCache& cache = ItemsCache();
+    if (deleted || modified) {
+        if (!cache.GetItem(id))
+            ItemRecord(id);
+        cache.SetPinned(id, true);
+    } else {
+        cache.SetPinned(id, false);
+    }
+}
+
+// ---- Statements ------------------------------------------------------------------------------
+
+void TPgItems::DeleteDocsStmtPrepare() {
+    m_deleteDocsStmt.Get(DB(), QStringLiteral("DELETE FROM tblDOCUMENTS WHERE Item_ID = ?;"));
+}
+
+void TPgItems::DeleteImagesStmtPrepare() {
+    m_deleteImagesStmt.Get(DB(), QStringLiteral("DELETE FROM tblIMAGES WHERE Item_ID = ?;"));
+}
+
+void TPgItems::DeleteValuesStmtPrepare() {
+    m_deleteValuesStmt.Get(DB(), QStringLiteral("DELETE FROM tblVALUES WHERE Item_ID = ?;"));
+}
+
+void TPgItems::DeleteItemStmtPrepare() {
+    m_deleteItemStmt.Get(DB(), QStringLiteral("DELETE FROM tblITEMS WHERE ID = ?;"));
+}
+
+void TPgItems::InsertItemStmtPrepare() {
+    m_insertItemStmt.Get(DB(), QStringLiteral("INSERT INTO ") + m_tableName +
+                                   QStringLiteral(" DEFAULT VALUES") + QStringLiteral(";"));
+}
+
+void TPgItems::SelectItemStmtPrepare() {
+    m_selectItemStmt.Get(DB(), kSelectItemSql);
+}
+
+void TPgItems::UpdateItemStmtPrepare() {
+    m_updateItemStmt.Get(DB(), kUpdateItemSql);
+}
+
+// ---- Records ---------------------------------------------------------------------------------
+
+TItemsData* TPgItems::ItemRecord(qint64 itemID) {
+    TItemsCache& cache = ItemsCache();
+    if (TItemsData* record = cache.GetItem(itemID))
+        return record;
+    TItemsData* record = cache.AddItem(itemID);
+    SelectItemStmtPrepare();
+    TSQLite3Statement* s = m_selectItemStmt.Statement();
+    s->BindInt64(1, itemID);
+    if (s->Step() == kStepRow) {
+        record->ID = s->ColumnInt64(0);
+        record->DESCR = s->ColumnText(1);
+        record->CATEGORY_ID = s->ColumnInt64(2);
+        record->CategoryCode = s->ColumnText(3);
+        record->SUBCATEGORY_ID = s->ColumnInt64(4);
+        record->SubCategoryCode = s->ColumnText(5);
+        record->LOCATION_ID = s->ColumnInt64(6);
+        record->LocationCode = s->ColumnText(7);
+        record->OWNER_ID = s->ColumnInt64(8);
+        record->OwnerCode = s->ColumnText(9);
+        record->VALESCTYPE_ID = s->ColumnInt64(10);
+        record->ValEscTypeCode = s->ColumnText(11);
+        record->CONDITION_ID = s->ColumnInt64(12);
+        record->ConditionCode = s->ColumnText(13);
+        record->DT_ACQUIRED = ColumnDate(s, 14);
+        record->DT_DISPOSED = ColumnDate(s, 15);
+        record->MANUFACTURER = s->ColumnText(16);
+        record->MODEL = s->ColumnText(17);
+        record->MODEL_YR = s->ColumnInt(18);
+        record->SERIAL_NBR = s->ColumnText(19);
+        record->BARCODE = s->ColumnText(20);
+        record->AUTHOR = s->ColumnText(21);
+        record->COPYRIGHT = s->ColumnText(22);
+        record->NOTES = s->ColumnText(23);
+    }
+    s->Reset();
+    return record;
+}
+
+qint64 TPgItems::CountLinkedFiles(qint64 itemID) {
+    qint64 count = 0;
+    for (auto [holder, sql] : {std::pair{&m_countDocsStmt,
+                                         "SELECT COUNT() FROM tblDOCUMENTS A, tblITEMS B WHERE "
+                                         "A.ITEM_ID = B.ID AND B.ID = ?;"},
+                               std::pair{&m_countImagesStmt,
+                                         "SELECT COUNT() FROM tblIMAGES A, tblITEMS B WHERE "
+                                         "A.ITEM_ID = B.ID AND B.ID = ?;"}}) {
+        TSQLite3Statement* s = holder->Get(DB(), QString::fromLatin1(sql));
+        s->BindInt64(1, itemID);
+        if (s->Step() == kStepRow)
+            count += s->ColumnInt64(0);
+        s->Reset();
+    }
+    return count;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+void TPgItems::FormRefreshKGrid() {
+    m_listLoaded = false;
+    if (!NoUnsavedChanges && Grid1->RowCount() > 1) {
+        const int answer = AskVerify(kUnsavedQuestion, mrYes);
+        if (answer != mrYes && answer != mrNo)
+            return;
+        if (answer == mrYes) {
+            SaveChanges(false);
+            // Items the save could not write would be lost by the reload: keep them.
+            if (!NoUnsavedChanges)
+                return;
+        }
+    }
+    TSQLite3Database* db = DB();
+    Grid1->BeginUpdate();
+    try {
+        Grid1->ClearRows();
+        ItemsCache().Clear();
+        if (db && db->IsConnected()) {
+            QString sql = ListQuery() + ItemsFilterCondition;
+            m_sortColumn = Grid1->Col();
+            if (m_sortRequested && m_sortColumn >= 1 && m_sortColumn < kColCount) {
+                sql += QString::fromLatin1(kSortKeys[m_sortColumn]) +
+                       QStringLiteral(" COLLATE NOCASE");
+                if (m_sortMode == smUp)
+                    sql += QStringLiteral(" DESC");
+            }
+            sql += QStringLiteral(";");
+            const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
+            // The IDs first, then the rows in one go: a hundred thousand single appends cost
+            // more than the query.
+            std::vector<qint64> ids;
+            ids.reserve(1024);
+            while (list->Step() == kStepRow) ids.push_back(list->ColumnInt64(0));
+            const int first = Grid1->FixedRows();
+            Grid1->SetRowCount(first + static_cast<int>(ids.size()));
+            m_minID = 0;
+            m_maxID = 0;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                Grid1->SetRowID(first + static_cast<int>(i), ids[i]);
+                NoteWidestID(ids[i]);
+            }
+        }
+        NoUnsavedChanges = true;
+        m_listLoaded = true;
+    } catch (...) {
+        Grid1->EndUpdate();
+        throw;
+    }
+    Grid1->EndUpdate();
+    if (!m_sortRequested)
+        Grid1->ClearSortMode();
+    EnableControls();
+}
+
+void TPgItems::FormUpdateFormContents() {
+    // The refresh sets "no unsaved changes" itself, and only when it reloaded: a cancelled
+    // question keeps the edits and their state.
+    RefreshKGrid();
+}
+
+void TPgItems::Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted) {
+    m_sortColumn = col;
+    m_sortMode = mode;
+    m_sortRequested = true;
+    try {
+        RefreshKGrid();
+    } catch (...) {
+        m_sortRequested = false;
+        throw;
+    }
+    m_sortRequested = false;
+    // A cancelled reload leaves the rows (and the arrows) as they were.
+    sorted = m_listLoaded;
+}
+
+void TPgItems::Grid1MouseClickCellFixed(int col, int row) {
+    if (col != 0 || row != 0)
+        return;
+    Grid1->ClearSortMode();
+    if (Grid1->RowCount() > Grid1->FixedRows())
+        Grid1->SelectRow(Grid1->FixedRows());
+}
+
+// ---- Cells -----------------------------------------------------------------------------------
+
+void TPgItems::Grid1GetTextData(int col, int row, QString& text) {
+    text.clear();
+    if (col < 0 || col >= kColCount)
+        return;
+    if (row < Grid1->FixedRows()) {
+        text = QString::fromLatin1(kHeaders[col]);
+        return;
+    }
+    if (col == 0)
+        return;
+    const TItemsData* r = ItemRecord(Grid1->RowID(row));
+    switch (col) {
+        case 1:
+            text = QString::number(r->ID);
+            break;
+        case 2:
+            text = r->DESCR;
+            break;
+        case 3:
+            text = r->CategoryCode;
+            break;
+        case 4:
+            text = r->SubCategoryCode;
+            break;
+        case 5:
+            text = r->LocationCode;
+            break;
+        case 6:
+            text = r->OwnerCode;
+            break;
+        case 7:
+            text = r->ValEscTypeCode;
+            break;
+        default:
+            break;
+    }
+}
+
+void TPgItems::Grid1DrawCell(int col, int row, QPainter* painter, const QRect& rect,
+                             TKGridDrawState state) {
+    Grid1->DefaultDrawCell(col, row, painter, rect, state, Grid1->CellText(col, row, true));
+}
+
+// ---- Editing ---------------------------------------------------------------------------------
+
+void TPgItems::Grid1DblClick() {
+    if (Grid1->IsDataRow(Grid1->Row()))
+        EditCurrentItem();
+}
+
+void TPgItems::Grid1KeyDown(QKeyEvent* key, bool& handled) {
+    if (Grid1->EditorMode())
+        return;
+    if (!IsEditKey(key, Grid1->Options2() & go2AtoZEdits))
+        return;
+    handled = true;
+    EditCurrentItem();
+}
+
+void TPgItems::EditCurrentItem() {
+    const int row = Grid1->Row();
+    if (!Grid1->IsDataRow(row))
+        return;
+    const qint64 id = Grid1->RowID(row);
+    TItemsData* record = ItemRecord(id);
+    // The dialog's repaints read other records; the one it edits must stay where it is.
+    TItemsCache& cache = ItemsCache();
+    const bool wasPinned = cache.IsPinned(id);
+    cache.SetPinned(id, true);
+    bool confirmed = false;
+    try {
+        confirmed = RunItemDetailsDialog(record);
+    } catch (...) {
+        cache.SetPinned(id, wasPinned);
+        throw;
+    }
+    if (!confirmed) {
+        cache.SetPinned(id, wasPinned);
+        return;
+    }
+    SetRowMarks(row, Grid1->RowDeleted(row), true);
+    NoUnsavedChanges = false;
+    NeedsContents = true;
+    EnableControls();
+    Grid1->InvalidateRow(row);
+    UpdateMenu();
+}
+
+void TPgItems::InsertItemRow(int row) {
+    if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != 0)
+        return;
+    InsertItemStmtPrepare();
+    TSQLite3Statement* s = m_insertItemStmt.Statement();
+    if (s->Step() == kStepDone) {
+        Grid1->SetRowID(row, DB()->LastInsertRowId());
+        NoteWidestID(Grid1->RowID(row));
+        SetRowMarks(row, false, false);
+    } else {
+        NoteNotSaved(0, LastErrorMessage(DB()));
+    }
+    s->Reset();
+}
+
+bool TPgItems::DropFailedInsert(int row) {
+    if (Grid1->RowID(row) != 0)
+        return false;
+    Grid1->DeleteRow(row);
+    const QString reason = m_notSaved.isEmpty() ? QString() : m_notSaved.takeLast();
+    ShowError(QStringLiteral("The new item could not be added to the inventory:") +
+              QStringLiteral("\r\n\r\n") + reason);
+    EnableControls();
+    UpdateMenu();
+    return true;
+}
+
+void TPgItems::AddItemRow() {
+    const int current = Grid1->Row();
+    const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
+    Grid1->InsertRow(row);
+    m_notSaved.clear();
+    InsertItemRow(row);
+    if (DropFailedInsert(row))
+        return;
+    Grid1->SelectRow(row);
+    Grid1->InvalidateRow(row);
+    EnableControls();
+    EditCurrentItem();
+    PostToMainWindow(qivmsg::UpdateMenu);
+    UpdateMenu();
+}
+
+void TPgItems::DuplicateItemRow() {
+    const int row = Grid1->Row();
+    if (!Grid1->IsDataRow(row))
+        return;
+    m_notSaved.clear();
+    UpdateItemRow(row);
+    ReportNotSaved();
+    // A copy: adding the new record may reuse the source's cache entry.
+    const TItemsData source = *ItemRecord(Grid1->RowID(row));
+    Grid1->InsertRow(row);
+    InsertItemRow(row);
+    if (DropFailedInsert(row))
+        return;
+    TItemsData* copy = ItemRecord(Grid1->RowID(row));
+    const qint64 newID = copy->ID;
+    *copy = source;
+    copy->ID = newID;
+    copy->DESCR = QStringLiteral("*") + source.DESCR;
+    SetRowMarks(row, false, true);
+    NeedsContents = true;
+    NoUnsavedChanges = false;
+    Grid1->InvalidateRow(row);
+    EnableControls();
+    UpdateMenu();
+}
+
+void TPgItems::ToggleItemDeleteMark(int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    const bool marked = Grid1->RowDeleted(row);
+    if (!marked) {
+        const qint64 n = CountLinkedFiles(Grid1->RowID(row));
+        if (n > 0 && AskConfirm(QStringLiteral("This item has ") + QString::number(n) +
+                                    QStringLiteral(" documents and / or images linked to it!") +
+                                    QStringLiteral("\r\n") + QStringLiteral("\r\n") +
+                                    QStringLiteral("Delete it and all linked items?"),
+                                mrYes) != mrYes)
+            return;
+    }
+    SetRowMarks(row, !marked, Grid1->RowModified(row));
+    NoUnsavedChanges = false;
+    Grid1->InvalidateRow(row);
+    EnableControls();
+    PostToMainWindow(qivmsg::UpdateMenu);
+    UpdateMenu();
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+void TPgItems::NoteNotSaved(qint64 itemID, const QString& reason) {
+    QString line;
+    if (itemID != 0) {
+        line = QStringLiteral("ID ") + QString::number(itemID);
+        if (const TItemsData* record = ItemsCache().GetItem(itemID))
+            if (!record->DESCR.isEmpty())
+                line += QStringLiteral(" \"") + record->DESCR + QStringLiteral("\"");
+        line += QStringLiteral(": ");
+    }
+    m_notSaved << line + reason;
+}
+
+void TPgItems::ReportNotSaved() {
+    if (m_notSaved.isEmpty())
+        return;
+    const QStringList lines = m_notSaved;
+    m_notSaved.clear();
+    ShowError(QStringLiteral("These items were not saved:") + QStringLiteral("\r\n\r\n") +
+              lines.join(QStringLiteral("\r\n")));
+}
+
+bool TPgItems::StepWrite(TSQLite3Statement* statement, qint64 itemID) {
+    const int rc = statement->Step();
+    if (rc == kStepDone) {
+        statement->Reset();
+        return true;
+    }
+    const QString reason = LastErrorMessage(DB());
+    statement->Reset();
+    NoteNotSaved(itemID, reason);
+    return false;
+}
+
+bool TPgItems::UpdateItemRow(int row) {
+    if (!Grid1->IsDataRow(row))
+        return false;
+    const qint64 id = Grid1->RowID(row);
+    const TItemsData* r = ItemRecord(id);
+    UpdateItemStmtPrepare();
+    TSQLite3Statement* s = m_updateItemStmt.Statement();
+    s->BindText(1, r->DESCR);
+    s->BindInt64(2, r->CATEGORY_ID);
+    s->BindInt64(3, r->SUBCATEGORY_ID);
+    s->BindInt64(4, r->LOCATION_ID);
+    s->BindInt64(5, r->OWNER_ID);
+    s->BindInt64(6, r->VALESCTYPE_ID);
+    s->BindInt64(7, r->CONDITION_ID);
+    BindDate(s, 8, r->DT_ACQUIRED);
+    BindDate(s, 9, r->DT_DISPOSED);
+    s->BindText(10, r->MANUFACTURER);
+    s->BindText(11, r->MODEL);
+    s->BindInt(12, r->MODEL_YR);
+    s->BindText(13, r->SERIAL_NBR);
+    s->BindText(14, r->BARCODE);
+    s->BindText(15, r->AUTHOR);
+    s->BindText(16, r->COPYRIGHT);
+    s->BindText(17, r->NOTES);
+    s->BindInt64(18, id);
+    if (!StepWrite(s, id))
+        return false;
+    // Done but nothing written: the item was deleted meanwhile, the edits have nowhere to go.
+    if (sqlite3_changes(DB()->Handle()) == 0) {
+        NoteNotSaved(id, QStringLiteral("the item no longer exists in the inventory"));
+        return false;
+    }
+    SetRowMarks(row, false, false);
+    return true;
+}
+
+bool TPgItems::DeleteItemRow(int row) {
+    if (!Grid1->IsDataRow(row))
+        return false;
+    const qint64 id = Grid1->RowID(row);
+    DeleteDocsStmtPrepare();
+    DeleteImagesStmtPrepare();
+    DeleteValuesStmtPrepare();
+    DeleteItemStmtPrepare();
+    // Each statement commits on its own; the first one that fails stops the item's deletion,
+    // and a later save finishes it.
+    for (TPageStatement* s :
+         {&m_deleteDocsStmt, &m_deleteImagesStmt, &m_deleteValuesStmt, &m_deleteItemStmt}) {
+        s->Statement()->BindInt64(1, id);
+        if (!StepWrite(s->Statement(), id))
+            return false;
+    }
+    // The companion copies go only once no row of the database refers to them any more.
+    const QString mask = QStringLiteral("ITM") + QString::number(id) + QStringLiteral("-*.*");
+    for (const QString& folder : {CurrentDocsFolder(), CurrentImagesFolder()})
+        if (!folder.isEmpty())
+            DeleteFilesByMask(folder, mask);
+    ItemsCache().DeleteItem(id);
+    Grid1->DeleteRow(row);
+    return true;
+}
+
+bool TPgItems::SaveItemRow(int row) {
+    if (Grid1->RowDeleted(row))
+        return DeleteItemRow(row);
+    if (Grid1->RowModified(row))
+        return UpdateItemRow(row);
+    return true;
+}
+
+void TPgItems::SaveChanges(bool quiet) {
+    m_notSaved.clear();
+    auto finish = [this, quiet] {
+        // Saved means nothing is left marked: rows that could not be written keep their marks.
+        bool marksLeft = false;
+        for (int row = Grid1->FixedRows(); row < Grid1->RowCount() && !marksLeft; ++row)
+            marksLeft = Grid1->RowDeleted(row) || Grid1->RowModified(row);
+        NoUnsavedChanges = !marksLeft;
+        if (!quiet) {
+            Grid1->setFocus();
+            PostToMainWindow(qivmsg::UpdateMenu);
+            UpdateMenu();
+            EnableControls();
+        }
+        ReportNotSaved();
+    };
+    try {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        // From the bottom up, so that deleting a row leaves the rows still to visit in place.
+        for (int row = Grid1->RowCount() - 1; row >= Grid1->FixedRows(); --row) SaveItemRow(row);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TPgItems::FormFormDataSave() {
+    SaveChanges(false);
+    Grid1->InvalidateGrid();
+}
+
+// ---- Filter ----------------------------------------------------------------------------------
+
+void TPgItems::btnSetFilterClick() {
+    if (!ItemsFilterDialog || !ItemsFilterDialog())
+        return;
+    RefreshKGrid();
+    Grid1->setFocus();
+    NeedsDisplay = true;
+    UpdateFormDisplay();
+}
+
+// ---- State shown -----------------------------------------------------------------------------
+
+void TPgItems::FormEnableControls() {
+    QFont bold = lblItemCount->font();
+    bold.setBold(true);
+    lblItemCount->setFont(bold);
+    lblItemCount->setText(QString::number(Grid1->RowCount() - 1) +
+                          QStringLiteral(" Items in (filtered) list"));
+    if (Grid1->CellLinesColor() != QivPrefs.GridLinesClr)
+        Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
+    if (bool(Grid1->Options() & goHorzLine) != QivPrefs.GridLinesHorizontalShow)
+        Grid1->SetOption(goHorzLine, QivPrefs.GridLinesHorizontalShow);
+    if (bool(Grid1->Options() & goVertLine) != QivPrefs.GridLinesVerticalShow)
+        Grid1->SetOption(goVertLine, QivPrefs.GridLinesVerticalShow);
+}
+
+void TPgItems::FormUpdateFormDisplay() {
+    if (QivPrefs.AlternateRowClrs) {
+        Grid1->SetOption2(go2ColorAlternateRows, true);
+        Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
+    } else {
+        Grid1->SetOption2(go2ColorAlternateRows, false);
+    }
+    Grid1->AutoSizeRows();
+    // The grid measures the rows on screen; the widest ID of all rows is known without loading
+    // a record. Measured in the widest style a row may take.
+    Grid1->AutoSizeCol(1);
+    // The longest text is that of the smallest or the largest ID; digits share one width.
+    const QString low = QString::number(m_minID);
+    const QString high = QString::number(m_maxID);
+    const QString idText = low.size() > high.size() ? low : high;
+    QFont styled = Grid1->font();
+    styled.setBold(true);
+    styled.setItalic(true);
+    const int idWidth = QFontMetrics(styled).horizontalAdvance(idText) + kCellPadding;
+    Grid1->SetColWidths(1, qMax(Grid1->ColWidths(1), idWidth) + kSlack);
+    for (int col = 3; col < kColCount; ++col) {
+        Grid1->AutoSizeCol(col);
+        Grid1->SetColWidths(col, Grid1->ColWidths(col) + kSlack);
+    }
+    EnableControls();
+}
+
+void TPgItems::FormUpdateMenu() {
+    const bool editing = Grid1->EditorMode();
+    const int rows = Grid1->RowCount();
+    const struct {
+        int Tag;
+        QToolButton* Button;
+        bool Enabled;
+        bool Show;
+    } commands[] = {
+        {qivmsg::RowAdd, btnRowAdd, !editing, false},
+        {qivmsg::RowDelete, btnRowDelete, !editing && rows > 1, false},
+        {qivmsg::RowDuplicate, btnRowDuplicate, !editing && rows > 1, true},
+        {qivmsg::RowEdit, btnRowEdit, !editing && rows > 0, true},
+        {qivmsg::SetFilter, btnSetFilter, !editing, true},
+        {qivmsg::Refresh, btnRefresh, !editing && rows > 1, false},
+        {qivmsg::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges, false},
+    };
+    for (const auto& c : commands) {
+        if (c.Show)
+            ShowCommand(c.Tag, true);
+        EnableCommand(c.Tag, c.Enabled);
+        // A plain button (no main window) keeps its own state.
+        if (!IsBoundToAction(c.Button))
+            c.Button->setEnabled(c.Enabled);
+    }
+}

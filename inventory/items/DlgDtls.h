@@ -1,0 +1,28 @@
+#pragma once
+// The modal dialog "Edit Item Details": one page showing every field of an item record.
+#include "shell/pgctrldlgext.h"
+
+struct TItemsData;
+class TPgDetails;
+
+class TDlgDetails : public TPgCtrlDialogext {
+    Q_OBJECT
+
+public:
+    explicit TDlgDetails(QWidget* parent = nullptr);
+    ~TDlgDetails() override;
+
+    // The record the page edits in place (the dialog's transfer record).
+    TItemsData* Record = nullptr;
+    TPgDetails* Page() const { return m_page; }
+
+protected:
+    void FormCreateChildForms();
+
+private:
+    TPgDetails* m_page = nullptr;
+};
+
+// Shows the dialog on record; true when the user pressed OK (the record then holds the edited
+// values), false on Cancel (the record is unchanged).
+bool RunItemDetailsDialog(TItemsData* record);

@@ -1,0 +1,76 @@
+#pragma once
+// The page of the item details dialog: every field of one item record, edited in place (the
+// page holds no copy; nothing is written to the database here).
+#include <QList>
+
+#include "shell/pgctrlchildfrm.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class TkorEditBtn;
+class TRefList;
+struct TItemsData;
+
+class TPgDetails : public TPgCtrlChildForm {
+    Q_OBJECT
+
+public:
+    // params: the item record to edit (the dialog's transfer record).
+    TPgDetails(QWidget* owner, void* params);
+    ~TPgDetails() override;
+
+    QLabel* lblItemIDValue;
+    QLineEdit* edtDescr;
+    QComboBox* cbbCat;
+    QComboBox* cbbSubCat;
+    QComboBox* cbbLoc;
+    QComboBox* cbbOwner;
+    QComboBox* cbbCondition;
+    QComboBox* cbbValEscType;
+    QLineEdit* edtManufacturer;
+    QLineEdit* edtModel;
+    QSpinBox* seModelYr;
+    QLineEdit* edtSN;
+    QLineEdit* edtBarCode;
+    TkorEditBtn* edtDT_ACQ;
+    TkorEditBtn* edtDT_DIS;
+    QLineEdit* edtAuthor;
+    QLineEdit* edtCopyright;
+    QPlainTextEdit* mmoNotes;
+
+    TItemsData* Record() const { return m_record; }
+    // The bold caption labels, in screen order.
+    const QList<QLabel*>& CaptionLabels() const { return m_captions; }
+
+protected:
+    void FormTransferDataToForm();
+    void FormTransferDataFromForm();
+    void FormShow();
+    void FormResize();
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The code combos drop their list down as soon as the user types.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QGridLayout* m_grid;
+    QLabel* Caption(const QString& objectName, const QString& text);
+    // Fills a code combo from a reference list, each entry carrying its row ID.
+    static void FillCodeCombo(QComboBox* combo, const TRefList& list);
+    static void ShowCode(QComboBox* combo, qint64 id, const QString& code);
+    static void ReadCode(const QComboBox* combo, qint64& id, QString& code);
+    static void ShowDate(TkorEditBtn* edit, double value, QString& shownText);
+    static double ReadDate(const TkorEditBtn* edit, double shownValue, const QString& shownText);
+
+    TItemsData* m_record;
+    QList<QLabel*> m_captions;
+    // The date texts as shown, with their values: an untouched date keeps its exact value.
+    QString m_shownAcquired;
+    QString m_shownDisposed;
+    double m_valueAcquired = 0;
+    double m_valueDisposed = 0;
+};

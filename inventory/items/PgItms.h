@@ -1,0 +1,138 @@
+#pragma once
+// The Items tab: every item of the open inventory that passes the items filter, one grid row per
+// item, with the commands to add, duplicate, mark for deletion, edit, save and refresh. The grid
+// rows hold only the item IDs and their marks; every text comes from the items cache. Edits stay
+// in memory (records pinned in the cache, row marks) until the page saves.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "controls/KGridTypes.h"
+#include "items/qivPageStmt.h"
+#include "shell/pgqivcf.h"
+#include "storage/qivTypes.h"
+
+class QLabel;
+class QToolBar;
+class QToolButton;
+class TKGrid;
+class TSQLite3Database;
+
+// The items filter dialog: true when the user pressed OK (ItemsFilterCondition then holds the
+// new terms). Unset until the filter dialog installs itself; the Set Filter command does nothing
+// while it is unset.
+extern std::function<bool()> ItemsFilterDialog;
+
+class TPgItems : public TPgQivChildForm {
+    Q_OBJECT
+
+public:
+    TPgItems(QWidget* owner, void* params);
+    ~TPgItems() override;
+
+    QToolBar* ToolBar1;
+    QToolButton* btnRowAdd;
+    QToolButton* btnRowDuplicate;
+    QToolButton* btnRowDelete;
+    QToolButton* btnRowEdit;
+    QToolButton* btnSaveChanges;
+    QToolButton* btnRefresh;
+    QToolButton* btnSetFilter;
+    QLabel* lblItemCount;
+    TKGrid* Grid1;
+
+    // Page operations.
+    virtual qint64 CountLinkedFiles(qint64 itemID);
+    virtual void DeleteDocsStmtPrepare();
+    virtual void DeleteImagesStmtPrepare();
+    virtual void DeleteValuesStmtPrepare();
+    virtual void AddItemRow();
+    // Deletes the item of the row with its documents, images, valuations and companion files,
+    // then the grid row. False (row and marks kept) when a statement did not complete.
+    virtual bool DeleteItemRow(int row);
+    virtual void DeleteItemStmtPrepare();
+    virtual void ToggleItemDeleteMark(int row);
+    // Gives a row without a database row (ID 0) a new item with the table's default values.
+    virtual void InsertItemRow(int row);
+    virtual void InsertItemStmtPrepare();
+    // The cached record of the item, loaded with one SELECT on a miss (empty when the item or
+    // one of its codes is missing). Valid until the next ItemRecord call unless pinned.
+    virtual TItemsData* ItemRecord(qint64 itemID);
+    virtual void SelectItemStmtPrepare();
+    // Writes the row's record; clears the row's marks when the item was written.
+    virtual bool UpdateItemRow(int row);
+    virtual void UpdateItemStmtPrepare();
+    // Saves every marked or modified row, from the last row up. Items that could not be saved
+    // keep their marks and are listed in one Error box.
+    virtual void SaveChanges(bool quiet);
+    virtual bool SaveItemRow(int row);
+    void DuplicateItemRow();
+
+    void EditCurrentItem();
+    void btnRowEditClick() { EditCurrentItem(); }
+    void btnRefreshClick() { RefreshKGrid(); }
+    void btnSaveChangesClick() { SaveChanges(false); }
+    void btnSetFilterClick();
+
+    qint64 CurrentRecordID() const override;
+    QWidget* MainControl() override;
+    void QivMessage(TQivMessage& message) override;
+    void ReleaseChild() override;
+
+    int SortColumn() const { return m_sortColumn; }
+    TKGridSortMode SortMode() const { return m_sortMode; }
+
+protected:
+    // Framework events.
+    void FormEnableControls();
+    void FormFormDataSave();
+    void FormRefreshKGrid();
+    void FormUpdateMenu();
+    void FormUpdateFormContents();
+    void FormUpdateFormDisplay();
+    void showEvent(QShowEvent* event) override;
+
+    // Grid events.
+    void Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted);
+    void Grid1DblClick();
+    void Grid1DrawCell(int col, int row, QPainter* painter, const QRect& rect,
+                       TKGridDrawState state);
+    void Grid1GetTextData(int col, int row, QString& text);
+    void Grid1KeyDown(QKeyEvent* key, bool& handled);
+    void Grid1MouseClickCellFixed(int col, int row);
+
+private:
+    TSQLite3Database* DB() const;
+    // Sets the row's marks and keeps its record pinned while it carries either mark.
+    void SetRowMarks(int row, bool deleted, bool modified);
+    // Runs a write statement of the save: false (and the item noted as not saved) unless done.
+    bool StepWrite(TSQLite3Statement* statement, qint64 itemID);
+    void NoteNotSaved(qint64 itemID, const QString& reason);
+    // One Error box for the items noted as not saved; nothing when there are none.
+    void ReportNotSaved();
+    // A new row whose item could not be inserted is taken out again, with an Error box.
+    bool DropFailedInsert(int row);
+    void FreeStatements();
+    // Keeps the smallest and largest ID of the rows loaded or added, for the ID column's width.
+    void NoteWidestID(qint64 id);
+
+    TSQLite3Database* m_db = nullptr;
+    QString m_tableName;
+    TPageStatement m_deleteDocsStmt;
+    TPageStatement m_deleteImagesStmt;
+    TPageStatement m_deleteValuesStmt;
+    TPageStatement m_deleteItemStmt;
+    TPageStatement m_insertItemStmt;
+    TPageStatement m_selectItemStmt;
+    TPageStatement m_updateItemStmt;
+    TPageStatement m_countDocsStmt;
+    TPageStatement m_countImagesStmt;
+
+    int m_sortColumn = 0;
+    TKGridSortMode m_sortMode = smNone;
+    bool m_sortRequested = false;
+    qint64 m_minID = 0;
+    qint64 m_maxID = 0;
+    bool m_listLoaded = false;  // the last refresh reloaded the list (not cancelled)
+    QStringList m_notSaved;     // "ID n ...: reason" lines of the save running now
+};

@@ -1,0 +1,210 @@
+// Benchmark of the Items tab on a large inventory: the list query at the SQLite level, opening
+// the inventory through the main window until the Items tab is painted, and scrolling to the
+// last row. Usage: bench_items [folder] (the inventory is built there once and reused).
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+
+#include "common/TestHelpers.h"
+#include "controls/KGrid.h"
+#include "items/PgItms.h"
+#include "items/qivItemPages.h"
+#include "shell/qivmain.h"
+#include "storage/qivDB.h"
+#include "storage/qivTypes.h"
+
+namespace {
+
+constexpr int kItems = 100000;
+
+const char* const kListSql =
+    "SELECT A.ID FROM tblItems A , tblCategories B , tblSubCategories C , tblLocations D , "
+    "tblOwners E , tblValEscTypes F , tblCONDITION G  WHERE B.ID = A.CATEGORY_ID AND C.ID = "
+    "A.SUBCATEGORY_ID AND D.ID = A.LOCATION_ID AND E.ID = A.OWNER_ID AND F.ID = A.VALESCTYPE_ID "
+    "AND G.ID = A.CONDITION_ID;";
+
+// Fills each code table with n codes beside its "!_NS" row.
+QString CodesSql(const char* table, const char* prefix, int n) {
+    return QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO %2 (CODE, DESCR) SELECT '%3' || i, 'Code ' || i FROM n;")
+        .arg(n)
+        .arg(QString::fromLatin1(table), QString::fromLatin1(prefix));
+}
+
+bool BuildInventory(const QString& file) {
+    if (QFileInfo::exists(file)) {
+        TSQLite3Database db;
+        db.Open(file);
+        std::unique_ptr<TSQLite3Statement> s(
+            db.Prepare(QStringLiteral("SELECT COUNT(*) FROM tblITEMS")));
+        if (s->Step() == SQLITE_ROW && s->ColumnInt64(0) == kItems)
+            return true;
+        s.reset();
+        db.Close();
+        QFile::remove(file);
+    }
+    std::printf("building %d items in %s ...\n", kItems, qPrintable(file));
+    std::fflush(stdout);
+    TSQLite3Database db;
+    if (!CreateInventory(&db, file, QStringLiteral("2")))
+        return false;
+    QString sql = QStringLiteral("BEGIN;");
+    sql += CodesSql("tblCATEGORIES", "CAT", 40) + CodesSql("tblSUBCATEGORIES", "SUB", 60) +
+           CodesSql("tblLOCATIONS", "LOC", 25) + CodesSql("tblOWNERS", "OWN", 8) +
+           CodesSql("tblVALESCTYPES", "ESC", 6) + CodesSql("tblCONDITION", "CND", 5);
+    // Varied codes and descriptions; dates on about half the items.
+    sql += QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO tblITEMS (DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, "
+               "VALESCTYPE_ID, CONDITION_ID, DT_ACQUIRED, MANUFACTURER, MODEL, MODEL_YR, "
+               "SERIAL_NBR, NOTES) SELECT 'Item ' || (i * 7919 % 100003) || ' ' || "
+               "substr('LampChairTableKettleRadioCameraGuitarClockVaseDesk', 1 + i % 40, 9), "
+               "1 + i * 13 % 41, 1 + i * 17 % 61, 1 + i * 7 % 26, 1 + i % 9, 1 + i % 7, "
+               "1 + i % 6, CASE WHEN i % 2 = 0 THEN 2451544.5 + i % 9000 END, 'Maker ' || (i % "
+               "300), 'M-' || i, 1950 + i % 70, 'SN' || (i * 31 % 1000003), "
+               "CASE WHEN i % 5 = 0 THEN 'Some notes about item ' || i END FROM n;")
+               .arg(kItems);
+    sql += QStringLiteral("COMMIT;");
+    db.Execute(sql);
+    return true;
+}
+
+// The list query through the C API on a fresh connection, every row stepped; milliseconds.
+double QueryMs(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kListSql, -1, &stmt, nullptr);
+    qint64 rows = 0;
+    qint64 sum = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(stmt, 0);
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    if (rows != kItems)
+        std::printf("warning: the query gave %lld rows\n", rows);
+    return ms + (sum == -1 ? 1 : 0);
+}
+
+qint64 StatusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<int>(qstrlen(key)))
+                .trimmed()
+                .split(' ')
+                .first()
+                .toLongLong();
+    return 0;
+}
+
+double Median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString folder = args.size() > 1 ? args.at(1) : QDir::tempPath();
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("bench_items_100k.db3"));
+
+    TQivTestEnv env;
+    if (!BuildInventory(file)) {
+        std::printf("could not build %s\n", qPrintable(file));
+        return 1;
+    }
+    // The open below puts the file in WAL mode and adds the lookup indexes; do that first so
+    // that every measurement sees the same file.
+    {
+        TSQLite3Database db;
+        OpenInventory(&db, file);
+    }
+
+    QList<double> queries;
+    for (int i = 0; i < 5; ++i) queries << QueryMs(file);
+    const double queryMs = Median(queries);
+
+    RegisterItemPages();
+    TqivMainForm main;
+    main.resize(1000, 700);
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main))
+        std::printf("warning: window not exposed\n");
+    QCoreApplication::processEvents();
+
+    QList<double> opens;
+    TPgItems* page = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        main.CloseInventory();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        main.OpenInventoryFile(file);
+        page = main.findChild<TPgItems*>();
+        if (!page) {
+            std::printf("the Items tab did not open\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        page->grab();
+        opens << timer.nsecsElapsed() / 1e6;
+    }
+    const double openMs = Median(opens);
+    TKGrid* grid = page->findChild<TKGrid*>(QStringLiteral("Grid1"));
+
+    // Scroll to the end a screenful at a time, painting each step.
+    // Resets the peak RSS to the current RSS (Linux), so that the peak below is the scroll's.
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    const qint64 rssBefore = StatusKb("VmRSS:");
+    const int step = std::max(1, grid->VisibleRowCount());
+    QElapsedTimer timer;
+    timer.start();
+    int steps = 0;
+    for (int row = grid->FixedRows(); row < grid->RowCount(); row += step, ++steps) {
+        grid->ScrollToCell(2, row);
+        grid->viewport()->repaint();
+    }
+    grid->ScrollToCell(2, grid->RowCount() - 1);
+    grid->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const double scrollMs = timer.nsecsElapsed() / 1e6;
+    const qint64 hwmAfter = StatusKb("VmHWM:");
+
+    std::printf("items listed:                 %d\n", grid->RowCount() - 1);
+    std::printf("list query (sqlite3, median): %8.1f ms\n", queryMs);
+    std::printf("open until Items painted:     %8.1f ms (median of 3)\n", openMs);
+    std::printf("ratio painted / query:        %8.2f (target <= 1.50)\n", openMs / queryMs);
+    std::printf("scroll to the end:            %8.1f ms in %d steps (%.2f ms a step)\n", scrollMs,
+                steps, steps ? scrollMs / steps : 0.0);
+    std::printf("items cache records:          %8d\n", ItemsCache().Count());
+    std::printf("RSS before scrolling:         %8lld kB\n", rssBefore);
+    std::printf("RSS after scrolling:          %8lld kB\n", StatusKb("VmRSS:"));
+    std::printf("peak RSS growth scrolling:    %8lld kB\n",
+                std::max<qint64>(0, hwmAfter - rssBefore));
+    std::fflush(stdout);
+    main.CloseInventory();
+    return 0;
+}

@@ -1,0 +1,316 @@
+// The item details dialog opened from the Items tab in every way the user can open it, the
+// round trip of every field to the database, and the current item header of the item sub-pages.
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "ItemsTestKit.h"
+#include "controls/korsShortDate.h"
+#include "items/DlgDtls.h"
+#include "items/PgDtls.h"
+#include "items/PgDtls0.h"
+#include "items/qivItemDates.h"
+#include "shell/qivGlobals.h"
+#include "shell/qivPages.h"
+#include "shell/qivSettings.h"
+#include "storage/qivTypes.h"
+
+using namespace itemstest;
+
+namespace {
+
+// 1 January 2000 and 26 February 2000 18:00.
+const char* const kItemsSql =
+    "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, "
+    "VALESCTYPE_ID, CONDITION_ID, DT_ACQUIRED, DT_DISPOSED, MANUFACTURER, MODEL, MODEL_YR, "
+    "SERIAL_NBR, BARCODE, AUTHOR, COPYRIGHT, NOTES) VALUES "
+    "(5, 'Lamp', 2, 2, 2, 2, 2, 2, 2451544.5, 2451601.25, 'Acme', 'L-1', 1999, 'SN1', 'BC1', "
+    "'Ann', '(c) Acme', 'Bright'),"
+    "(6, 'Chair', 3, 3, 3, 3, 1, 3, NULL, NULL, '', '', 0, '', '', '', '', ''),"
+    "(8, 'Table', 1, 1, 1, 1, 1, 1, NULL, NULL, '', '', 0, '', '', '', '', '');";
+
+const double kDay2000 = 36526;  // 1 January 2000 as a day count from 30 December 1899
+
+enum TOpenBy { byF2, byDoubleClick, byCommand, byButton };
+
+void OpenDetails(TItemsWindow& w, TOpenBy how) {
+    TKGrid* grid = w.Grid();
+    switch (how) {
+        case byF2:
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_F2);
+            break;
+        case byDoubleClick: {
+            const QPoint at = grid->CellRect(2, grid->Row()).center() - grid->viewport()->pos();
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            break;
+        }
+        case byCommand:
+            w.Main->actRowEdit->trigger();
+            break;
+        case byButton:
+            Child<QToolButton>(w.Page(), "btnRowEdit")->click();
+            break;
+    }
+}
+
+// A sub-page built on the header and toolbar base, standing in for the valuations page.
+class TTestSubPage final : public TPgDetails0 {
+public:
+    TTestSubPage(QWidget* owner, void* params) : TPgDetails0(owner, params) {}
+    int Refreshes = 0;
+    void RefreshItemInfo() override {
+        ++Refreshes;
+        TPgDetails0::RefreshItemInfo();
+    }
+};
+
+}  // namespace
+
+class TestItemDetails : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTripThroughTheDialog_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("F2") << int(byF2);
+        QTest::newRow("double-click") << int(byDoubleClick);
+        QTest::newRow("Row Edit command") << int(byCommand);
+        QTest::newRow("btnRowEdit") << int(byButton);
+    }
+
+    void roundTripThroughTheDialog() {
+        QFETCH(int, how);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Edit.db3")), kItemsSql)));
+        const QString file = w.File();
+        w.Select(5);
+        QStringList shown;
+        QString title;
+        QSize size;
+        bool resetHidden = false, buttonsBold = false, tabsHidden = false, captionsBold = true;
+        int catEntries = 0, catRows = 0;
+        bool catEditable = true;
+        const QDate acquired(2021, 3, 4);
+        TModalAnswer answer([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            size = dialog->size();
+            resetHidden = !Child<QPushButton>(dialog, "btnReset")->isVisible();
+            buttonsBold = Child<QPushButton>(dialog, "btnOK")->font().bold() &&
+                          Child<QPushButton>(dialog, "btnCancel")->font().bold();
+            tabsHidden = !dialog->findChild<QTabWidget*>()->tabBar()->isVisible();
+            auto* p = dialog->findChild<TPgDetails*>();
+            for (QLabel* caption : p->CaptionLabels()) captionsBold &= caption->font().bold();
+            shown << p->lblItemIDValue->text() << p->edtDescr->text() << p->cbbCat->currentText()
+                  << p->cbbSubCat->currentText() << p->cbbLoc->currentText()
+                  << p->cbbOwner->currentText() << p->cbbCondition->currentText()
+                  << p->cbbValEscType->currentText() << p->edtManufacturer->text()
+                  << p->edtModel->text() << QString::number(p->seModelYr->value())
+                  << p->edtSN->text() << p->edtBarCode->text() << p->edtDT_ACQ->text()
+                  << p->edtDT_DIS->text() << p->edtAuthor->text() << p->edtCopyright->text()
+                  << p->mmoNotes->toPlainText();
+            catEntries = p->cbbCat->count();
+            catRows = p->cbbCat->maxVisibleItems();
+            catEditable = p->cbbCat->isEditable();
+
+            p->edtDescr->setText(QStringLiteral("Lamp 2"));
+            p->cbbCat->setCurrentIndex(p->cbbCat->findText(QStringLiteral("BOOKS")));
+            p->cbbValEscType->setCurrentIndex(p->cbbValEscType->findText(QStringLiteral("!_NS")));
+            p->edtDT_ACQ->setText(DateToShortText(acquired));
+            p->edtDT_DIS->clear();
+            p->seModelYr->setValue(2020);
+            p->edtSN->setText(QStringLiteral("SN-9"));
+            p->mmoNotes->setPlainText(QStringLiteral("line 1\nline 2"));
+            Child<QPushButton>(dialog, "btnOK")->click();
+        });
+        OpenDetails(w, TOpenBy(how));
+        QVERIFY(answer.Ran);
+        QCOMPARE(title, QStringLiteral("Edit Item Details"));
+        QCOMPARE(size, QSize(620, 500));
+        QVERIFY(resetHidden && buttonsBold && tabsHidden && captionsBold);
+        QCOMPARE(catEntries, 3);
+        QCOMPARE(catRows, 16);
+        QVERIFY(!catEditable);
+        QCOMPARE(shown, (QStringList{
+                            "5", "Lamp", "TOOLS", "HAND", "GARAGE", "ME", "GOOD", "ANTIQUE", "Acme",
+                            "L-1", "1999", "SN1", "BC1", DateToShortText(QDate(2000, 1, 1)),
+                            ItemDateToText(kDay2000 + 56.75), "Ann", "(c) Acme", "Bright"}));
+
+        const int row = w.RowOf(5);
+        QVERIFY(w.Grid()->RowModified(row));
+        QCOMPARE(w.Grid()->CellText(2, row), QStringLiteral("Lamp 2"));
+        QCOMPARE(w.Grid()->CellText(3, row), QStringLiteral("BOOKS"));
+        QCOMPARE(w.Grid()->CellText(7, row), QStringLiteral("!_NS"));
+        w.Select(6);
+        QCOMPARE(w.Grid()->CellStyle(2, row).FontStyle, unsigned(fsBold | fsItalic));
+        QVERIFY(!w.Page()->NoUnsavedChanges);
+        QVERIFY(w.Main->actTblSave->isEnabled());
+        // Nothing reaches the file before the save.
+        QCOMPARE(Text(file, QStringLiteral("SELECT DESCR FROM tblITEMS WHERE ID = 5")),
+                 QStringLiteral("Lamp"));
+
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Text(file, QStringLiteral("SELECT DESCR, CATEGORY_ID, VALESCTYPE_ID, "
+                                           "DT_ACQUIRED = julianday('2021-03-04'), DT_DISPOSED, "
+                                           "MODEL_YR, SERIAL_NBR, NOTES, MANUFACTURER FROM "
+                                           "tblITEMS WHERE ID = 5")),
+                 QStringLiteral("Lamp 2|3|1|1|<null>|2020|SN-9|line 1\nline 2|Acme"));
+    }
+
+    void cancelLeavesRecordAndRow() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Cancel.db3")), kItemsSql)));
+        w.Select(5);
+        TModalAnswer answer([](QWidget* dialog) {
+            auto* p = dialog->findChild<TPgDetails*>();
+            p->edtDescr->setText(QStringLiteral("Changed"));
+            p->edtDT_ACQ->clear();
+            p->cbbOwner->setCurrentIndex(0);
+            Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        const TItemsData* record = ItemsCache().GetItem(5);
+        QVERIFY(record);
+        QCOMPARE(record->DESCR, QStringLiteral("Lamp"));
+        QCOMPARE(record->DT_ACQUIRED, kDay2000);
+        QCOMPARE(record->OWNER_ID, qint64(2));
+        QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(5)), QStringLiteral("Lamp"));
+        QVERIFY(w.Page()->NoUnsavedChanges);
+        QVERIFY(!w.Main->actTblSave->isEnabled());
+        QVERIFY(!ItemsCache().IsPinned(5));
+    }
+
+    void datesAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // DT_DISPOSED after the save
+        QTest::newRow("cleared") << QString() << QStringLiteral("<null>");
+        QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("<null>");
+        QTest::newRow("no date") << QStringLiteral("next week") << QStringLiteral("<null>");
+        QTest::newRow("untouched keeps the time") << QStringLiteral("=") << "2451601.25";
+        QTest::newRow("a date") << DateToShortText(QDate(2024, 2, 29)) << "2460369.5";
+    }
+
+    void datesAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Dates.db3")), kItemsSql)));
+        w.Select(5);
+        TModalAnswer answer([&](QWidget* dialog) {
+            auto* p = dialog->findChild<TPgDetails*>();
+            if (typed != QStringLiteral("="))
+                p->edtDT_DIS->setText(typed);
+            Child<QPushButton>(dialog, "btnOK")->click();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT DT_DISPOSED FROM tblITEMS WHERE ID = 5")),
+                 stored);
+    }
+
+    void dateTexts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        const QLocale locale = QLocale::system();
+        QTest::newRow("not set") << 0.0 << QString();
+        QTest::newRow("whole day") << kDay2000 << DateToShortText(QDate(2000, 1, 1));
+        QTest::newRow("with time") << kDay2000 + 0.75
+                                   << DateToShortText(QDate(2000, 1, 1)) + QLatin1Char(' ') +
+                                          locale.toString(QTime(18, 0), QLocale::ShortFormat);
+        QTest::newRow("before 1900") << -1.0 << DateToShortText(QDate(1899, 12, 29));
+    }
+
+    void dateTexts() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(ItemDateToText(value), text);
+        QCOMPARE(ItemTextToDate(text), value);
+    }
+
+    void headerFollowsTheCurrentItem() {
+        TItemsWindow w;
+        RegisterPage(qivtab::Values,
+                     [](QWidget* owner, void* params) { return new TTestSubPage(owner, params); });
+        // The page registry outlives the test.
+        struct TUnregister {
+            ~TUnregister() { RegisterPage(qivtab::Values, TChildFormFactory()); }
+        } unregister;
+        QivPrefs.SaveChangesOnTabChanging = false;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Header.db3")), kItemsSql)));
+        auto* sub = w.Main->findChild<TTestSubPage*>();
+        QVERIFY(sub);
+        QTabWidget* tabs = w.Main->PageControl1;
+        const int items = w.Main->PageIndexByTag(qivtab::Items);
+        const int values = w.Main->PageIndexByTag(qivtab::Values);
+        QCOMPARE(tabs->currentIndex(), items);
+        QCOMPARE(sub->lblIDvalue->text(), QString());
+
+        // Leaving the Items tab with the third row current.
+        w.Grid()->SelectRow(3);
+        const qint64 third = w.Grid()->RowID(3);
+        tabs->setCurrentIndex(values);
+        QCOMPARE(CurrentItemID, third);
+        const QString expected =
+            Text(w.File(), QStringLiteral("SELECT A.ID, A.DESCR, B.CODE, "
+                                          "C.CODE, D.CODE, E.CODE, F.CODE "
+                                          "FROM tblITEMS A, tblCATEGORIES B, "
+                                          "tblSUBCATEGORIES C, tblLOCATIONS D, "
+                                          "tblOWNERS E, tblVALESCTYPES F "
+                                          "WHERE B.ID = A.CATEGORY_ID AND "
+                                          "C.ID = A.SUBCATEGORY_ID AND D.ID "
+                                          "= A.LOCATION_ID AND E.ID = "
+                                          "A.OWNER_ID AND F.ID = "
+                                          "A.VALESCTYPE_ID AND A.ID = %1")
+                               .arg(third));
+        const QStringList header{sub->lblIDvalue->text(),        sub->lblDescrValue->text(),
+                                 sub->lblCategoryValue->text(),  sub->lblSubcategoryValue->text(),
+                                 sub->lblLocationValue->text(),  sub->lblOwnerValue->text(),
+                                 sub->lblValEscTypeValue->text()};
+        QCOMPARE(header.join(QLatin1Char('|')), expected);
+
+        // Another item, edited but not saved: the header shows what the file holds.
+        tabs->setCurrentIndex(items);
+        w.Select(5);
+        TModalAnswer answer([](QWidget* dialog) {
+            dialog->findChild<TPgDetails*>()->edtDescr->setText(QStringLiteral("Unsaved"));
+            Child<QPushButton>(dialog, "btnOK")->click();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        tabs->setCurrentIndex(values);
+        QCOMPARE(sub->lblIDvalue->text(), QStringLiteral("5"));
+        QCOMPARE(sub->lblDescrValue->text(), QStringLiteral("Lamp"));
+        QCOMPARE(sub->lblCategoryValue->text(), QStringLiteral("TOOLS"));
+        QCOMPARE(sub->lblValEscTypeValue->text(), QStringLiteral("ANTIQUE"));
+
+        // No current item: an empty header.
+        CurrentItemID = 0;
+        sub->NeedsDisplay = true;
+        sub->UpdateForm();
+        QVERIFY(sub->lblIDvalue->text().isEmpty() && sub->lblDescrValue->text().isEmpty());
+
+        // The bold captions, the splitters at one and two thirds, the Refresh hint.
+        QCOMPARE(sub->CaptionLabels().size(), 8);
+        for (QLabel* caption : sub->CaptionLabels()) QVERIFY(caption->font().bold());
+        QCOMPARE(sub->CaptionLabels().first()->text(), QStringLiteral("Current Item"));
+        auto centre = [](QWidget* handle) { return handle->x() + handle->width() / 2; };
+        const int width = sub->Splitter1->parentWidget()->width();
+        QVERIFY(qAbs(centre(sub->Splitter1) - width / 3) <= 2);
+        QVERIFY(qAbs(centre(sub->Splitter2) - 2 * width / 3) <= 2);
+        w.Main->actTblRefresh->setEnabled(!w.Main->actTblRefresh->isEnabled());
+        QCOMPARE(sub->btnRefresh->toolTip(), QStringLiteral("Refresh display (F5)"));
+        QCOMPARE(sub->TableName(), QStringLiteral("tblVALUES"));
+    }
+};
+
+QTEST_MAIN(TestItemDetails)
+#include "tst_itemdetails.moc"
