@@ -417,7 +417,11 @@ void TKGrid::AutoSizeCol(int col) {
     for (int r = first; r <= last; ++r) {
         const int row = r + m_fixedRows;
         const TKGridDrawState state = col < m_fixedCols ? TKGridDrawState(gdFixed) : 0;
-        const QFontMetrics fm(StyledFont(ResolveStyle(col, row, state).FontStyle));
+        // Room for the modified style too, so a row edited later is not cut short.
+        TKGridFontStyles style = ResolveStyle(col, row, state).FontStyle;
+        if (col >= m_fixedCols && (m_options2 & go2RowModifiedFontStyles))
+            style |= RowModifiedFontStyle();
+        const QFontMetrics fm(StyledFont(style));
         width = std::max(width, fm.horizontalAdvance(shown(CellText(col, row))));
     }
     if (col < m_fixedCols && (m_options2 & go2FocusedRowArrow))
