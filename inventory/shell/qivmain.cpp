@@ -451,12 +451,7 @@ bool TqivMainForm::OpenInventoryFile(const QString& file) {
         opened = OpenInventory(MainDB(), file);
         if (opened) InventoryOpened(file);
     }
-    QCoreApplication::processEvents();
-    UpdateFormCaption();
-    UpdateMenu();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
-    EnableControls();
-    UpdateActiveChildForm();
+    RefreshAfterOpen();
     return opened;
 }
 
@@ -528,6 +523,10 @@ void TqivMainForm::actFileOpenDBExecute() {
         OpenInventoryFile(file);
         return;
     }
+    RefreshAfterOpen();
+}
+
+void TqivMainForm::RefreshAfterOpen() {
     QCoreApplication::processEvents();
     UpdateFormCaption();
     UpdateMenu();

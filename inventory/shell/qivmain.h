@@ -89,6 +89,8 @@ private:
     // Makes file the current inventory and opens its start tabs.
     void InventoryOpened(const QString& file);
     void OpenStartTabs();
+    // Caption, menus and the active page after an open (or a cancelled one).
+    void RefreshAfterOpen();
     void Relayout();
 
     QList<QAction*> m_actions;
