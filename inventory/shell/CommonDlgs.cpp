@@ -32,24 +32,33 @@ QString WithSeparator(const QString& folder) {
     return folder + QLatin1Char('/');
 }
 
-// Starting folder and name of a file dialog: the given file's, or the current folder.
-void StartFrom(const QString& fileName, TFileRequest& request) {
+// Shows a file dialog that starts from fileName's folder and name (the current folder when the
+// name is empty); on OK fileName becomes the chosen file.
+bool RunFileDialog(TFileRequest& request, QString& fileName) {
     if (fileName.isEmpty()) {
         request.InitialDir = QDir::currentPath();
-        return;
+    } else {
+        const QFileInfo info(fileName);
+        request.InitialDir = info.absolutePath();
+        request.FileName = info.fileName();
     }
-    const QFileInfo info(fileName);
-    request.InitialDir = info.absolutePath();
-    request.FileName = info.fileName();
+    QString chosen;
+    if (!DialogBackend().FileDialog(request, chosen))
+        return false;
+    fileName = chosen;
+    return true;
 }
 
-// Plain files of the folder that match the mask: no folders, no hidden files.
+// Plain files of the folder that match the mask: no folders, no hidden files. A mask ending in
+// ".*" also takes names without an extension, as "*.*" takes every file ("ITM12-*.*" must find
+// the copy of a document that had no extension).
 QStringList PlainFiles(const QString& folder, const QString& mask) {
     TCursorGuard busy;
-    QString pattern = mask;
-    if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+    QStringList patterns{mask};
+    if (mask.endsWith(QStringLiteral(".*")))
+        patterns << mask.chopped(2);
     const QDir dir(folder);
-    return dir.entryList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return dir.entryList(patterns, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
@@ -84,11 +93,7 @@ bool AskOpenFile(const QString& title, const QString& filter, QString& fileName)
     request.Kind = TFileRequest::Open;
     request.Title = title;
     request.Filter = filter.isEmpty() ? QStringLiteral("All files(*.*)|*.*") : filter;
-    StartFrom(fileName, request);
-    QString chosen;
-    if (!DialogBackend().FileDialog(request, chosen)) return false;
-    fileName = chosen;
-    return true;
+    return RunFileDialog(request, fileName);
 }
 
 bool AskSaveFile(const QString& title, const QString& filter, QString& fileName) {
@@ -103,12 +108,10 @@ bool AskSaveFile(const QString& title, const QString& filter, QString& fileName)
         if (firstMask.startsWith(QStringLiteral("*.")) && !firstMask.mid(2).contains(QLatin1Char('*')))
             request.DefaultExt = firstMask.mid(2);
     }
-    StartFrom(fileName, request);
-    QString chosen;
-    if (!DialogBackend().FileDialog(request, chosen)) return false;
-    fileName = chosen;
-    if (QFileInfo::exists(chosen)) {
-        const QString question = QStringLiteral("File %1 exists.\r\nOverwrite it?").arg(chosen);
+    if (!RunFileDialog(request, fileName))
+        return false;
+    if (QFileInfo::exists(fileName)) {
+        const QString question = QStringLiteral("File %1 exists.\r\nOverwrite it?").arg(fileName);
         return ConfirmDlg(question) == mrYes;
     }
     return true;
@@ -119,11 +122,7 @@ bool AskOpenPicture(const QString& title, const QString& filter, QString& fileNa
     request.Kind = TFileRequest::OpenPicture;
     request.Title = title;
     request.Filter = filter;
-    StartFrom(fileName, request);
-    QString chosen;
-    if (!DialogBackend().FileDialog(request, chosen)) return false;
-    fileName = chosen;
-    return true;
+    return RunFileDialog(request, fileName);
 }
 
 bool AskFont(const QString& title, QFont& font) {
@@ -163,9 +162,15 @@ quint64 FolderSize(const QString& folder) {
     return total;
 }
 
+QLocale GroupingLocale() {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 QString ByteSizeText(quint64 bytes) {
     constexpr quint64 KB = 1024, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
-    const QLocale locale;
+    const QLocale locale = GroupingLocale();
     auto scaled = [&](quint64 unit, const char* suffix) {
         return locale.toString(static_cast<double>(bytes) / static_cast<double>(unit), 'f', 2) +
                QLatin1Char(' ') + QLatin1String(suffix);

@@ -1,6 +1,7 @@
 #pragma once
 // The shared message boxes, file, picture and font dialogs, file helpers and size texts.
 #include <QFont>
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,6 +25,8 @@ void DeleteFilesByMask(const QString& folder, const QString& mask);
 quint64 FileSize(const QString& file);
 quint64 FolderSize(const QString& folder);
 QString ByteSizeText(quint64 bytes);
+// The user's number format with thousands separators always on ("#,##0"), even in the C locale.
+QLocale GroupingLocale();
 QString TotalMemoryText();
 QString AvailableMemoryText();
 

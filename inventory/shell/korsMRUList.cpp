@@ -43,13 +43,24 @@ void TkorMRUFileList::RemoveObsolete() {
 }
 
 void TkorMRUFileList::ClearMenuEntries() {
+    // The entries leave the menu at once but are freed later: a click on one of them (the file
+    // opened, the list cleared) rebuilds the list while its menu is still handling that click.
+    auto discard = [](QObject* object) {
+        object->setObjectName(QString());
+        object->deleteLater();
+    };
     for (const QPointer<QAction>& entry : m_entries)
         if (entry) {
             m_menu->removeAction(entry);
-            delete entry;
+            discard(entry);
         }
     m_entries.clear();
-    delete m_submenu;
+    if (m_submenu) {
+        m_menu->removeAction(m_submenu->menuAction());
+        for (QAction* action : m_submenu->actions()) action->setObjectName(QString());
+        discard(m_submenu);
+        m_submenu = nullptr;
+    }
 }
 
 void TkorMRUFileList::Rebuild() {

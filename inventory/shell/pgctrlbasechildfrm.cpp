@@ -17,6 +17,11 @@ TFormSheet* TPgCtrlBaseChildForm::Sheet() const {
     return qobject_cast<TFormSheet*>(parentWidget());
 }
 
+void TPgCtrlBaseChildForm::FireBusy(const std::function<void()>& event) {
+    TCursorGuard busy;
+    Fire(event);
+}
+
 void TPgCtrlBaseChildForm::ColumnAppend() { Fire(OnColumnAppend); }
 void TPgCtrlBaseChildForm::ColumnDelete() { Fire(OnColumnDelete); }
 void TPgCtrlBaseChildForm::ColumnDuplicate() { Fire(OnColumnDuplicate); }
@@ -37,18 +42,15 @@ void TPgCtrlBaseChildForm::EnableTab() {
 }
 
 void TPgCtrlBaseChildForm::FormDataCpyToClpbrd() {
-    TCursorGuard busy;
-    Fire(OnFormDataCpyToClpbrd);
+    FireBusy(OnFormDataCpyToClpbrd);
 }
 
 void TPgCtrlBaseChildForm::FormDataSave() {
-    TCursorGuard busy;
-    Fire(OnFormDataSave);
+    FireBusy(OnFormDataSave);
 }
 
 void TPgCtrlBaseChildForm::FormDataSaveAs() {
-    TCursorGuard busy;
-    Fire(OnFormDataSaveAs);
+    FireBusy(OnFormDataSaveAs);
 }
 
 void TPgCtrlBaseChildForm::FormDataSort() { Fire(OnFormDataSort); }
@@ -57,13 +59,11 @@ void TPgCtrlBaseChildForm::FormPrintPreview() { Fire(OnFormPrintPreview); }
 void TPgCtrlBaseChildForm::FormPrintToClpbrd() { Fire(OnFormPrintToClpbrd); }
 
 void TPgCtrlBaseChildForm::FormSettingsRead() {
-    TCursorGuard busy;
-    Fire(OnFormSettingsRead);
+    FireBusy(OnFormSettingsRead);
 }
 
 void TPgCtrlBaseChildForm::FormSettingsSave() {
-    TCursorGuard busy;
-    Fire(OnFormSettingsSave);
+    FireBusy(OnFormSettingsSave);
 }
 
 bool TPgCtrlBaseChildForm::FormDataValidate() {

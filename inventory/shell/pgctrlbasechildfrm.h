@@ -114,7 +114,9 @@ public:
 protected:
     // Runs the staged update: initialise, recalculate, contents, display.
     void RunStagedUpdate();
-    void Fire(const std::function<void()>& event) {
+    static void Fire(const std::function<void()>& event) {
         if (event) event();
     }
+    // Fires the event with the hourglass cursor shown.
+    static void FireBusy(const std::function<void()>& event);
 };

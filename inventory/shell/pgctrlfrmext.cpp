@@ -12,10 +12,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "shell/CommonDlgs.h"
 #include "shell/korsStatusLine.h"
 #include "shell/pgctrlbasechildfrm.h"
 #include "shell/qivMessages.h"
@@ -70,7 +72,14 @@ void TFormSheet::SetTabVisible(bool visible) {
 void TFormSheet::ReleaseChild() {
     if (m_released) return;
     m_released = true;
-    if (m_child) m_child->ReleaseChild();
+    if (!m_child)
+        return;
+    const QScopedValueRollback<bool> releasing(m_releasing, true);
+    try {
+        m_child->ReleaseChild();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 TPgCtrlBaseChildForm* CreateChildInTab(const TChildFormFactory& factory, QTabWidget* pageControl,
@@ -125,7 +134,15 @@ TPgCtrlFormext::TPgCtrlFormext(QWidget* parent, Qt::WindowFlags flags)
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         TPgCtrlBaseChildForm* leaving = m_lastActive;
         m_lastActive = ActiveChildForm();
-        if (leaving && leaving != m_lastActive) PageControl1Changing(leaving);
+        // The change is always allowed: a page that fails to save on leaving still lets the
+        // new page be entered (the failure is shown, as for any command).
+        if (leaving && leaving != m_lastActive) {
+            try {
+                PageControl1Changing(leaving);
+            } catch (const std::exception& e) {
+                ShowError(QString::fromUtf8(e.what()));
+            }
+        }
         PageControl1Change();
     });
 }
@@ -188,12 +205,16 @@ void TPgCtrlFormext::UpdateAllChildForms() {
 }
 
 void TPgCtrlFormext::FreeSheet(int index) {
-    auto* sheet = qobject_cast<TFormSheet*>(PageControl1->widget(index));
-    if (!sheet) return;
+    const QPointer<TFormSheet> sheet = qobject_cast<TFormSheet*>(PageControl1->widget(index));
+    // A sheet whose page is saving goes when that save returns, not from a close it let run.
+    if (!sheet || sheet->Releasing())
+        return;
     sheet->ReleaseChild();
+    if (!sheet)
+        return;
     if (sheet->ChildForm() == m_lastActive) m_lastActive = nullptr;
     const bool blocked = PageControl1->blockSignals(true);
-    PageControl1->removeTab(index);
+    PageControl1->removeTab(PageControl1->indexOf(sheet));
     PageControl1->blockSignals(blocked);
     delete sheet;
 }
@@ -274,9 +295,12 @@ bool TPgCtrlFormext::event(QEvent* event) {
 
 void TPgCtrlFormext::HostMessage(TQivMessage& m) {
     const int tag = static_cast<int>(m.WParam);
+    // Only the status line's bars: a page may hold progress bars of its own.
     auto progressBar = [&]() -> QProgressBar* {
-        for (QProgressBar* bar : findChildren<QProgressBar*>())
-            if (TagOf(bar) == tag) return bar;
+        for (TkorStatusLine* line : findChildren<TkorStatusLine*>())
+            for (QProgressBar* bar : {line->PB1(), line->PB2()})
+                if (TagOf(bar) == tag)
+                    return bar;
         return nullptr;
     };
     auto statusLine = [&]() -> TkorStatusLine* {

@@ -27,13 +27,17 @@ public:
     int TabIndex() const;
     void SetTabEnabled(bool enabled);
     void SetTabVisible(bool visible);
-    // Lets the page save what it must while it is whole; safe to call more than once.
+    // Lets the page save what it must while it is whole; safe to call more than once. A failure
+    // is shown, not passed on: the page goes whatever happens (also from destructors).
     void ReleaseChild();
+    // True while the page is saving (a message it shows may let a nested close run meanwhile).
+    bool Releasing() const { return m_releasing; }
 
 private:
     QPointer<QTabWidget> m_pageControl;
     QPointer<TPgCtrlBaseChildForm> m_child;
     bool m_released = false;
+    bool m_releasing = false;
 };
 
 using TChildFormFactory = std::function<TPgCtrlBaseChildForm*(QWidget* owner, void* params)>;

@@ -75,6 +75,10 @@ void TPgQivChildForm::RefreshPopupMenu() {
                                     : TagOf(action) == TagOf(item);
             if (linked) {
                 CopyAction(item, action);
+                // Row Edit is bound to its action alone: shown while the action is, greyed while
+                // it is disabled.
+                if (item == m_rowEdit)
+                    item->setVisible(action->isVisible());
                 break;
             }
         }

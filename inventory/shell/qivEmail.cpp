@@ -19,7 +19,7 @@ QString Encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercen
 
 QString GetEmailBodyC() {
     const QString br = QStringLiteral("%0D%0A");
-    const QLocale locale;
+    const QLocale locale = GroupingLocale();
     const QString file = CurrentInventoryFile();
     const quint64 fileSize = FileSize(file);
     const quint64 imagesSize = FolderSize(CurrentImagesFolder());

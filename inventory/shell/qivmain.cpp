@@ -7,6 +7,8 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -345,17 +347,7 @@ void TqivMainForm::FormCreate() {
     SetParentFontAll(this, true);
     SetMessageFont(font());
 
-    const QString commandLineFile = qiv::CommandLineInventory();
-    if (!commandLineFile.isEmpty()) {
-        OpenInventoryFile(commandLineFile);
-    } else if (QivPrefs.MruFileOpenOnStart && !mrulist1->IsEmpty()) {
-        const QString file = mrulist1->Items().constFirst();
-        m_lastInventory.clear();
-        if (!file.isEmpty() && OpenInventory(MainDB(), file)) {
-            TDrawingSuspended frozen(this);
-            InventoryOpened(file);
-        }
-    }
+    OpenStartInventory();
     m_startTabs = false;
     InitRunSuffix();
     if (AutomaticUpdateCheckDue(qiv::TodayDayNumber())) {
@@ -367,6 +359,26 @@ void TqivMainForm::FormCreate() {
     UpdateActiveChildForm();
     UpdateMenu();
     if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
+}
+
+void TqivMainForm::OpenStartInventory() {
+    // Nothing passes on from here: the window must come up whatever the file holds.
+    try {
+        const QString commandLineFile = qiv::CommandLineInventory();
+        if (!commandLineFile.isEmpty()) {
+            OpenInventoryFile(commandLineFile);
+        } else if (QivPrefs.MruFileOpenOnStart && !mrulist1->IsEmpty()) {
+            const QString file = mrulist1->Items().constFirst();
+            m_lastInventory.clear();
+            if (!file.isEmpty() && OpenInventory(MainDB(), file)) {
+                TDrawingSuspended frozen(this);
+                InventoryOpened(file);
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        CloseInventory();
+    }
 }
 
 void TqivMainForm::FormSettingsRead() {
@@ -389,22 +401,36 @@ void TqivMainForm::InventoryOpened(const QString& file) {
     m_lastInventory = file;
     SetCurrentInventory(file);
     mrulist1->AddItem(file);
-    QString dbFolder, docsFolder, imagesFolder;
-    PrepareCompanionFolders(file, dbFolder, docsFolder, imagesFolder);
-    LoadReferenceLists(MainDB());
-    OpenStartTabs();
+    try {
+        QString dbFolder, docsFolder, imagesFolder;
+        PrepareCompanionFolders(file, dbFolder, docsFolder, imagesFolder);
+        LoadReferenceLists(MainDB());
+        OpenStartTabs();
+    } catch (...) {
+        // The file is open even when a list or a page failed to load: caption and menus say so.
+        UpdateFormCaption();
+        UpdateMenu();
+        EnableControls();
+        throw;
+    }
 }
 
 void TqivMainForm::OpenStartTabs() {
-    const bool wasStarting = m_startTabs;
-    m_startTabs = true;
-    OpenPageTab(qivtab::Items);
-    if (QivPrefs.TabOpenOnStartValues) OpenPageTab(qivtab::Values);
-    if (QivPrefs.TabOpenOnStartImages) OpenPageTab(qivtab::Images);
-    if (QivPrefs.TabOpenOnStartDocs) OpenPageTab(qivtab::Documents);
-    if (QivPrefs.TabOpenOnStartRpts) OpenPageTab(qivtab::Reports);
-    if (QivPrefs.TabOpenOnStartInfo) OpenPageTab(qivtab::Info);
-    m_startTabs = wasStarting;
+    {
+        // Restored on a failure too, or later view actions would never activate their tabs.
+        const QScopedValueRollback<bool> starting(m_startTabs, true);
+        OpenPageTab(qivtab::Items);
+        if (QivPrefs.TabOpenOnStartValues)
+            OpenPageTab(qivtab::Values);
+        if (QivPrefs.TabOpenOnStartImages)
+            OpenPageTab(qivtab::Images);
+        if (QivPrefs.TabOpenOnStartDocs)
+            OpenPageTab(qivtab::Documents);
+        if (QivPrefs.TabOpenOnStartRpts)
+            OpenPageTab(qivtab::Reports);
+        if (QivPrefs.TabOpenOnStartInfo)
+            OpenPageTab(qivtab::Info);
+    }
     if (PageControl1->count() > 0) PageControl1->setCurrentIndex(0);
     EnableControls();
     if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
@@ -474,8 +500,7 @@ void TqivMainForm::MruFileClick(const QString& file) {
     TDrawingSuspended frozen(this);
     CloseInventory();
     if (!OpenInventory(MainDB(), file)) return;
-    InventoryOpened(file);  // moves the file to the top of the list too
-    if (PageControl1->count() > 0) PageControl1->setCurrentIndex(0);
+    InventoryOpened(file);  // moves the file to the top of the list and activates the first tab
     UpdateFormCaption();
     UpdateActiveChildForm();
     UpdateMenu();
@@ -504,7 +529,6 @@ void TqivMainForm::actFileNewDBExecute() {
         CloseInventory();
         CreateInventory(MainDB(), file, QStringLiteral("2"));
         InventoryOpened(file);
-        if (PageControl1->count() > 0) PageControl1->setCurrentIndex(0);
     }
     UpdateFormCaption();
     UpdateActiveChildForm();
@@ -650,9 +674,22 @@ void TqivMainForm::EnableControls() {
 }
 
 void TqivMainForm::PageControl1Changing(TPgCtrlBaseChildForm* leaving) {
-    if (QivPrefs.SaveChangesOnTabChanging && !leaving->NoUnsavedChanges) leaving->FormDataSave();
-    const TFormSheet* sheet = leaving->Sheet();
-    if (sheet && sheet->Tag() == qivtab::Items) CurrentItemID = leaving->CurrentRecordID();
+    // The current item is taken after the save (which may drop rows), and also when the save
+    // fails; not when the page went away while the save was reporting.
+    const QPointer<TPgCtrlBaseChildForm> page(leaving);
+    auto recordCurrentItem = [&page] {
+        const TFormSheet* sheet = page ? page->Sheet() : nullptr;
+        if (sheet && sheet->Tag() == qivtab::Items)
+            CurrentItemID = page->CurrentRecordID();
+    };
+    try {
+        if (QivPrefs.SaveChangesOnTabChanging && !leaving->NoUnsavedChanges)
+            leaving->FormDataSave();
+    } catch (...) {
+        recordCurrentItem();
+        throw;
+    }
+    recordCurrentItem();
 }
 
 void TqivMainForm::PageControl1Change() {

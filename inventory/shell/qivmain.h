@@ -75,6 +75,8 @@ private:
     void CreateActions();
     void CreateMenus();
     void FormCreate();
+    // Opens the command line's inventory, or the most recent one when the settings ask for it.
+    void OpenStartInventory();
 
     void actFileNewDBExecute();
     void actFileOpenDBExecute();

@@ -38,6 +38,21 @@ private Q_SLOTS:
         QCOMPARE(ByteSizeText(bytes), text);
     }
 
+    void byteSizeTextGroupsThousands_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("C locale") << QLocale::c() << "2,500.00 TB";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "2.500,00 TB";
+    }
+    void byteSizeTextGroupsThousands() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
+        const QString shown = ByteSizeText(quint64(2500) << 40);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(shown, text);
+    }
+
     void messageBoxesCarryCaptionButtonsAndDefault_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
@@ -114,6 +129,7 @@ private Q_SLOTS:
         QTemporaryDir source, target;
         WriteFile(source.filePath(QStringLiteral("ITM12-DOC5.pdf")), 100);
         WriteFile(source.filePath(QStringLiteral("ITM120-DOC9.pdf")), 50);
+        WriteFile(source.filePath(QStringLiteral("ITM12-DOC7")), 5);  // a copy of "README"
         WriteFile(source.filePath(QStringLiteral(".hidden")), 7);
         QDir(source.path()).mkdir(QStringLiteral("sub"));
         WriteFile(source.filePath(QStringLiteral("sub/inner.txt")), 1000);
@@ -121,18 +137,19 @@ private Q_SLOTS:
         // Sizes: the folder's own entries, not those of its sub-folders.
         QCOMPARE(FileSize(source.filePath(QStringLiteral("ITM12-DOC5.pdf"))), quint64(100));
         QCOMPARE(FileSize(source.filePath(QStringLiteral("missing"))), quint64(0));
-        QCOMPARE(FolderSize(source.path()), quint64(157));
+        QCOMPARE(FolderSize(source.path()), quint64(162));
         QCOMPARE(FolderSize(source.filePath(QStringLiteral("nothing-here"))), quint64(0));
 
         WriteFile(target.filePath(QStringLiteral("ITM12-DOC5.pdf")), 3);  // overwritten
         CopyFilesByMask(source.path(), QStringLiteral("*.*"), target.path());
         QStringList copied = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
         copied.sort();
-        QCOMPARE(copied, (QStringList{QStringLiteral("ITM12-DOC5.pdf"),
-                                      QStringLiteral("ITM120-DOC9.pdf")}));
+        QCOMPARE(copied,
+                 (QStringList{QStringLiteral("ITM12-DOC5.pdf"), QStringLiteral("ITM12-DOC7"),
+                              QStringLiteral("ITM120-DOC9.pdf")}));
         QCOMPARE(FileSize(target.filePath(QStringLiteral("ITM12-DOC5.pdf"))), quint64(100));
 
-        // The item mask keeps another item's copies.
+        // The item mask takes the copies without an extension too, and keeps another item's.
         DeleteFilesByMask(target.path(), QStringLiteral("ITM12-*.*"));
         QCOMPARE(QDir(target.path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("ITM120-DOC9.pdf")});

@@ -182,13 +182,17 @@ private Q_SLOTS:
         QVERIFY(deepRan);
         QCOMPARE(SendQivMessage(&host, qivmsg::ExecuteByTag, 9999), qintptr(0));
 
-        // The status line and its progress bars, by tag.
+        // The status line and its progress bars, by tag; a page's own bar with the same tag is
+        // left alone.
+        auto* pageBar = new QProgressBar(AddPage(host, 1));
+        SetTag(pageBar, 2);
         SendQivMessage(&host, qivmsg::StatusCaption, 1, 0, QStringLiteral("Working..."));
         QCOMPARE(host.Status->Caption(), QStringLiteral("Working..."));
         SendQivMessage(&host, qivmsg::ProgressMax, 2, 40);
         SendQivMessage(&host, qivmsg::ProgressPosition, 2, 25);
         QCOMPARE(host.Status->PB2()->maximum(), 40);
         QCOMPARE(host.Status->PB2()->value(), 25);
+        QCOMPARE(pageBar->maximum(), 100);
         SendQivMessage(&host, qivmsg::StatusVisible, 1, 0);
         QVERIFY(host.Status->isHidden());
     }
@@ -218,6 +222,15 @@ private Q_SLOTS:
         QCOMPARE(host.Triggered, (QList<int>{2222, 2224}));
         QCOMPARE(TagOf(item("mnuCloseCurrentTab")), 2131);
         QCOMPARE(TagOf(item("mnuCloseAllTabs")), 2130);
+
+        // Row Edit follows its own action: greyed (not hidden) while it is disabled.
+        host.Action(2224)->setEnabled(false);
+        page->RefreshPopupMenu();
+        QVERIFY(item("mnuRowEdit")->isVisible());
+        QVERIFY(!item("mnuRowEdit")->isEnabled());
+        host.Action(2224)->setVisible(false);
+        page->RefreshPopupMenu();
+        QVERIFY(!item("mnuRowEdit")->isVisible());
         SetMainForm(nullptr);
     }
 
