@@ -52,6 +52,22 @@ QMessageBox::Icon IconFor(TMsgDlgType type) {
     }
 }
 
+// A dialog the user answers shows the normal pointer even while the caller's busy cursor is up.
+class TPointerForDialog final {
+public:
+    TPointerForDialog() : m_busy(QApplication::overrideCursor() != nullptr) {
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~TPointerForDialog() {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_busy;
+};
+
 }  // namespace
 
 TDialogBackend& DialogBackend() {
@@ -91,6 +107,7 @@ QStringList QtNameFilters(const QString& filter) {
 }
 
 int TQtDialogBackend::MessageBox(const TMessageRequest& request) {
+    TPointerForDialog pointer;
     QMessageBox box(DialogParentWindow());
     box.setWindowTitle(request.Caption);
     // The program's texts use Windows line breaks.
@@ -137,6 +154,7 @@ int TQtDialogBackend::MessageBox(const TMessageRequest& request) {
 }
 
 bool TQtDialogBackend::FileDialog(const TFileRequest& request, QString& chosen) {
+    TPointerForDialog pointer;
     QFileDialog dialog(DialogParentWindow(), request.Title, request.InitialDir);
     if (request.Kind == TFileRequest::SelectFolder) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -162,6 +180,7 @@ bool TQtDialogBackend::FileDialog(const TFileRequest& request, QString& chosen) 
 }
 
 bool TQtDialogBackend::FontDialog(const QString& title, QFont& font) {
+    TPointerForDialog pointer;
     bool ok = false;
     const QFont chosen = title.isEmpty()
                              ? QFontDialog::getFont(&ok, font, DialogParentWindow())
@@ -172,6 +191,7 @@ bool TQtDialogBackend::FontDialog(const QString& title, QFont& font) {
 }
 
 bool TQtDialogBackend::ColorDialog(int32_t& colour) {
+    TPointerForDialog pointer;
     const QColor chosen = QColorDialog::getColor(kors::ToQColor(colour), DialogParentWindow());
     if (!chosen.isValid())
         return false;
