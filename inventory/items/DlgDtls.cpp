@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "controls/korsDialogBackend.h"
 #include "items/PgDtls.h"
 #include "storage/qivTypes.h"
 
@@ -29,10 +30,13 @@ void TDlgDetails::FormCreateChildForms() {
         PageControl1->setCurrentIndex(0);
 }
 
-bool RunItemDetailsDialog(TItemsData* record) {
+bool RunItemDetailsDialog(TItemsData* record, QObject* owner) {
     if (!record)
         return false;
     TDlgDetails dialog;
     dialog.Record = record;
+    if (owner)
+        QObject::connect(owner, &QObject::destroyed, &dialog,
+                         [&dialog] { dialog.SetModalResult(mrCancel); });
     return dialog.Execute();
 }

@@ -24,5 +24,6 @@ private:
 };
 
 // Shows the dialog on record; true when the user pressed OK (the record then holds the edited
-// values), false on Cancel (the record is unchanged).
-bool RunItemDetailsDialog(TItemsData* record);
+// values), false on Cancel (the record is unchanged). When owner is given and goes away while
+// the dialog is open, the dialog closes as if cancelled.
+bool RunItemDetailsDialog(TItemsData* record, QObject* owner = nullptr);

@@ -4,25 +4,14 @@
 #include <QString>
 
 #include "items/PgDtls00.h"
+#include "items/qivCmdButtons.h"
 
-class QToolBar;
-class QToolButton;
-
-class TPgDetails0 : public TPgDetails00 {
+class TPgDetails0 : public TPgDetails00, public TRowCommandBar {
     Q_OBJECT
 
 public:
     TPgDetails0(QWidget* owner, void* params);
     ~TPgDetails0() override;
-
-    QToolBar* ToolBar1;
-    QToolButton* btnRowAdd;
-    QToolButton* btnRowDuplicate;
-    QToolButton* btnRowDelete;
-    QToolButton* btnRowEdit;
-    QToolButton* btnSaveChanges;
-    QToolButton* btnRefresh;
-    QToolButton* btnSetFilter;
 
     const QString& TableName() const { return m_tableName; }
 

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,9 +14,9 @@
 #include <vector>
 
 #include "controls/KGrid.h"
+#include "controls/korsColors.h"
 #include "controls/korsCursor.h"
 #include "items/DlgDtls.h"
-#include "items/qivCmdButtons.h"
 #include "shell/CommonDlgs.h"
 #include "shell/PgCtrlBaseFrm.h"
 #include "shell/qivGlobals.h"
@@ -34,8 +35,6 @@ constexpr int kStepDone = 101;
 // measured to the pixel is never cut short.
 constexpr int kCellPadding = 2 * 3 + 1;
 constexpr int kSlack = 4;
-// A medium grey for the cell lines until the settings give theirs.
-constexpr int32_t kMedGray = 0xA4A0A0;
 
 const char* const kHeaders[kColCount] = {
     "", "ID", "DESCR", "CATEGORY", "SUB_CATEGORY", "LOCATION", "OWNER", "ValEscType"};
@@ -109,17 +108,7 @@ TPgItems::TPgItems(QWidget* owner, void* params) : TPgQivChildForm(owner, params
     layout->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setIconSize(QSize(16, 16));
-    const TCommandButtons buttons = AddRowCommandButtons(this, ToolBar1);
-    btnRowAdd = buttons.btnRowAdd;
-    btnRowDuplicate = buttons.btnRowDuplicate;
-    btnRowDelete = buttons.btnRowDelete;
-    btnRowEdit = buttons.btnRowEdit;
-    btnSaveChanges = buttons.btnSaveChanges;
-    btnRefresh = buttons.btnRefresh;
-    btnSetFilter = buttons.btnSetFilter;
+    CreateRowCommandBar(this);
     lblItemCount = new QLabel(this);
     lblItemCount->setObjectName(QStringLiteral("lblItemCount"));
     top->addWidget(ToolBar1);
@@ -148,7 +137,8 @@ TPgItems::TPgItems(QWidget* owner, void* params) : TPgQivChildForm(owner, params
                        go2EnterWraps | go2FixedRCClickSelect | go2TrimWhiteSpace |
                        go2RowDeleteFontStyles | go2RowModifiedFontStyles | go2FocusedRowArrow);
     Grid1->SetRowModifiedFontStyle(fsBold | fsItalic);
-    Grid1->SetCellLinesColor(kMedGray);
+    // A medium grey until the settings give theirs.
+    Grid1->SetCellLinesColor(kors::clMedGray);
     Grid1->SetDefaultRowHeight(21);
     Grid1->SetColWidths(0, 40);
     Grid1->SetColAlignment(1, halRight);
@@ -270,10 +260,9 @@ void TPgItems::QivMessage(TQivMessage& m) {
 void TPgItems::SetRowMarks(int row, bool deleted, bool modified) {
     if (!Grid1->IsDataRow(row))
         return;
-    Grid1->SetRowDeleted(row, deleted);
-    Grid1->SetRowModified(row, modified);
     const qint64 id = Grid1->RowID(row);
     TItemsCache& cache = ItemsCache();
+    // The record first: a failed read leaves the marks as they were.
     if (deleted || modified) {
         if (!cache.GetItem(id))
             ItemRecord(id);
@@ -281,6 +270,8 @@ void TPgItems::SetRowMarks(int row, bool deleted, bool modified) {
     } else {
         cache.SetPinned(id, false);
     }
+    Grid1->SetRowDeleted(row, deleted);
+    Grid1->SetRowModified(row, modified);
 }
 
 // ---- Statements ------------------------------------------------------------------------------
@@ -320,11 +311,19 @@ TItemsData* TPgItems::ItemRecord(qint64 itemID) {
     TItemsCache& cache = ItemsCache();
     if (TItemsData* record = cache.GetItem(itemID))
         return record;
-    TItemsData* record = cache.AddItem(itemID);
     SelectItemStmtPrepare();
     TSQLite3Statement* s = m_selectItemStmt.Statement();
     s->BindInt64(1, itemID);
-    if (s->Step() == kStepRow) {
+    const int rc = s->Step();
+    if (rc != kStepRow && rc != kStepDone) {
+        // A read that failed is no empty item: kept, it would show blank and a later write
+        // would put the blanks over the item.
+        const QString reason = LastErrorMessage(DB());
+        s->Reset();
+        throw ESQLite3Error(reason);
+    }
+    TItemsData* record = cache.AddItem(itemID);
+    if (rc == kStepRow) {
         record->ID = s->ColumnInt64(0);
         record->DESCR = s->ColumnText(1);
         record->CATEGORY_ID = s->ColumnInt64(2);
@@ -420,6 +419,8 @@ void TPgItems::FormRefreshKGrid() {
         m_listLoaded = true;
     } catch (...) {
         Grid1->EndUpdate();
+        // The rows are gone: the count says so.
+        EnableControls();
         throw;
     }
     Grid1->EndUpdate();
@@ -469,7 +470,14 @@ void TPgItems::Grid1GetTextData(int col, int row, QString& text) {
     }
     if (col == 0)
         return;
-    const TItemsData* r = ItemRecord(Grid1->RowID(row));
+    const TItemsData* r = nullptr;
+    try {
+        r = ItemRecord(Grid1->RowID(row));
+    } catch (const ESQLite3Error&) {
+        // Asked while painting, where nothing may pass: the cell stays blank, and the commands
+        // on the row report the failure when they read the record.
+        return;
+    }
     switch (col) {
         case 1:
             text = QString::number(r->ID);
@@ -518,27 +526,33 @@ void TPgItems::Grid1KeyDown(QKeyEvent* key, bool& handled) {
     EditCurrentItem();
 }
 
+int TPgItems::RowOfItem(qint64 id) const {
+    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
+        if (Grid1->RowID(row) == id)
+            return row;
+    return -1;
+}
+
 void TPgItems::EditCurrentItem() {
-    const int row = Grid1->Row();
+    int row = Grid1->Row();
     if (!Grid1->IsDataRow(row))
         return;
     const qint64 id = Grid1->RowID(row);
-    TItemsData* record = ItemRecord(id);
-    // The dialog's repaints read other records; the one it edits must stay where it is.
-    TItemsCache& cache = ItemsCache();
-    const bool wasPinned = cache.IsPinned(id);
-    cache.SetPinned(id, true);
-    bool confirmed = false;
-    try {
-        confirmed = RunItemDetailsDialog(record);
-    } catch (...) {
-        cache.SetPinned(id, wasPinned);
-        throw;
-    }
-    if (!confirmed) {
-        cache.SetPinned(id, wasPinned);
+    // The dialog edits a copy: while it is open the list may be reloaded or saved, or the page
+    // closed, and the cached record go with it.
+    TItemsData edited = *ItemRecord(id);
+    const QPointer<TPgItems> alive(this);
+    if (!RunItemDetailsDialog(&edited, this) || !alive)
         return;
+    if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != id) {
+        row = RowOfItem(id);
+        if (row < 0)
+            return;  // the item was deleted meanwhile
     }
+    // The edited copy is the whole record: no read needed when the cache let the old one go.
+    TItemsCache& cache = ItemsCache();
+    TItemsData* record = cache.GetItem(id);
+    *(record ? record : cache.AddItem(id)) = edited;
     SetRowMarks(row, Grid1->RowDeleted(row), true);
     NoUnsavedChanges = false;
     NeedsContents = true;
@@ -562,6 +576,18 @@ void TPgItems::InsertItemRow(int row) {
     s->Reset();
 }
 
+bool TPgItems::InsertNewItemRow(int row) {
+    Grid1->InsertRow(row);
+    m_notSaved.clear();
+    try {
+        InsertItemRow(row);
+    } catch (...) {
+        Grid1->DeleteRow(row);
+        throw;
+    }
+    return !DropFailedInsert(row);
+}
+
 bool TPgItems::DropFailedInsert(int row) {
     if (Grid1->RowID(row) != 0)
         return false;
@@ -577,15 +603,15 @@ bool TPgItems::DropFailedInsert(int row) {
 void TPgItems::AddItemRow() {
     const int current = Grid1->Row();
     const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
-    Grid1->InsertRow(row);
-    m_notSaved.clear();
-    InsertItemRow(row);
-    if (DropFailedInsert(row))
+    if (!InsertNewItemRow(row))
         return;
     Grid1->SelectRow(row);
     Grid1->InvalidateRow(row);
     EnableControls();
+    const QPointer<TPgItems> alive(this);
     EditCurrentItem();
+    if (!alive)
+        return;
     PostToMainWindow(qivmsg::UpdateMenu);
     UpdateMenu();
 }
@@ -599,9 +625,7 @@ void TPgItems::DuplicateItemRow() {
     ReportNotSaved();
     // A copy: adding the new record may reuse the source's cache entry.
     const TItemsData source = *ItemRecord(Grid1->RowID(row));
-    Grid1->InsertRow(row);
-    InsertItemRow(row);
-    if (DropFailedInsert(row))
+    if (!InsertNewItemRow(row))
         return;
     TItemsData* copy = ItemRecord(Grid1->RowID(row));
     const qint64 newID = copy->ID;

@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "controls/KGridTypes.h"
+#include "items/qivCmdButtons.h"
 #include "items/qivPageStmt.h"
 #include "shell/pgqivcf.h"
 #include "storage/qivTypes.h"
 
 class QLabel;
-class QToolBar;
 class QToolButton;
 class TKGrid;
 class TSQLite3Database;
@@ -23,21 +23,13 @@ class TSQLite3Database;
 // while it is unset.
 extern std::function<bool()> ItemsFilterDialog;
 
-class TPgItems : public TPgQivChildForm {
+class TPgItems : public TPgQivChildForm, public TRowCommandBar {
     Q_OBJECT
 
 public:
     TPgItems(QWidget* owner, void* params);
     ~TPgItems() override;
 
-    QToolBar* ToolBar1;
-    QToolButton* btnRowAdd;
-    QToolButton* btnRowDuplicate;
-    QToolButton* btnRowDelete;
-    QToolButton* btnRowEdit;
-    QToolButton* btnSaveChanges;
-    QToolButton* btnRefresh;
-    QToolButton* btnSetFilter;
     QLabel* lblItemCount;
     TKGrid* Grid1;
 
@@ -56,7 +48,8 @@ public:
     virtual void InsertItemRow(int row);
     virtual void InsertItemStmtPrepare();
     // The cached record of the item, loaded with one SELECT on a miss (empty when the item or
-    // one of its codes is missing). Valid until the next ItemRecord call unless pinned.
+    // one of its codes is missing; ESQLite3Error, and nothing cached, when the read fails).
+    // Valid until the next ItemRecord call unless pinned.
     virtual TItemsData* ItemRecord(qint64 itemID);
     virtual void SelectItemStmtPrepare();
     // Writes the row's record; clears the row's marks when the item was written.
@@ -110,8 +103,12 @@ private:
     void NoteNotSaved(qint64 itemID, const QString& reason);
     // One Error box for the items noted as not saved; nothing when there are none.
     void ReportNotSaved();
-    // A new row whose item could not be inserted is taken out again, with an Error box.
+    // Inserts a grid row at row holding a new item. False, with an Error box, when the item
+    // could not be inserted; the row is taken out again, also when SQLite raises.
+    bool InsertNewItemRow(int row);
     bool DropFailedInsert(int row);
+    // The grid row of the item, -1 when it is not listed.
+    int RowOfItem(qint64 id) const;
     void FreeStatements();
     // Keeps the smallest and largest ID of the rows loaded or added, for the ID column's width.
     void NoteWidestID(qint64 id);

@@ -44,36 +44,33 @@ QToolButton* AddCommandButton(QWidget* page, QToolBar* bar, const QString& objec
     return button;
 }
 
-TCommandButtons AddRowCommandButtons(QWidget* page, QToolBar* bar) {
-    TCommandButtons b;
-    b.btnRowAdd =
-        AddCommandButton(page, bar, QStringLiteral("btnRowAdd"), QStringLiteral("actRowAdd"),
-                         qivmsg::RowAdd, QStringLiteral("Row Add"));
-    bar->addSeparator();
-    b.btnRowDuplicate = AddCommandButton(page, bar, QStringLiteral("btnRowDuplicate"),
-                                         QStringLiteral("actRowDuplicate"), qivmsg::RowDuplicate,
-                                         QStringLiteral("Row Duplicate"));
-    bar->addSeparator();
-    b.btnRowDelete =
-        AddCommandButton(page, bar, QStringLiteral("btnRowDelete"), QStringLiteral("actRowDelete"),
-                         qivmsg::RowDelete, QStringLiteral("Row Delete"));
-    bar->addSeparator();
-    b.btnRowEdit =
-        AddCommandButton(page, bar, QStringLiteral("btnRowEdit"), QStringLiteral("actRowEdit"),
-                         qivmsg::RowEdit, QStringLiteral("Row Edit"));
-    bar->addSeparator();
-    b.btnSaveChanges =
-        AddCommandButton(page, bar, QStringLiteral("btnSaveChanges"), QStringLiteral("actTblSave"),
-                         qivmsg::Save, QStringLiteral("Save Table"));
-    bar->addSeparator();
-    b.btnRefresh =
-        AddCommandButton(page, bar, QStringLiteral("btnRefresh"), QStringLiteral("actTblRefresh"),
-                         qivmsg::Refresh, QStringLiteral("Refresh Table"));
-    bar->addSeparator();
-    b.btnSetFilter = AddCommandButton(page, bar, QStringLiteral("btnSetFilter"),
-                                      QStringLiteral("actSetTblFilter"), qivmsg::SetFilter,
-                                      QStringLiteral("Set Items Filter"));
-    return b;
+void TRowCommandBar::CreateRowCommandBar(QWidget* page) {
+    ToolBar1 = new QToolBar(page);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+    const struct {
+        QToolButton*& Button;
+        const char* Name;
+        const char* Action;
+        int Tag;
+        const char* Text;
+    } buttons[] = {
+        {btnRowAdd, "btnRowAdd", "actRowAdd", qivmsg::RowAdd, "Row Add"},
+        {btnRowDuplicate, "btnRowDuplicate", "actRowDuplicate", qivmsg::RowDuplicate,
+         "Row Duplicate"},
+        {btnRowDelete, "btnRowDelete", "actRowDelete", qivmsg::RowDelete, "Row Delete"},
+        {btnRowEdit, "btnRowEdit", "actRowEdit", qivmsg::RowEdit, "Row Edit"},
+        {btnSaveChanges, "btnSaveChanges", "actTblSave", qivmsg::Save, "Save Table"},
+        {btnRefresh, "btnRefresh", "actTblRefresh", qivmsg::Refresh, "Refresh Table"},
+        {btnSetFilter, "btnSetFilter", "actSetTblFilter", qivmsg::SetFilter, "Set Items Filter"},
+    };
+    for (const auto& b : buttons) {
+        if (&b != buttons)
+            ToolBar1->addSeparator();
+        b.Button =
+            AddCommandButton(page, ToolBar1, QString::fromLatin1(b.Name),
+                             QString::fromLatin1(b.Action), b.Tag, QString::fromLatin1(b.Text));
+    }
 }
 
 bool IsBoundToAction(const QToolButton* button) {

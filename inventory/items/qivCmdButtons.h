@@ -12,8 +12,11 @@ class QWidget;
 QToolButton* AddCommandButton(QWidget* page, QToolBar* bar, const QString& objectName,
                               const QString& actionName, int tag, const QString& fallbackText);
 
-// The seven row and table buttons of the list pages, in their order, separated by separators.
-struct TCommandButtons {
+// The toolbar of the list pages: the seven row and table buttons, in their order, separated by
+// separators. Pages derive from it beside their form class.
+class TRowCommandBar {
+public:
+    QToolBar* ToolBar1 = nullptr;
     QToolButton* btnRowAdd = nullptr;
     QToolButton* btnRowDuplicate = nullptr;
     QToolButton* btnRowDelete = nullptr;
@@ -21,8 +24,11 @@ struct TCommandButtons {
     QToolButton* btnSaveChanges = nullptr;
     QToolButton* btnRefresh = nullptr;
     QToolButton* btnSetFilter = nullptr;
+
+protected:
+    // Builds ToolBar1 and its buttons as children of page, which receives their commands.
+    void CreateRowCommandBar(QWidget* page);
 };
-TCommandButtons AddRowCommandButtons(QWidget* page, QToolBar* bar);
 
 // Gives the button a hint of its own that outlasts the updates of its action.
 void SetCommandButtonHint(QToolButton* button, const QString& hint);

@@ -188,6 +188,64 @@ private Q_SLOTS:
         QVERIFY(!ItemsCache().IsPinned(5));
     }
 
+    void dialogOutlivesItsRecord_data() {
+        QTest::addColumn<bool>("closePage");
+        QTest::newRow("list reloaded while open") << false;
+        QTest::newRow("page closed while open") << true;
+    }
+
+    void dialogOutlivesItsRecord() {
+        QFETCH(bool, closePage);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Gone.db3")), kItemsSql)));
+        const QString file = w.File();
+        QivPrefs.SaveChangesOnClose = true;
+        w.Select(8);
+        w.Main->actRowDelete->trigger();
+        w.Select(5);
+        // The reload asks about the marked row: dropped.
+        if (!closePage)
+            w.Env.Dialogs.MessageAnswers.enqueue(mrNo);
+        bool openAfter = true;
+        TModalAnswer answer([&](QWidget* dialog) {
+            dialog->findChild<TPgDetails*>()->edtDescr->setText(QStringLiteral("Desk"));
+            // What the program does on a termination signal, or a reload, while the dialog waits.
+            if (closePage)
+                w.Main->close();
+            else
+                w.Page()->RefreshKGrid();
+            openAfter = dialog->isVisible();
+            if (openAfter)
+                Child<QPushButton>(dialog, "btnOK")->click();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        if (closePage) {
+            // The dialog went with the page; the page's own changes were saved as it closed.
+            QVERIFY(!openAfter);
+            QVERIFY(!w.Page());
+            QCOMPARE(Text(file, QStringLiteral("SELECT COUNT(*) FROM tblITEMS WHERE ID = 8")),
+                     QStringLiteral("0"));
+            QCOMPARE(Text(file, QStringLiteral("SELECT DESCR FROM tblITEMS WHERE ID = 5")),
+                     QStringLiteral("Lamp"));
+            return;
+        }
+        // The reload dropped the mark and the old record; the edit lands on the reloaded one.
+        QCOMPARE(
+            w.Env.Dialogs.MessageTexts(),
+            QStringList{QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?")});
+        QVERIFY(openAfter);
+        const int row = w.RowOf(5);
+        QVERIFY(w.Grid()->RowModified(row));
+        QCOMPARE(w.Grid()->CellText(2, row), QStringLiteral("Desk"));
+        QCOMPARE(w.Grid()->CellText(3, row), QStringLiteral("TOOLS"));
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Text(file, QStringLiteral("SELECT DESCR, MODEL FROM tblITEMS WHERE ID = 5")),
+                 QStringLiteral("Desk|L-1"));
+        QCOMPARE(Text(file, QStringLiteral("SELECT COUNT(*) FROM tblITEMS WHERE ID = 8")),
+                 QStringLiteral("1"));
+    }
+
     void datesAsTyped_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");  // DT_DISPOSED after the save

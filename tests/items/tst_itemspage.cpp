@@ -419,6 +419,128 @@ private Q_SLOTS:
         QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
     }
 
+    void sqliteFailureLeavesAUsableGrid_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("table");  // the table that goes away
+        // Gone as the program's own connection knows it, a statement cannot even be prepared
+        // and SQLite raises; gone behind its back, the statement runs and fails.
+        QTest::addColumn<bool>("raises");
+        QTest::newRow("add") << QStringLiteral("add") << QStringLiteral("tblITEMS") << true;
+        QTest::newRow("add, insert fails")
+            << QStringLiteral("add") << QStringLiteral("tblITEMS") << false;
+        QTest::newRow("duplicate")
+            << QStringLiteral("duplicate") << QStringLiteral("tblITEMS") << true;
+        QTest::newRow("mark") << QStringLiteral("mark") << QStringLiteral("tblIMAGES") << true;
+        QTest::newRow("save") << QStringLiteral("save") << QStringLiteral("tblDOCUMENTS") << true;
+        QTest::newRow("refresh") << QStringLiteral("refresh") << QStringLiteral("tblITEMS") << true;
+    }
+
+    void sqliteFailureLeavesAUsableGrid() {
+        QFETCH(QString, command);
+        QFETCH(QString, table);
+        QFETCH(bool, raises);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Gone.db3")), kItemsSql)));
+        const QString file = w.File();
+        TPgItems* page = w.Page();
+        w.Select(5);
+        if (command == QStringLiteral("duplicate")) {
+            // The update statement is ready from an earlier save; the insert is not.
+            QVERIFY(EditCurrent(w, nullptr));
+            w.Main->actTblSave->trigger();
+        }
+        if (command == QStringLiteral("save")) {
+            w.Select(7);
+            w.Main->actRowDelete->trigger();
+            w.Select(5);
+        }
+        const QList<qint64> before = w.IDs();
+        auto rename = [&](const QString& from, const QString& to) {
+            const QString sql = QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to);
+            if (raises) {
+                MainDB()->Execute(sql);
+                return;
+            }
+            TSQLite3Database other;
+            other.Open(file);
+            other.Execute(sql);
+        };
+        rename(table, QStringLiteral("tblAWAY"));
+
+        auto run = [&] {
+            if (command == QStringLiteral("add"))
+                page->AddItemRow();
+            else if (command == QStringLiteral("duplicate"))
+                page->DuplicateItemRow();
+            else if (command == QStringLiteral("mark"))
+                page->ToggleItemDeleteMark(w.RowOf(5));
+            else if (command == QStringLiteral("save"))
+                page->FormDataSave();
+            else
+                page->RefreshKGrid();
+        };
+        if (raises) {
+            QVERIFY_THROWS_EXCEPTION(ESQLite3Error, run());
+        } else {
+            run();
+            QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                     QStringList{QStringLiteral("The new item could not be added to the "
+                                                "inventory:\r\n\r\nno such table: tblITEMS")});
+        }
+        QVERIFY(!QApplication::overrideCursor());
+        if (command == QStringLiteral("refresh")) {
+            QCOMPARE(w.Grid()->RowCount(), 1);
+        } else {
+            // No half-made row, the marks as they were.
+            QCOMPARE(w.IDs(), before);
+            QVERIFY(!w.Grid()->RowDeleted(w.RowOf(5)));
+            QCOMPARE(w.Grid()->RowDeleted(w.RowOf(7)), command == QStringLiteral("save"));
+        }
+        QCOMPARE(Child<QLabel>(page, "lblItemCount")->text(),
+                 QStringLiteral("%1 Items in (filtered) list").arg(w.Grid()->RowCount() - 1));
+        QVERIFY(!w.Grid()->grab().isNull());
+
+        // Back in place, the same commands work on the same grid.
+        rename(QStringLiteral("tblAWAY"), table);
+        if (command == QStringLiteral("save")) {
+            page->FormDataSave();
+            QCOMPARE(w.RowOf(7), -1);
+            QVERIFY(page->NoUnsavedChanges);
+        } else {
+            page->RefreshKGrid();
+            QCOMPARE(w.IDs().size(), 4);
+        }
+    }
+
+    void failedReadNeverBlanksAnItem() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Blank.db3")), kItemsSql)));
+        const QString file = w.File();
+        const QString lamp = ItemRow(file, 5);
+        w.Select(5);
+        const int row = w.RowOf(5);
+        TSQLite3Database other;
+        other.Open(file);
+        other.Execute(QStringLiteral("ALTER TABLE tblCONDITION RENAME TO tblAWAY"));
+        // The record has left the bounded cache; reading it again fails.
+        ItemsCache().DeleteItem(5);
+        QVERIFY(!w.Grid()->grab().isNull());
+        QCOMPARE(w.Grid()->CellText(2, row), QString());
+
+        QVERIFY_THROWS_EXCEPTION(ESQLite3Error, w.Page()->DuplicateItemRow());
+        TModalAnswer dialog([](QWidget* d) { d->close(); });
+        QVERIFY_THROWS_EXCEPTION(ESQLite3Error, w.Page()->EditCurrentItem());
+        QVERIFY(!dialog.Ran);
+        QVERIFY_THROWS_EXCEPTION(ESQLite3Error, w.Page()->ToggleItemDeleteMark(row));
+        QVERIFY(!w.Grid()->RowDeleted(row));
+        QCOMPARE(ItemRow(file, 5), lamp);
+        QCOMPARE(w.Grid()->RowCount(), 5);
+        QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
+
+        other.Execute(QStringLiteral("ALTER TABLE tblAWAY RENAME TO tblCONDITION"));
+        QCOMPARE(w.Grid()->CellText(2, row), QStringLiteral("Lamp"));
+    }
+
     void editsSurviveTheBoundedCache() {
         TItemsWindow w;
         QString sql = QStringLiteral(
