@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <exception>
@@ -126,6 +127,17 @@ void RegisterFirstInstanceWindow(QWidget* mainWindow) {
 }
 
 void RequestShutdown() {
+    // An open box belongs to a handler that is still running: answer it (as Escape would) and
+    // let that handler finish before its page goes with the window. A box that will not close
+    // is given a few turns, then the window closes anyway.
+    static int turns = 0;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && turns < 50) {
+        ++turns;
+        modal->close();
+        QTimer::singleShot(0, [] { RequestShutdown(); });
+        return;
+    }
+    turns = 0;
     if (g_mainWindow)
         g_mainWindow->close();
     QCoreApplication::quit();
