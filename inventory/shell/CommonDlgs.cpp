@@ -28,7 +28,8 @@ int ShowMessage(const QString& caption, const QString& text, TMsgDlgType type,
 }
 
 QString WithSeparator(const QString& folder) {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
     return folder + QLatin1Char('/');
 }
 
@@ -68,7 +69,9 @@ void SetMessageFont(const QFont& font) {
     g_messageFontSet = true;
 }
 
-QFont MessageFont() { return g_messageFontSet ? g_messageFont : QFont(); }
+QFont MessageFont() {
+    return g_messageFontSet ? g_messageFont : QFont();
+}
 
 int ShowError(const QString& text, const QFont* font) {
     return ShowMessage(QStringLiteral("Error"), text, mtError, {mrOk}, mrOk, font);
@@ -104,8 +107,10 @@ bool AskSaveFile(const QString& title, const QString& filter, QString& fileName)
     request.DefaultExt = QFileInfo(fileName).suffix();
     if (request.DefaultExt.isEmpty()) {
         // No name to take it from yet: the first type of the filter ("*.db3" gives "db3").
-        const QString firstMask = filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
-        if (firstMask.startsWith(QStringLiteral("*.")) && !firstMask.mid(2).contains(QLatin1Char('*')))
+        const QString firstMask =
+            filter.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+        if (firstMask.startsWith(QStringLiteral("*.")) &&
+            !firstMask.mid(2).contains(QLatin1Char('*')))
             request.DefaultExt = firstMask.mid(2);
     }
     if (!RunFileDialog(request, fileName))
@@ -127,7 +132,8 @@ bool AskOpenPicture(const QString& title, const QString& filter, QString& fileNa
 
 bool AskFont(const QString& title, QFont& font) {
     QFont offered = font;  // the dialog starts from a copy; the colour is not part of QFont
-    if (!DialogBackend().FontDialog(title, offered)) return false;
+    if (!DialogBackend().FontDialog(title, offered))
+        return false;
     font = offered;
     return true;
 }
@@ -153,7 +159,8 @@ quint64 FileSize(const QString& file) {
 }
 
 quint64 FolderSize(const QString& folder) {
-    if (folder.isEmpty()) return 0;
+    if (folder.isEmpty())
+        return 0;
     quint64 total = 0;
     const QDir dir(WithSeparator(folder));
     const QFileInfoList entries =
@@ -175,10 +182,14 @@ QString ByteSizeText(quint64 bytes) {
         return locale.toString(static_cast<double>(bytes) / static_cast<double>(unit), 'f', 2) +
                QLatin1Char(' ') + QLatin1String(suffix);
     };
-    if (bytes >= TB) return scaled(TB, "TB");
-    if (bytes >= GB) return scaled(GB, "GB");
-    if (bytes >= MB) return scaled(MB, "MB");
-    if (bytes >= KB) return scaled(KB, "KB");
+    if (bytes >= TB)
+        return scaled(TB, "TB");
+    if (bytes >= GB)
+        return scaled(GB, "GB");
+    if (bytes >= MB)
+        return scaled(MB, "MB");
+    if (bytes >= KB)
+        return scaled(KB, "KB");
     return QString::number(bytes) + QStringLiteral(" Bytes");
 }
 

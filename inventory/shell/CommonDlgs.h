@@ -11,7 +11,8 @@
 int ShowError(const QString& text, const QFont* font = nullptr);
 int ShowInformation(const QString& text, const QFont* font = nullptr);
 int AskConfirm(const QString& text, int defaultResult, const QFont* font = nullptr);  // Yes, No
-int AskVerify(const QString& text, int defaultResult, const QFont* font = nullptr);   // Yes, No, Cancel
+int AskVerify(const QString& text, int defaultResult,
+              const QFont* font = nullptr);  // Yes, No, Cancel
 
 // File dialogs: fileName is the start (its folder and name) and, on true, the chosen file.
 bool AskOpenFile(const QString& title, const QString& filter, QString& fileName);

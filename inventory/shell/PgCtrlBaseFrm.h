@@ -47,7 +47,8 @@ public:
 
 protected:
     static void Fire(const std::function<void()>& event) {
-        if (event) event();
+        if (event)
+            event();
     }
 };
 

@@ -17,7 +17,8 @@ void TkorMRUFileList::SetMaxItems(int maxItems) {
 }
 
 void TkorMRUFileList::AddItem(const QString& file) {
-    if (file.isEmpty()) return;
+    if (file.isEmpty())
+        return;
     m_items.removeAll(file);
     m_items.prepend(file);
     while (m_items.size() > m_maxItems) m_items.removeLast();
@@ -37,7 +38,8 @@ void TkorMRUFileList::Clear() {
 void TkorMRUFileList::RemoveObsolete() {
     QStringList kept;
     for (const QString& file : m_items)
-        if (QFileInfo::exists(file)) kept << file;
+        if (QFileInfo::exists(file))
+            kept << file;
     m_items = kept;
     Rebuild();
 }
@@ -65,11 +67,12 @@ void TkorMRUFileList::ClearMenuEntries() {
 
 void TkorMRUFileList::Rebuild() {
     ClearMenuEntries();
-    if (!Display) return;
+    if (!Display)
+        return;
     const QList<QAction*> actions = m_menu->actions();
     const int anchorIndex = actions.indexOf(m_anchor);
-    QAction* before = anchorIndex >= 0 && anchorIndex + 1 < actions.size()
-                          ? actions[anchorIndex + 1] : nullptr;
+    QAction* before =
+        anchorIndex >= 0 && anchorIndex + 1 < actions.size() ? actions[anchorIndex + 1] : nullptr;
     auto insert = [&](QAction* action) {
         m_menu->insertAction(before, action);
         m_entries << action;
@@ -85,12 +88,14 @@ void TkorMRUFileList::Rebuild() {
         action->setObjectName(QStringLiteral("mruItem%1").arg(index + 1));
         action->setData(file);
         connect(action, &QAction::triggered, this, [this, file] {
-            if (OnClick) OnClick(file);
+            if (OnClick)
+                OnClick(file);
         });
         return action;
     };
 
-    if (Separator) separator();
+    if (Separator)
+        separator();
     if (UseSubmenu) {
         m_submenu = new QMenu(QStringLiteral("&Reopen recent"), m_menu);
         m_submenu->setObjectName(QStringLiteral("mnuReopenRecent"));
@@ -108,5 +113,6 @@ void TkorMRUFileList::Rebuild() {
     } else {
         for (int i = 0; i < m_items.size(); ++i) insert(fileEntry(m_menu, i));
     }
-    if (SeparatorBelow) separator();
+    if (SeparatorBelow)
+        separator();
 }

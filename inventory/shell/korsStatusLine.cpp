@@ -27,9 +27,13 @@ TkorStatusLine::TkorStatusLine(QWidget* parent) : QFrame(parent) {
     }
 }
 
-QString TkorStatusLine::Caption() const { return m_caption->text(); }
+QString TkorStatusLine::Caption() const {
+    return m_caption->text();
+}
 
-void TkorStatusLine::SetCaption(const QString& caption) { m_caption->setText(caption); }
+void TkorStatusLine::SetCaption(const QString& caption) {
+    m_caption->setText(caption);
+}
 
 void TkorStatusLine::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);

@@ -22,23 +22,35 @@ void TPgCtrlBaseChildForm::FireBusy(const std::function<void()>& event) {
     Fire(event);
 }
 
-void TPgCtrlBaseChildForm::ColumnAppend() { Fire(OnColumnAppend); }
-void TPgCtrlBaseChildForm::ColumnDelete() { Fire(OnColumnDelete); }
-void TPgCtrlBaseChildForm::ColumnDuplicate() { Fire(OnColumnDuplicate); }
-void TPgCtrlBaseChildForm::ColumnInsert() { Fire(OnColumnInsert); }
+void TPgCtrlBaseChildForm::ColumnAppend() {
+    Fire(OnColumnAppend);
+}
+void TPgCtrlBaseChildForm::ColumnDelete() {
+    Fire(OnColumnDelete);
+}
+void TPgCtrlBaseChildForm::ColumnDuplicate() {
+    Fire(OnColumnDuplicate);
+}
+void TPgCtrlBaseChildForm::ColumnInsert() {
+    Fire(OnColumnInsert);
+}
 void TPgCtrlBaseChildForm::ColumnUpdate(int column) {
-    if (OnColumnUpdate) OnColumnUpdate(column);
+    if (OnColumnUpdate)
+        OnColumnUpdate(column);
 }
 
 void TPgCtrlBaseChildForm::EnableControls() {
-    if (!TransferInProgress) Fire(OnEnableControls);
+    if (!TransferInProgress)
+        Fire(OnEnableControls);
 }
 
 void TPgCtrlBaseChildForm::EnableTab() {
     TFormSheet* sheet = Sheet();
     bool enabled = sheet ? sheet->isEnabled() : isEnabled();
-    if (OnEnableTab) OnEnableTab(enabled);
-    if (sheet) sheet->SetTabEnabled(enabled);
+    if (OnEnableTab)
+        OnEnableTab(enabled);
+    if (sheet)
+        sheet->SetTabEnabled(enabled);
 }
 
 void TPgCtrlBaseChildForm::FormDataCpyToClpbrd() {
@@ -53,10 +65,18 @@ void TPgCtrlBaseChildForm::FormDataSaveAs() {
     FireBusy(OnFormDataSaveAs);
 }
 
-void TPgCtrlBaseChildForm::FormDataSort() { Fire(OnFormDataSort); }
-void TPgCtrlBaseChildForm::FormPrint() { Fire(OnFormPrint); }
-void TPgCtrlBaseChildForm::FormPrintPreview() { Fire(OnFormPrintPreview); }
-void TPgCtrlBaseChildForm::FormPrintToClpbrd() { Fire(OnFormPrintToClpbrd); }
+void TPgCtrlBaseChildForm::FormDataSort() {
+    Fire(OnFormDataSort);
+}
+void TPgCtrlBaseChildForm::FormPrint() {
+    Fire(OnFormPrint);
+}
+void TPgCtrlBaseChildForm::FormPrintPreview() {
+    Fire(OnFormPrintPreview);
+}
+void TPgCtrlBaseChildForm::FormPrintToClpbrd() {
+    Fire(OnFormPrintToClpbrd);
+}
 
 void TPgCtrlBaseChildForm::FormSettingsRead() {
     FireBusy(OnFormSettingsRead);
@@ -70,24 +90,40 @@ bool TPgCtrlBaseChildForm::FormDataValidate() {
     return OnFormDataValidate ? OnFormDataValidate() : true;
 }
 
-void TPgCtrlBaseChildForm::RefreshKGrid() { Fire(OnRefreshKGrid); }
+void TPgCtrlBaseChildForm::RefreshKGrid() {
+    Fire(OnRefreshKGrid);
+}
 void TPgCtrlBaseChildForm::RefreshVST(int value) {
-    if (OnRefreshVST) OnRefreshVST(value);
+    if (OnRefreshVST)
+        OnRefreshVST(value);
 }
-void TPgCtrlBaseChildForm::RowAppend() { Fire(OnRowAppend); }
-void TPgCtrlBaseChildForm::RowDelete() { Fire(OnRowDelete); }
-void TPgCtrlBaseChildForm::RowDuplicate() { Fire(OnRowDuplicate); }
-void TPgCtrlBaseChildForm::RowInsert() { Fire(OnRowInsert); }
+void TPgCtrlBaseChildForm::RowAppend() {
+    Fire(OnRowAppend);
+}
+void TPgCtrlBaseChildForm::RowDelete() {
+    Fire(OnRowDelete);
+}
+void TPgCtrlBaseChildForm::RowDuplicate() {
+    Fire(OnRowDuplicate);
+}
+void TPgCtrlBaseChildForm::RowInsert() {
+    Fire(OnRowInsert);
+}
 void TPgCtrlBaseChildForm::RowUpdate(int value) {
-    if (OnRowUpdate) OnRowUpdate(value);
+    if (OnRowUpdate)
+        OnRowUpdate(value);
 }
-void TPgCtrlBaseChildForm::TabSetEnable() { Fire(OnTabSetEnable); }
+void TPgCtrlBaseChildForm::TabSetEnable() {
+    Fire(OnTabSetEnable);
+}
 void TPgCtrlBaseChildForm::TabSetVisible(int value) {
-    if (OnTabSetVisible) OnTabSetVisible(value);
+    if (OnTabSetVisible)
+        OnTabSetVisible(value);
 }
 
 void TPgCtrlBaseChildForm::TransferDataToForm() {
-    if (TransferInProgress || !OnTransferDataToForm) return;
+    if (TransferInProgress || !OnTransferDataToForm)
+        return;
     TransferInProgress = true;
     try {
         OnTransferDataToForm();
@@ -98,16 +134,23 @@ void TPgCtrlBaseChildForm::TransferDataToForm() {
     TransferInProgress = false;
 }
 
-void TPgCtrlBaseChildForm::TransferDataToTransferRec() { Fire(OnTransferDataToTransferRec); }
+void TPgCtrlBaseChildForm::TransferDataToTransferRec() {
+    Fire(OnTransferDataToTransferRec);
+}
 
 void TPgCtrlBaseChildForm::TransferDataFromForm() {
-    if (!OnTransferDataFromForm) return;
+    if (!OnTransferDataFromForm)
+        return;
     Transferred = true;
     OnTransferDataFromForm();
 }
 
-void TPgCtrlBaseChildForm::TransferDataFromTransferRec() { Fire(OnTransferDataFromTransferRec); }
-void TPgCtrlBaseChildForm::UpdateMenu() { Fire(OnUpdateMenu); }
+void TPgCtrlBaseChildForm::TransferDataFromTransferRec() {
+    Fire(OnTransferDataFromTransferRec);
+}
+void TPgCtrlBaseChildForm::UpdateMenu() {
+    Fire(OnUpdateMenu);
+}
 
 void TPgCtrlBaseChildForm::UpdateForm() {
     {
@@ -144,12 +187,13 @@ void TPgCtrlBaseChildForm::RunStagedUpdate() {
 }
 
 // Each stage fires only when its flag is set, then clears it and records that an update ran.
-#define QIV_STAGE(Name, Flag)                   \
-    void TPgCtrlBaseChildForm::Name() {         \
-        if (!Flag) return;                      \
-        Fire(On##Name);                         \
-        Flag = false;                           \
-        Updated = true;                         \
+#define QIV_STAGE(Name, Flag)           \
+    void TPgCtrlBaseChildForm::Name() { \
+        if (!Flag)                      \
+            return;                     \
+        Fire(On##Name);                 \
+        Flag = false;                   \
+        Updated = true;                 \
     }
 QIV_STAGE(UpdateFormInitialize, NeedsInitialize)
 QIV_STAGE(UpdateFormRecalc, NeedsRecalc)

@@ -115,7 +115,8 @@ protected:
     // Runs the staged update: initialise, recalculate, contents, display.
     void RunStagedUpdate();
     static void Fire(const std::function<void()>& event) {
-        if (event) event();
+        if (event)
+            event();
     }
     // Fires the event with the hourglass cursor shown.
     static void FireBusy(const std::function<void()>& event);

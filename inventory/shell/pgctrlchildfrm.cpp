@@ -56,11 +56,13 @@ void TPgCtrlChildForm::QivMessage(TQivMessage& m) {
             NeedsDisplay = m.LParam != 0;
             break;
         case qivmsg::TabSetEnable:
-            if (TFormSheet* sheet = Sheet()) sheet->SetTabEnabled(m.LParam != 0);
+            if (TFormSheet* sheet = Sheet())
+                sheet->SetTabEnabled(m.LParam != 0);
             m.Result = 1;
             break;
         case qivmsg::TabSetVisible:
-            if (TFormSheet* sheet = Sheet()) sheet->SetTabVisible(m.LParam != 0);
+            if (TFormSheet* sheet = Sheet())
+                sheet->SetTabVisible(m.LParam != 0);
             m.Result = 1;
             break;
         case qivmsg::UpdateMenu:

@@ -36,14 +36,16 @@ TPgCtrlDialogext::TPgCtrlDialogext(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     // Every dialog starts with Reset hidden, the main window's font and the main window as parent.
     btnReset->hide();
-    if (MainForm()) setFont(MainForm()->font());
+    if (MainForm())
+        setFont(MainForm()->font());
 }
 
 TPgCtrlDialogext::~TPgCtrlDialogext() = default;
 
 void TPgCtrlDialogext::SetModalResult(int result) {
     m_modalResult = result;
-    if (result != 0) close();
+    if (result != 0)
+        close();
 }
 
 int TPgCtrlDialogext::ShowModal() {
@@ -65,16 +67,19 @@ bool TPgCtrlDialogext::Execute() {
     TransferDataToTransferRec();
     TransferDataToForms();
     EnableTabs();
-    if (ShowModal() != mrOk) return false;
+    if (ShowModal() != mrOk)
+        return false;
     TransferDataFromForms();
     TransferDataFromTransferRec();
     return true;
 }
 
 void TPgCtrlDialogext::closeEvent(QCloseEvent* event) {
-    if (m_modalResult == 0) m_modalResult = mrCancel;
+    if (m_modalResult == 0)
+        m_modalResult = mrCancel;
     TPgCtrlFormext::closeEvent(event);
-    if (m_loop) m_loop->quit();
+    if (m_loop)
+        m_loop->quit();
 }
 
 void TPgCtrlDialogext::keyPressEvent(QKeyEvent* event) {

@@ -28,16 +28,19 @@ int g_sheetCounter = 0;
 
 QAction* FindMenuAction(const QList<QAction*>& actions, int tag) {
     for (QAction* action : actions) {
-        if (TagOf(action) == tag && !action->isSeparator()) return action;
+        if (TagOf(action) == tag && !action->isSeparator())
+            return action;
         if (QMenu* sub = action->menu())
-            if (QAction* found = FindMenuAction(sub->actions(), tag)) return found;
+            if (QAction* found = FindMenuAction(sub->actions(), tag))
+                return found;
     }
     return nullptr;
 }
 
 QAction* FindAction(const QList<QAction*>& actions, int tag) {
     for (QAction* action : actions)
-        if (TagOf(action) == tag) return action;
+        if (TagOf(action) == tag)
+            return action;
     return nullptr;
 }
 
@@ -45,32 +48,43 @@ QAction* FindAction(const QList<QAction*>& actions, int tag) {
 
 // ---- TFormSheet ----
 
-TFormSheet::TFormSheet(QTabWidget* pageControl, int tag) : QWidget(pageControl),
-    m_pageControl(pageControl) {
+TFormSheet::TFormSheet(QTabWidget* pageControl, int tag)
+    : QWidget(pageControl), m_pageControl(pageControl) {
     SetTag(this, tag);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-TFormSheet::~TFormSheet() { ReleaseChild(); }
+TFormSheet::~TFormSheet() {
+    ReleaseChild();
+}
 
-void TFormSheet::SetChildForm(TPgCtrlBaseChildForm* child) { m_child = child; }
+void TFormSheet::SetChildForm(TPgCtrlBaseChildForm* child) {
+    m_child = child;
+}
 
-int TFormSheet::Tag() const { return TagOf(this); }
+int TFormSheet::Tag() const {
+    return TagOf(this);
+}
 
-int TFormSheet::TabIndex() const { return m_pageControl ? m_pageControl->indexOf(this) : -1; }
+int TFormSheet::TabIndex() const {
+    return m_pageControl ? m_pageControl->indexOf(this) : -1;
+}
 
 void TFormSheet::SetTabEnabled(bool enabled) {
     setEnabled(enabled);
-    if (TabIndex() >= 0) m_pageControl->setTabEnabled(TabIndex(), enabled);
+    if (TabIndex() >= 0)
+        m_pageControl->setTabEnabled(TabIndex(), enabled);
 }
 
 void TFormSheet::SetTabVisible(bool visible) {
-    if (TabIndex() >= 0) m_pageControl->setTabVisible(TabIndex(), visible);
+    if (TabIndex() >= 0)
+        m_pageControl->setTabVisible(TabIndex(), visible);
 }
 
 void TFormSheet::ReleaseChild() {
-    if (m_released) return;
+    if (m_released)
+        return;
     m_released = true;
     if (!m_child)
         return;
@@ -110,11 +124,13 @@ TPgCtrlBaseChildForm* CreateChildInTab(const TChildFormFactory& factory, QTabWid
 }
 
 void SetParentFontAll(QWidget* control, bool useParentFont) {
-    if (!control || !useParentFont) return;
+    if (!control || !useParentFont)
+        return;
     const QList<QWidget*> children = control->findChildren<QWidget*>();
     for (QWidget* child : children) {
         // Menus and controls that keep their own style (the dialogs' bold buttons) are left.
-        if (qobject_cast<QMenu*>(child) || child->property("keepFont").toBool()) continue;
+        if (qobject_cast<QMenu*>(child) || child->property("keepFont").toBool())
+            continue;
         child->setFont(QFont());
     }
 }
@@ -193,7 +209,8 @@ void TPgCtrlFormext::UpdateActiveChildMenu() {
         OnUpdateActiveChildMenu();
         return;
     }
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
+        page->UpdateMenu();
 }
 
 void TPgCtrlFormext::UpdateAllChildForms() {
@@ -212,7 +229,8 @@ void TPgCtrlFormext::FreeSheet(int index) {
     sheet->ReleaseChild();
     if (!sheet)
         return;
-    if (sheet->ChildForm() == m_lastActive) m_lastActive = nullptr;
+    if (sheet->ChildForm() == m_lastActive)
+        m_lastActive = nullptr;
     const bool blocked = PageControl1->blockSignals(true);
     PageControl1->removeTab(PageControl1->indexOf(sheet));
     PageControl1->blockSignals(blocked);
@@ -229,7 +247,8 @@ void TPgCtrlFormext::CloseAllTabs() {
 
 void TPgCtrlFormext::CloseCurrentTab() {
     const int index = PageControl1->currentIndex();
-    if (index < 0) return;
+    if (index < 0)
+        return;
     FreeSheet(index);
     if (index == PageControl1->count() && PageControl1->count() > 0)
         PageControl1->setCurrentIndex(PageControl1->count() - 1);
@@ -249,18 +268,21 @@ QList<TPgCtrlBaseChildForm*> TPgCtrlFormext::ChildForms() const {
     QList<TPgCtrlBaseChildForm*> pages;
     for (int i = 0; i < PageControl1->count(); ++i)
         if (auto* sheet = qobject_cast<TFormSheet*>(PageControl1->widget(i)))
-            if (sheet->ChildForm()) pages << sheet->ChildForm();
+            if (sheet->ChildForm())
+                pages << sheet->ChildForm();
     return pages;
 }
 
 int TPgCtrlFormext::PageIndexByTag(int tag) const {
     for (int i = 0; i < PageControl1->count(); ++i)
-        if (TagOf(PageControl1->widget(i)) == tag) return i;
+        if (TagOf(PageControl1->widget(i)) == tag)
+            return i;
     return -1;
 }
 
 void TPgCtrlFormext::PostToActiveChild(int msg, quintptr wParam, qintptr lParam) {
-    if (PageControl1->currentIndex() < 0) return;
+    if (PageControl1->currentIndex() < 0)
+        return;
     if (TPgCtrlBaseChildForm* page = ActiveChildForm()) {
         PostQivMessage(page, msg, wParam, lParam);
         QCoreApplication::processEvents();
@@ -305,7 +327,8 @@ void TPgCtrlFormext::HostMessage(TQivMessage& m) {
     };
     auto statusLine = [&]() -> TkorStatusLine* {
         for (TkorStatusLine* line : findChildren<TkorStatusLine*>())
-            if (TagOf(line) == tag) return line;
+            if (TagOf(line) == tag)
+                return line;
         return nullptr;
     };
     switch (m.Msg) {
@@ -315,9 +338,10 @@ void TPgCtrlFormext::HostMessage(TQivMessage& m) {
         case qivmsg::ExecuteByTag: {
             // The menu first; commands that live only in the action list (the row and table
             // commands reached through the pages' popup menus) are found there.
-            QAction* action = MenuComponent() ? FindMenuAction(MenuComponent()->actions(), tag)
-                                              : nullptr;
-            if (!action) action = FindAction(ActionList(), tag);
+            QAction* action =
+                MenuComponent() ? FindMenuAction(MenuComponent()->actions(), tag) : nullptr;
+            if (!action)
+                action = FindAction(ActionList(), tag);
             if (action && action->isEnabled() && action->isVisible()) {
                 action->trigger();
                 m.Result = 1;
@@ -327,7 +351,8 @@ void TPgCtrlFormext::HostMessage(TQivMessage& m) {
         case qivmsg::EnableByTag:
         case qivmsg::ShowByTag: {
             QAction* action = FindAction(ActionList(), tag);
-            if (!action && MenuComponent()) action = FindMenuAction(MenuComponent()->actions(), tag);
+            if (!action && MenuComponent())
+                action = FindMenuAction(MenuComponent()->actions(), tag);
             if (action) {
                 if (m.Msg == qivmsg::EnableByTag)
                     action->setEnabled(m.LParam != 0);
@@ -338,25 +363,32 @@ void TPgCtrlFormext::HostMessage(TQivMessage& m) {
             break;
         }
         case qivmsg::ProgressPosition:
-            if (QProgressBar* bar = progressBar()) bar->setValue(static_cast<int>(m.LParam));
+            if (QProgressBar* bar = progressBar())
+                bar->setValue(static_cast<int>(m.LParam));
             break;
         case qivmsg::ProgressMax:
-            if (QProgressBar* bar = progressBar()) bar->setMaximum(static_cast<int>(m.LParam));
+            if (QProgressBar* bar = progressBar())
+                bar->setMaximum(static_cast<int>(m.LParam));
             break;
         case qivmsg::ProgressMin:
-            if (QProgressBar* bar = progressBar()) bar->setMinimum(static_cast<int>(m.LParam));
+            if (QProgressBar* bar = progressBar())
+                bar->setMinimum(static_cast<int>(m.LParam));
             break;
         case qivmsg::ProgressVisible:
-            if (QProgressBar* bar = progressBar()) bar->setVisible(m.LParam != 0);
+            if (QProgressBar* bar = progressBar())
+                bar->setVisible(m.LParam != 0);
             break;
         case qivmsg::StatusProgressPanel:
-            if (TkorStatusLine* line = statusLine()) line->PBPnl()->setVisible(m.LParam != 0);
+            if (TkorStatusLine* line = statusLine())
+                line->PBPnl()->setVisible(m.LParam != 0);
             break;
         case qivmsg::StatusCaption:
-            if (TkorStatusLine* line = statusLine()) line->SetCaption(m.Text);
+            if (TkorStatusLine* line = statusLine())
+                line->SetCaption(m.Text);
             break;
         case qivmsg::StatusVisible:
-            if (TkorStatusLine* line = statusLine()) line->setVisible(m.LParam != 0);
+            if (TkorStatusLine* line = statusLine())
+                line->setVisible(m.LParam != 0);
             break;
         case qivmsg::UpdateActiveChild:
             UpdateActiveChildForm();

@@ -48,7 +48,8 @@ TPgQivChildForm::TPgQivChildForm(QWidget* owner, void* params)
     closeAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+L")));
     connect(m_rowEdit, &QAction::triggered, this, [] {
         for (QAction* action : MainActions())
-            if (action->objectName() == QStringLiteral("actRowEdit")) action->trigger();
+            if (action->objectName() == QStringLiteral("actRowEdit"))
+                action->trigger();
     });
 }
 
@@ -68,7 +69,8 @@ QAction* TPgQivChildForm::AddItem(const QString& objectName, int tag) {
 void TPgQivChildForm::RefreshPopupMenu() {
     const QList<QAction*> actions = MainActions();
     for (QAction* item : m_popup->actions()) {
-        if (item->isSeparator()) continue;
+        if (item->isSeparator())
+            continue;
         for (QAction* action : actions) {
             const bool linked = item == m_rowEdit
                                     ? action->objectName() == QStringLiteral("actRowEdit")

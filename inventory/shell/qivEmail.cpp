@@ -1,5 +1,7 @@
 #include "shell/qivEmail.h"
 
+#include <sqlite3.h>
+
 #include <QLocale>
 #include <QUrl>
 
@@ -9,11 +11,11 @@
 #include "shell/qivSettings.h"
 #include "storage/qivDB.h"
 
-#include <sqlite3.h>
-
 namespace {
 
-QString Encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+QString Encoded(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
 
 }  // namespace
 
@@ -31,24 +33,32 @@ QString GetEmailBodyC() {
     body += br + Encoded(QStringLiteral("Current Inventory File: ") + file) + br;
     body += Encoded(QStringLiteral("Items in Inventory (Inventory File Size): ") +
                     count(CountItems(MainDB())) + QStringLiteral(" (") + ByteSizeText(fileSize) +
-                    QStringLiteral(")")) + br;
+                    QStringLiteral(")")) +
+            br;
     body += Encoded(QStringLiteral("Images in Inventory (Total Size of Image Files): ") +
-                    count(CountImages(MainDB())) + QStringLiteral(" (") +
-                    ByteSizeText(imagesSize) + QStringLiteral(")")) + br;
+                    count(CountImages(MainDB())) + QStringLiteral(" (") + ByteSizeText(imagesSize) +
+                    QStringLiteral(")")) +
+            br;
     body += Encoded(QStringLiteral("Documents in Inventory (Total Size of Document Files): ") +
                     count(CountDocuments(MainDB())) + QStringLiteral(" (") +
-                    ByteSizeText(docsSize) + QStringLiteral(")")) + br;
+                    ByteSizeText(docsSize) + QStringLiteral(")")) +
+            br;
     body += Encoded(QStringLiteral("Total Size of Inventory and Associated files: ") +
-                    ByteSizeText(fileSize + imagesSize + docsSize)) + br + br;
-    body += Encoded(platform::SystemVersionLabel() + QLatin1Char(' ') +
-                    platform::SystemVersionText()) + br;
-    body += Encoded(QStringLiteral("SQLite Version: ") + QString::fromLatin1(sqlite3_libversion())) +
+                    ByteSizeText(fileSize + imagesSize + docsSize)) +
             br + br;
-    body += Encoded(QStringLiteral("Total (Accessible) Physical Memory: ") + TotalMemoryText()) + br;
+    body +=
+        Encoded(platform::SystemVersionLabel() + QLatin1Char(' ') + platform::SystemVersionText()) +
+        br;
+    body +=
+        Encoded(QStringLiteral("SQLite Version: ") + QString::fromLatin1(sqlite3_libversion())) +
+        br + br;
+    body +=
+        Encoded(QStringLiteral("Total (Accessible) Physical Memory: ") + TotalMemoryText()) + br;
     body += Encoded(QStringLiteral("Available Physical Memory: ") + AvailableMemoryText()) + br;
     body += Encoded(QStringLiteral("CPU Speed: ") +
                     locale.toString(platform::CPUSpeedMHz() / 1000.0, 'f', 3) +
-                    QStringLiteral(" GHz")) + br + br + br;
+                    QStringLiteral(" GHz")) +
+            br + br + br;
     return body;
 }
 

@@ -19,14 +19,17 @@ namespace {
 
 QPointer<QTextBrowser> g_browser;
 
-QString BookFolder(const QString& book) { return qiv::HelpFolder() + book + QLatin1Char('/'); }
+QString BookFolder(const QString& book) {
+    return qiv::HelpFolder() + book + QLatin1Char('/');
+}
 
 bool BookExists(const QString& book) {
     return QFileInfo::exists(BookFolder(book) + QStringLiteral("index.html"));
 }
 
 bool ShowPage(const QString& path) {
-    if (!QFileInfo::exists(path)) return false;
+    if (!QFileInfo::exists(path))
+        return false;
     QTextBrowser* browser = HelpBrowser();
     browser->setSearchPaths({QFileInfo(path).absolutePath()});
     browser->setSource(QUrl::fromLocalFile(path));
@@ -67,7 +70,8 @@ QString PageFor(const QString& bookFolder, int context) {
         QTextStream in(&map);
         while (!in.atEnd()) {
             const QString line = in.readLine().trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
             const int eq = line.indexOf(QLatin1Char('='));
             if (eq > 0 && line.left(eq).trimmed().toInt() == context) {
                 const QString page = line.mid(eq + 1).trimmed();
@@ -83,12 +87,14 @@ QString PageFor(const QString& bookFolder, int context) {
 
 bool ShowContext(int context) {
     const QString book = BookFor(context);
-    if (book == QStringLiteral("qiv")) return ShowContents(book);
+    if (book == QStringLiteral("qiv"))
+        return ShowContents(book);
     return ShowPage(PageFor(BookFolder(book), context));
 }
 
 bool ShowContents(const QString& book) {
-    if (ShowPage(BookFolder(book) + QStringLiteral("index.html"))) return true;
+    if (ShowPage(BookFolder(book) + QStringLiteral("index.html")))
+        return true;
     return ShowPage(BookFolder(QStringLiteral("qiv")) + QStringLiteral("index.html"));
 }
 

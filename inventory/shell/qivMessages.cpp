@@ -13,23 +13,31 @@ QEvent::Type TQivMessage::EventType() {
 
 void PostQivMessage(QObject* target, int msg, quintptr wParam, qintptr lParam,
                     const QString& text) {
-    if (target) QCoreApplication::postEvent(target, new TQivMessage(msg, wParam, lParam, text));
+    if (target)
+        QCoreApplication::postEvent(target, new TQivMessage(msg, wParam, lParam, text));
 }
 
 qintptr SendQivMessage(QObject* target, int msg, quintptr wParam, qintptr lParam,
                        const QString& text) {
-    if (!target) return 0;
+    if (!target)
+        return 0;
     TQivMessage message(msg, wParam, lParam, text);
     QCoreApplication::sendEvent(target, &message);
     return message.Result;
 }
 
-int TagOf(const QObject* object) { return object ? object->property("tag").toInt() : 0; }
+int TagOf(const QObject* object) {
+    return object ? object->property("tag").toInt() : 0;
+}
 
-void SetTag(QObject* object, int tag) { object->setProperty("tag", tag); }
+void SetTag(QObject* object, int tag) {
+    object->setProperty("tag", tag);
+}
 
 int HelpContextOf(const QObject* object) {
     return object ? object->property("helpContext").toInt() : 0;
 }
 
-void SetHelpContext(QObject* object, int context) { object->setProperty("helpContext", context); }
+void SetHelpContext(QObject* object, int context) {
+    object->setProperty("helpContext", context);
+}

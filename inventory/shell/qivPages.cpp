@@ -9,6 +9,10 @@ QHash<int, TChildFormFactory>& Registry() {
 }
 }  // namespace
 
-void RegisterPage(int tabTag, const TChildFormFactory& factory) { Registry()[tabTag] = factory; }
+void RegisterPage(int tabTag, const TChildFormFactory& factory) {
+    Registry()[tabTag] = factory;
+}
 
-TChildFormFactory PageFactory(int tabTag) { return Registry().value(tabTag); }
+TChildFormFactory PageFactory(int tabTag) {
+    return Registry().value(tabTag);
+}

@@ -25,8 +25,8 @@ struct TQivPrefs {
     QString AppWebLink = QStringLiteral("https://www.qivara.example/");
     QString AppWebLinkForums;
     QString AppSupportEmail = QStringLiteral("support@qivara.example");
-    QString AppContactBlock = QStringLiteral(
-        "Qivara Software\nhttps://www.qivara.example/\nsupport@qivara.example");
+    QString AppContactBlock =
+        QStringLiteral("Qivara Software\nhttps://www.qivara.example/\nsupport@qivara.example");
 
     // Instance section: grid and tab preferences
     bool AlternateRowClrs = false;

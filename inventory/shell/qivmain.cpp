@@ -30,9 +30,8 @@
 
 namespace {
 
-const QString kInventoryFilter =
-    QStringLiteral("Database file (*.db3)|*.db3") + QStringLiteral("|") +
-    QStringLiteral("All files(*.*)|*.*");
+const QString kInventoryFilter = QStringLiteral("Database file (*.db3)|*.db3") +
+                                 QStringLiteral("|") + QStringLiteral("All files(*.*)|*.*");
 
 struct TTabInfo {
     int Tag;
@@ -41,17 +40,15 @@ struct TTabInfo {
 };
 
 const TTabInfo kTabs[] = {
-    {qivtab::Items, " Items", "tblITEMS"},
-    {qivtab::Values, " Values", "tblVALUES"},
-    {qivtab::Images, " Images", "tblIMAGES"},
-    {qivtab::Documents, " Documents", "tblDOCUMENTS"},
-    {qivtab::Reports, " Reports", ""},
-    {qivtab::Info, "In&fo", nullptr},
+    {qivtab::Items, " Items", "tblITEMS"},    {qivtab::Values, " Values", "tblVALUES"},
+    {qivtab::Images, " Images", "tblIMAGES"}, {qivtab::Documents, " Documents", "tblDOCUMENTS"},
+    {qivtab::Reports, " Reports", ""},        {qivtab::Info, "In&fo", nullptr},
 };
 
 const TTabInfo* TabInfo(int tag) {
     for (const TTabInfo& tab : kTabs)
-        if (tab.Tag == tag) return &tab;
+        if (tab.Tag == tag)
+            return &tab;
     return nullptr;
 }
 
@@ -91,7 +88,8 @@ TqivMainForm::TqivMainForm(QWidget* parent) : TPgCtrlFormext(parent) {
 }
 
 TqivMainForm::~TqivMainForm() {
-    if (MainForm() == this) SetMainForm(nullptr);
+    if (MainForm() == this)
+        SetMainForm(nullptr);
 }
 
 QAction* TqivMainForm::MakeAction(const QString& name, const QString& caption, int tag,
@@ -100,7 +98,8 @@ QAction* TqivMainForm::MakeAction(const QString& name, const QString& caption, i
     action->setObjectName(name);
     SetTag(action, tag);
     SetHelpContext(action, helpContext);
-    if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);  // shortcuts work whether or not a menu shows the action
     m_actions << action;
@@ -109,7 +108,8 @@ QAction* TqivMainForm::MakeAction(const QString& name, const QString& caption, i
 
 QAction* TqivMainForm::ActionByTag(int tag) const {
     for (QAction* action : m_actions)
-        if (TagOf(action) == tag) return action;
+        if (TagOf(action) == tag)
+            return action;
     return nullptr;
 }
 
@@ -118,45 +118,45 @@ void TqivMainForm::CreateActions() {
     actFileNewDB = MakeAction(QStringLiteral("actFileNewDB"), QStringLiteral("&New Inventory..."),
                               2141, 0, QStringLiteral("Ctrl+N"));
     actFileNewDB->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    actFileOpenDB = MakeAction(QStringLiteral("actFileOpenDB"),
-                               QStringLiteral("&Open Inventory..."), 2142, 0,
-                               QStringLiteral("Ctrl+O"));
+    actFileOpenDB =
+        MakeAction(QStringLiteral("actFileOpenDB"), QStringLiteral("&Open Inventory..."), 2142, 0,
+                   QStringLiteral("Ctrl+O"));
     actFileOpenDB->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    actFileCloseDB = MakeAction(QStringLiteral("actFileCloseDB"),
-                                QStringLiteral("C&lose Inventory"), 2133);
-    actFileCloseAllTabs = MakeAction(QStringLiteral("actFileCloseAllTabs"),
-                                     QStringLiteral("Close All Tabs"), 2130, 0,
-                                     QStringLiteral("Ctrl+Alt+L"));
-    actFileCloseCurrentTab = MakeAction(QStringLiteral("actFileCloseCurrentTab"),
-                                        QStringLiteral("C&lose Current Tab "), 2131, 0,
-                                        QStringLiteral("Ctrl+L"));
+    actFileCloseDB =
+        MakeAction(QStringLiteral("actFileCloseDB"), QStringLiteral("C&lose Inventory"), 2133);
+    actFileCloseAllTabs =
+        MakeAction(QStringLiteral("actFileCloseAllTabs"), QStringLiteral("Close All Tabs"), 2130, 0,
+                   QStringLiteral("Ctrl+Alt+L"));
+    actFileCloseCurrentTab =
+        MakeAction(QStringLiteral("actFileCloseCurrentTab"), QStringLiteral("C&lose Current Tab "),
+                   2131, 0, QStringLiteral("Ctrl+L"));
     actFileCloseCurrentTab->setToolTip(QStringLiteral("Close Current Tab"));
     actFileExit = MakeAction(QStringLiteral("actFileExit"), QStringLiteral("E&xit"), 2136);
 
-    actViewItems = MakeAction(QStringLiteral("actViewItems"), QStringLiteral("&Items"), 2318,
-                              32345);
-    actViewValues = MakeAction(QStringLiteral("actViewValues"), QStringLiteral("&Values"), 2350,
-                               32360);
-    actViewImages = MakeAction(QStringLiteral("actViewImages"), QStringLiteral("I&mages"), 2317,
-                               32365);
-    actViewDocs = MakeAction(QStringLiteral("actViewDocs"), QStringLiteral("Do&cuments"), 2311,
-                             32355);
+    actViewItems =
+        MakeAction(QStringLiteral("actViewItems"), QStringLiteral("&Items"), 2318, 32345);
+    actViewValues =
+        MakeAction(QStringLiteral("actViewValues"), QStringLiteral("&Values"), 2350, 32360);
+    actViewImages =
+        MakeAction(QStringLiteral("actViewImages"), QStringLiteral("I&mages"), 2317, 32365);
+    actViewDocs =
+        MakeAction(QStringLiteral("actViewDocs"), QStringLiteral("Do&cuments"), 2311, 32355);
     actRpts = MakeAction(QStringLiteral("actRpts"), QStringLiteral("&Reports"), 2325, 32325);
     actInfo = MakeAction(QStringLiteral("actInfo"), QStringLiteral("&Info"), 2176);
 
-    actOptFontDefault = MakeAction(QStringLiteral("actOptFontDefault"),
-                                   QStringLiteral("QIV Default"), 2196);
-    actOptFontChoose = MakeAction(QStringLiteral("actOptFontChoose"), QStringLiteral("Font..."),
-                                  2195);
-    actOptFontSystem = MakeAction(QStringLiteral("actOptFontSystem"), QStringLiteral("System"),
-                                  2198);
+    actOptFontDefault =
+        MakeAction(QStringLiteral("actOptFontDefault"), QStringLiteral("QIV Default"), 2196);
+    actOptFontChoose =
+        MakeAction(QStringLiteral("actOptFontChoose"), QStringLiteral("Font..."), 2195);
+    actOptFontSystem =
+        MakeAction(QStringLiteral("actOptFontSystem"), QStringLiteral("System"), 2198);
     actOptPref = MakeAction(QStringLiteral("actOptPref"), QStringLiteral("&Preferences..."), 2209);
 
     actToolsRefTbls = MakeAction(QStringLiteral("actToolsRefTbls"),
                                  QStringLiteral("Edit Reference &Tables..."), 2272, 32335);
-    actToolsImportRefTblVals = MakeAction(QStringLiteral("actToolsImportRefTblVals"),
-                                          QStringLiteral("Import Ref. Table Values..."), 2271,
-                                          32340);
+    actToolsImportRefTblVals =
+        MakeAction(QStringLiteral("actToolsImportRefTblVals"),
+                   QStringLiteral("Import Ref. Table Values..."), 2271, 32340);
     actToolsSynchronizeCategories = MakeAction(QStringLiteral("actToolsSynchronizeCategories"),
                                                QStringLiteral("Synchronize Categories..."), 2273);
     actToolsDBVacuum = MakeAction(QStringLiteral("actToolsDBVacuum"),
@@ -166,38 +166,37 @@ void TqivMainForm::CreateActions() {
     actToolsDBConvert = MakeAction(QStringLiteral("actToolsDBConvert"),
                                    QStringLiteral("Convert / Update Inventory DB..."), 2268);
 
-    actHelpContents = MakeAction(QStringLiteral("actHelpContents"), QStringLiteral("&Contents..."),
-                                 2165, 31145);
+    actHelpContents =
+        MakeAction(QStringLiteral("actHelpContents"), QStringLiteral("&Contents..."), 2165, 31145);
     actHelpContents->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
     actHelpUplatch = MakeAction(QStringLiteral("actHelpUplatch"),
                                 QStringLiteral("Check For &Updates..."), 2164, 32075);
-    actHelpWebHome = MakeAction(QStringLiteral("actHelpWebHome"), QStringLiteral("Web Home..."),
-                                2171, 31150);
+    actHelpWebHome =
+        MakeAction(QStringLiteral("actHelpWebHome"), QStringLiteral("Web Home..."), 2171, 31150);
     actHelpWebForums = MakeAction(QStringLiteral("actHelpWebForums"),
                                   QStringLiteral("Web Forums..."), 2170, 32160);
     actHelpEmailSupport = MakeAction(QStringLiteral("actHelpEmailSupport"),
                                      QStringLiteral("&Email QiV Support..."), 2167, 31155);
-    actHelpAbout = MakeAction(QStringLiteral("actHelpAbout"), QStringLiteral("&About..."), 2161,
-                              31160);
+    actHelpAbout =
+        MakeAction(QStringLiteral("actHelpAbout"), QStringLiteral("&About..."), 2161, 31160);
 
     actRowAdd = MakeAction(QStringLiteral("actRowAdd"), QStringLiteral("Row Add"), 2221, 0,
                            QStringLiteral("Ctrl+Ins"));
     actRowAdd->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
-    actRowDelete = MakeAction(QStringLiteral("actRowDelete"), QStringLiteral("Row Delete"), 2222,
-                              0, QStringLiteral("Ctrl+Del"));
+    actRowDelete = MakeAction(QStringLiteral("actRowDelete"), QStringLiteral("Row Delete"), 2222, 0,
+                              QStringLiteral("Ctrl+Del"));
     actRowDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
-    actRowDuplicate = MakeAction(QStringLiteral("actRowDuplicate"),
-                                 QStringLiteral("Row Duplicate"), 2223, 0,
-                                 QStringLiteral("Ctrl+D"));
+    actRowDuplicate = MakeAction(QStringLiteral("actRowDuplicate"), QStringLiteral("Row Duplicate"),
+                                 2223, 0, QStringLiteral("Ctrl+D"));
     actRowDuplicate->setToolTip(QStringLiteral("Duplicate current item. (Ctrl+D)"));
     actRowDuplicate->setIcon(style->standardIcon(QStyle::SP_FileLinkIcon));
     actRowEdit = MakeAction(QStringLiteral("actRowEdit"), QStringLiteral("Row Edit"), 2224, 0,
                             QStringLiteral("F2"));
     actRowEdit->setToolTip(QStringLiteral("Edit current item"));
     actRowEdit->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
-    actSetTblFilter = MakeAction(QStringLiteral("actSetTblFilter"),
-                                 QStringLiteral("Set Items Filter"), 2236, 0,
-                                 QStringLiteral("Ctrl+Alt+F"));
+    actSetTblFilter =
+        MakeAction(QStringLiteral("actSetTblFilter"), QStringLiteral("Set Items Filter"), 2236, 0,
+                   QStringLiteral("Ctrl+Alt+F"));
     actSetTblFilter->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
     actTblRefresh = MakeAction(QStringLiteral("actTblRefresh"), QStringLiteral("Refresh Table"),
                                2254, 0, QStringLiteral("F5"));
@@ -238,7 +237,8 @@ void TqivMainForm::CreateActions() {
     });
     connect(actOptFontChoose, &QAction::triggered, this, [this] {
         QFont chosen = font();
-        if (!AskFont(QStringLiteral("View / Change Main Form Font"), chosen)) return;
+        if (!AskFont(QStringLiteral("View / Change Main Form Font"), chosen))
+            return;
         qiv::CurrentFont() = chosen;
         ApplyFont(chosen);
     });
@@ -248,7 +248,8 @@ void TqivMainForm::CreateActions() {
     connect(actToolsRefTbls, &QAction::triggered, this, [this] {
         ShowReferenceTables();
         QCoreApplication::processEvents();
-        if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateForm();
+        if (TPgCtrlBaseChildForm* page = ActiveChildForm())
+            page->UpdateForm();
         UpdateMenu();
         EnableControls();
     });
@@ -266,11 +267,13 @@ void TqivMainForm::CreateActions() {
     connect(actHelpEmailSupport, &QAction::triggered, this,
             &TqivMainForm::actHelpEmailSupportExecute);
     connect(actHelpAbout, &QAction::triggered, this, &TqivMainForm::ShowAbout);
-    const QList<QPair<QAction*, int>> rowCommands = {
-        {actRowAdd, qivmsg::RowAdd},       {actRowDelete, qivmsg::RowDelete},
-        {actRowDuplicate, qivmsg::RowDuplicate}, {actRowEdit, qivmsg::RowEdit},
-        {actSetTblFilter, qivmsg::SetFilter}, {actTblRefresh, qivmsg::Refresh},
-        {actTblSave, qivmsg::Save}};
+    const QList<QPair<QAction*, int>> rowCommands = {{actRowAdd, qivmsg::RowAdd},
+                                                     {actRowDelete, qivmsg::RowDelete},
+                                                     {actRowDuplicate, qivmsg::RowDuplicate},
+                                                     {actRowEdit, qivmsg::RowEdit},
+                                                     {actSetTblFilter, qivmsg::SetFilter},
+                                                     {actTblRefresh, qivmsg::Refresh},
+                                                     {actTblSave, qivmsg::Save}};
     for (const auto& command : rowCommands) {
         const int msg = command.second;
         connect(command.first, &QAction::triggered, this, [this, msg] { PostToActiveChild(msg); });
@@ -312,8 +315,8 @@ void TqivMainForm::CreateMenus() {
     QMenu* tools = menu(QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
     tools->addActions({actToolsRefTbls, actToolsImportRefTblVals});
     tools->addSeparator();
-    tools->addActions({actToolsSynchronizeCategories, actToolsDBVacuum, actToolsCopyDB,
-                       actToolsDBConvert});
+    tools->addActions(
+        {actToolsSynchronizeCategories, actToolsDBVacuum, actToolsCopyDB, actToolsDBConvert});
 
     QMenu* help = menu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     help->addAction(actHelpContents);
@@ -358,7 +361,8 @@ void TqivMainForm::FormCreate() {
     UpdateFormCaption();
     UpdateActiveChildForm();
     UpdateMenu();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
+        page->UpdateMenu();
 }
 
 void TqivMainForm::OpenStartInventory() {
@@ -431,9 +435,11 @@ void TqivMainForm::OpenStartTabs() {
         if (QivPrefs.TabOpenOnStartInfo)
             OpenPageTab(qivtab::Info);
     }
-    if (PageControl1->count() > 0) PageControl1->setCurrentIndex(0);
+    if (PageControl1->count() > 0)
+        PageControl1->setCurrentIndex(0);
     EnableControls();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
+        page->UpdateMenu();
 }
 
 TPgCtrlBaseChildForm* TqivMainForm::OpenPageTab(int tabTag) {
@@ -445,7 +451,8 @@ TPgCtrlBaseChildForm* TqivMainForm::OpenPageTab(int tabTag) {
         if (factory) {
             m_childParams = TChildFormParams();
             m_childParams.DB = MainDB();
-            if (tab->TableName) m_childParams.TableName = QString::fromLatin1(tab->TableName);
+            if (tab->TableName)
+                m_childParams.TableName = QString::fromLatin1(tab->TableName);
             void* params = tab->TableName ? &m_childParams : nullptr;
             const bool blocked = PageControl1->blockSignals(true);
             CreateChildInTab(factory, PageControl1, params, tabTag,
@@ -457,7 +464,8 @@ TPgCtrlBaseChildForm* TqivMainForm::OpenPageTab(int tabTag) {
                                          : QIcon());
             PageControl1->blockSignals(blocked);
             SyncActivePage();
-            if (!m_startTabs) PageControl1->setCurrentIndex(index);
+            if (!m_startTabs)
+                PageControl1->setCurrentIndex(index);
             UpdateActiveChildForm();
         }
     }
@@ -475,7 +483,8 @@ bool TqivMainForm::OpenInventoryFile(const QString& file) {
         TDrawingSuspended frozen(this);
         TCursorGuard busy;
         opened = OpenInventory(MainDB(), file);
-        if (opened) InventoryOpened(file);
+        if (opened)
+            InventoryOpened(file);
     }
     RefreshAfterOpen();
     return opened;
@@ -499,7 +508,8 @@ void TqivMainForm::MruFileClick(const QString& file) {
     }
     TDrawingSuspended frozen(this);
     CloseInventory();
-    if (!OpenInventory(MainDB(), file)) return;
+    if (!OpenInventory(MainDB(), file))
+        return;
     InventoryOpened(file);  // moves the file to the top of the list and activates the first tab
     UpdateFormCaption();
     UpdateActiveChildForm();
@@ -514,9 +524,9 @@ void TqivMainForm::actFileNewDBExecute() {
     QString file = m_lastInventory;
     {
         TCursorGuard busy;
-        if (!AskSaveFile(QStringLiteral("Create a New ") + qiv::ProductName +
-                             QStringLiteral(" Inventory"),
-                         kInventoryFilter, file))
+        if (!AskSaveFile(
+                QStringLiteral("Create a New ") + qiv::ProductName + QStringLiteral(" Inventory"),
+                kInventoryFilter, file))
             return;
         if (QFileInfo::exists(file) &&
             AskConfirm(QStringLiteral("This file already exists.\r\nContinuing will overwrite it "
@@ -539,9 +549,9 @@ void TqivMainForm::actFileOpenDBExecute() {
     bool chosen = false;
     {
         TCursorGuard busy;
-        chosen = AskOpenFile(QStringLiteral("Open an Existing ") + qiv::ProductName +
-                                 QStringLiteral(" Inventory"),
-                             kInventoryFilter, file);
+        chosen = AskOpenFile(
+            QStringLiteral("Open an Existing ") + qiv::ProductName + QStringLiteral(" Inventory"),
+            kInventoryFilter, file);
     }
     if (chosen) {
         OpenInventoryFile(file);
@@ -554,7 +564,8 @@ void TqivMainForm::RefreshAfterOpen() {
     QCoreApplication::processEvents();
     UpdateFormCaption();
     UpdateMenu();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) page->UpdateMenu();
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
+        page->UpdateMenu();
     EnableControls();
     UpdateActiveChildForm();
 }
@@ -614,9 +625,13 @@ void TqivMainForm::actHelpUplatchExecute() {
     QivPrefs.UpdateCheckLast = qiv::TodayDayNumber();
 }
 
-void TqivMainForm::actHelpWebHomeExecute() { platform::ShellOpen(QivPrefs.AppWebLink); }
+void TqivMainForm::actHelpWebHomeExecute() {
+    platform::ShellOpen(QivPrefs.AppWebLink);
+}
 
-void TqivMainForm::actHelpEmailSupportExecute() { platform::ShellOpen(SupportMailtoAddress()); }
+void TqivMainForm::actHelpEmailSupportExecute() {
+    platform::ShellOpen(SupportMailtoAddress());
+}
 
 void TqivMainForm::ShowPreferences() {}
 void TqivMainForm::ShowReferenceTables() {}
@@ -624,13 +639,15 @@ void TqivMainForm::ShowImportRefValues() {}
 void TqivMainForm::ShowCopyInventory() {}
 void TqivMainForm::ShowConvertInventory() {}
 void TqivMainForm::ShowAbout() {
-    ShowInformation(qiv::ProductName + QString(QChar(0x2122)) + QStringLiteral("\r\n\r\nVersion: ") +
-                    qiv::FileVersion + QStringLiteral("\r\n\r\n") + QivPrefs.AppContactBlock);
+    ShowInformation(qiv::ProductName + QString(QChar(0x2122)) +
+                    QStringLiteral("\r\n\r\nVersion: ") + qiv::FileVersion +
+                    QStringLiteral("\r\n\r\n") + QivPrefs.AppContactBlock);
 }
 
 void TqivMainForm::UpdateFormCaption() {
     QString caption = qiv::ProductName;
-    if (qiv::InstanceNbr > 1) caption += QStringLiteral("[%1]").arg(qiv::InstanceNbr);
+    if (qiv::InstanceNbr > 1)
+        caption += QStringLiteral("[%1]").arg(qiv::InstanceNbr);
     if (MainDB() && MainDB()->IsConnected() && !m_currentInventory.isEmpty())
         caption = QStringLiteral("%1-%2").arg(caption + QLatin1Char(' '),
                                               QLatin1Char(' ') + m_currentInventory);
@@ -697,7 +714,8 @@ void TqivMainForm::PageControl1Change() {
     SetParentFontAll(this, true);
     UpdateMenu();
     TPgCtrlBaseChildForm* page = ActiveChildForm();
-    if (!page) return;
+    if (!page)
+        return;
     const TFormSheet* sheet = page->Sheet();
     if (!sheet || sheet->Tag() != qivtab::Items) {
         page->NeedsContents = true;
@@ -706,7 +724,8 @@ void TqivMainForm::PageControl1Change() {
         page->EnableControls();
     }
     page->UpdateMenu();
-    if (QWidget* control = page->MainControl()) control->setFocus();
+    if (QWidget* control = page->MainControl())
+        control->setFocus();
 }
 
 void TqivMainForm::HostMessage(TQivMessage& m) {

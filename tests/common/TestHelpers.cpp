@@ -36,5 +36,6 @@ TQivTestEnv::~TQivTestEnv() {
 
 void WriteTextFile(const QString& path, const QByteArray& content) {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(content);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
 }

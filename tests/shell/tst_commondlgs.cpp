@@ -73,10 +73,18 @@ private Q_SLOTS:
         FakeDialogs dialogs;
         int result = 0;
         switch (kind) {
-            case 0: result = ShowError(QStringLiteral("t")); break;
-            case 1: result = ShowInformation(QStringLiteral("t")); break;
-            case 2: result = AskConfirm(QStringLiteral("t"), defaultResult); break;
-            default: result = AskVerify(QStringLiteral("t"), defaultResult); break;
+            case 0:
+                result = ShowError(QStringLiteral("t"));
+                break;
+            case 1:
+                result = ShowInformation(QStringLiteral("t"));
+                break;
+            case 2:
+                result = AskConfirm(QStringLiteral("t"), defaultResult);
+                break;
+            default:
+                result = AskVerify(QStringLiteral("t"), defaultResult);
+                break;
         }
         QCOMPARE(dialogs.Messages.size(), 1);
         QCOMPARE(dialogs.Messages[0].Caption, caption);

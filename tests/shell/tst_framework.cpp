@@ -60,7 +60,8 @@ public:
     QList<QAction*> ActionList() const override { return Actions; }
     QAction* Action(int tag) const {
         for (QAction* a : Actions)
-            if (TagOf(a) == tag) return a;
+            if (TagOf(a) == tag)
+                return a;
         return nullptr;
     }
     QMenuBar* Menu;
@@ -271,8 +272,10 @@ private Q_SLOTS:
         host.CloseAllTabs();
         AddPage(host, 1);
         AddPage(host, 2);
-        QCOMPARE(host.PageControl1->widget(0)->objectName(), QStringLiteral("Sheet%1").arg(first + 1));
-        QCOMPARE(host.PageControl1->widget(1)->objectName(), QStringLiteral("Sheet%1").arg(first + 2));
+        QCOMPARE(host.PageControl1->widget(0)->objectName(),
+                 QStringLiteral("Sheet%1").arg(first + 1));
+        QCOMPARE(host.PageControl1->widget(1)->objectName(),
+                 QStringLiteral("Sheet%1").arg(first + 2));
         QCOMPARE(TagOf(host.PageControl1->widget(1)), 2);
     }
 

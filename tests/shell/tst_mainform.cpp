@@ -37,7 +37,8 @@ public:
 void RegisterStubPages() {
     for (int tag : {qivtab::Items, qivtab::Values, qivtab::Images, qivtab::Documents,
                     qivtab::Reports, qivtab::Info})
-        RegisterPage(tag, [](QWidget* owner, void* params) { return new TStubPage(owner, params); });
+        RegisterPage(tag,
+                     [](QWidget* owner, void* params) { return new TStubPage(owner, params); });
 }
 
 QStringList TabCaptions(const TqivMainForm& w) {
@@ -71,7 +72,8 @@ private Q_SLOTS:
         auto* help = w.MainMenu1->findChild<QMenu*>(QStringLiteral("mnuHelp"));
         QStringList helpItems;
         for (QAction* a : help->actions())
-            if (!a->isSeparator() && a->isVisible()) helpItems << a->text();
+            if (!a->isSeparator() && a->isVisible())
+                helpItems << a->text();
         QCOMPARE(helpItems, (QStringList{"&Contents...", "Check For &Updates...", "Web Home...",
                                          "Email Support...", "&About..."}));
         QVERIFY(!w.actToolsDBConvert->isVisible());
@@ -84,9 +86,9 @@ private Q_SLOTS:
         TQivTestEnv env;
         TqivMainForm w;
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
-        for (QAction* a : {w.actFileCloseDB, w.actViewItems, w.actViewValues, w.actRpts,
-                           w.actToolsDBVacuum, w.actToolsSynchronizeCategories,
-                           w.actFileCloseAllTabs})
+        for (QAction* a :
+             {w.actFileCloseDB, w.actViewItems, w.actViewValues, w.actRpts, w.actToolsDBVacuum,
+              w.actToolsSynchronizeCategories, w.actFileCloseAllTabs})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(!w.actRowDuplicate->isVisible() && w.actRowEdit->isVisible());
 
@@ -96,12 +98,12 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(env.Path(QStringLiteral("HomeImages"))).isDir());
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV - ") + file);
         QCOMPARE(w.mrulist1->Items(), QStringList{file});
-        QCOMPARE(TabCaptions(w), (QStringList{" Items", " Values", " Images", " Documents",
-                                              " Reports"}));
+        QCOMPARE(TabCaptions(w),
+                 (QStringList{" Items", " Values", " Images", " Documents", " Reports"}));
         QCOMPARE(w.PageControl1->currentIndex(), 0);
-        for (QAction* a : {w.actFileCloseDB, w.actViewItems, w.actViewValues, w.actRpts,
-                           w.actToolsDBVacuum, w.actToolsSynchronizeCategories,
-                           w.actFileCloseAllTabs})
+        for (QAction* a :
+             {w.actFileCloseDB, w.actViewItems, w.actViewValues, w.actRpts, w.actToolsDBVacuum,
+              w.actToolsSynchronizeCategories, w.actFileCloseAllTabs})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
 
         // Without the items tab the item sub-pages cannot be opened.
@@ -144,7 +146,8 @@ private Q_SLOTS:
         env.Dialogs.FileAnswers << text;
         w.actFileOpenDB->trigger();
         QVERIFY(env.Dialogs.Messages.isEmpty());
-        QCOMPARE(env.Dialogs.FileRequests[0].Title, QStringLiteral("Open an Existing QIV Inventory"));
+        QCOMPARE(env.Dialogs.FileRequests[0].Title,
+                 QStringLiteral("Open an Existing QIV Inventory"));
         QCOMPARE(env.Dialogs.FileRequests[0].FileName, QStringLiteral("Good.db3"));
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
         QCOMPARE(w.PageControl1->count(), 0);
@@ -208,12 +211,14 @@ private Q_SLOTS:
         NewInventory(env, w, QStringLiteral("Later.db3"));
         w.PageControl1->setCurrentIndex(0);
         w.actViewDocs->trigger();
-        QCOMPARE(w.PageControl1->tabText(w.PageControl1->currentIndex()), QStringLiteral(" Documents"));
+        QCOMPARE(w.PageControl1->tabText(w.PageControl1->currentIndex()),
+                 QStringLiteral(" Documents"));
         const int count = w.PageControl1->count();
         w.PageControl1->setCurrentIndex(0);
         w.actViewDocs->trigger();  // open already: activated, not created again
         QCOMPARE(w.PageControl1->count(), count);
-        QCOMPARE(w.PageControl1->tabText(w.PageControl1->currentIndex()), QStringLiteral(" Documents"));
+        QCOMPARE(w.PageControl1->tabText(w.PageControl1->currentIndex()),
+                 QStringLiteral(" Documents"));
     }
 
     void captionOfASecondInstance() {
@@ -262,8 +267,9 @@ private Q_SLOTS:
         MainDB()->Execute(QStringLiteral("INSERT INTO tblCATEGORIES (CODE) VALUES ('TOOLS');"));
         env.Dialogs.MessageAnswers << mrNo;
         w.actToolsSynchronizeCategories->trigger();
-        QCOMPARE(env.Dialogs.Messages.last().Text,
-                 QStringLiteral("Do you want to synchronize the \r\nCategory and Sub-Category lists?"));
+        QCOMPARE(
+            env.Dialogs.Messages.last().Text,
+            QStringLiteral("Do you want to synchronize the \r\nCategory and Sub-Category lists?"));
         QCOMPARE(SubCategoriesList().Count(), 1);
         env.Dialogs.MessageAnswers << mrYes;
         w.actToolsSynchronizeCategories->trigger();
@@ -283,8 +289,10 @@ private Q_SLOTS:
 
         w.actHelpEmailSupport->trigger();
         const QString mail = env.ShellOpened.last();
-        QVERIFY(mail.startsWith(QStringLiteral("mailto:") + QivPrefs.AppSupportEmail +
-                                QStringLiteral("?subject=QiV Support: &body=%0D%0A%0D%0AQiV%20Version%3A%203.0.2.2561%0D%0A")));
+        QVERIFY(mail.startsWith(
+            QStringLiteral("mailto:") + QivPrefs.AppSupportEmail +
+            QStringLiteral(
+                "?subject=QiV Support: &body=%0D%0A%0D%0AQiV%20Version%3A%203.0.2.2561%0D%0A")));
         QVERIFY(mail.contains(QStringLiteral("SQLite%20Version%3A%20")));
         QVERIFY(mail.endsWith(QStringLiteral("%20GHz%0D%0A%0D%0A%0D%0A")));
     }

@@ -55,8 +55,7 @@ private Q_SLOTS:
         });
         w.ActiveChildForm()->FormDataSave();  // returns once the box was answered
         QTRY_VERIFY(!w.isVisible());
-        QCOMPARE(g_events,
-                 (QStringList{"asking", "handler done", "page released"}));
+        QCOMPARE(g_events, (QStringList{"asking", "handler done", "page released"}));
     }
 };
 
