@@ -5,23 +5,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "shell/PgCtrlBaseFrm.h"
 #include "shell/pgctrlfrmext.h"
 #include "shell/qivMessages.h"
-
-namespace {
-
-QAction* MainWindowAction(const QString& name) {
-    auto* host = qobject_cast<TPgCtrlFormext*>(MainForm());
-    if (!host)
-        return nullptr;
-    for (QAction* action : host->ActionList())
-        if (action->objectName() == name)
-            return action;
-    return nullptr;
-}
-
-}  // namespace
 
 QToolButton* AddCommandButton(QWidget* page, QToolBar* bar, const QString& objectName,
                               const QString& actionName, int tag, const QString& fallbackText) {
@@ -29,7 +14,7 @@ QToolButton* AddCommandButton(QWidget* page, QToolBar* bar, const QString& objec
     button->setObjectName(objectName);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    if (QAction* action = MainWindowAction(actionName)) {
+    if (QAction* action = MainFormAction(actionName)) {
         // The action keeps the button's caption, icon, hint and enabled state up to date.
         button->setDefaultAction(action);
     } else {

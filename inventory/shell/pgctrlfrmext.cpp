@@ -1,20 +1,12 @@
 #include "shell/pgctrlfrmext.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
-#include <QTabBar>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "shell/CommonDlgs.h"
@@ -121,6 +113,16 @@ TPgCtrlBaseChildForm* CreateChildInTab(const TChildFormFactory& factory, QTabWid
         sheet->SetChildForm(nullptr);
         return nullptr;
     }
+}
+
+QAction* MainFormAction(const QString& objectName) {
+    auto* host = qobject_cast<TPgCtrlFormext*>(MainForm());
+    if (!host)
+        return nullptr;
+    for (QAction* action : host->ActionList())
+        if (action->objectName() == objectName)
+            return action;
+    return nullptr;
 }
 
 void SetParentFontAll(QWidget* control, bool useParentFont) {

@@ -53,6 +53,9 @@ TPgCtrlBaseChildForm* CreateChildInTab(QTabWidget* pageControl, void* params, in
                             pageControl, params, tag, caption);
 }
 
+// The main window's action with this object name, or nullptr (no main window, no such action).
+QAction* MainFormAction(const QString& objectName);
+
 // Makes every control below `control` follow its parent's font again.
 void SetParentFontAll(QWidget* control, bool useParentFont);
 

@@ -47,9 +47,8 @@ TPgQivChildForm::TPgQivChildForm(QWidget* owner, void* params)
     closeAll->setText(QStringLiteral("Close All Tabs"));
     closeAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+L")));
     connect(m_rowEdit, &QAction::triggered, this, [] {
-        for (QAction* action : MainActions())
-            if (action->objectName() == QStringLiteral("actRowEdit"))
-                action->trigger();
+        if (QAction* action = MainFormAction(QStringLiteral("actRowEdit")))
+            action->trigger();
     });
 }
 

@@ -106,13 +106,6 @@ QAction* TqivMainForm::MakeAction(const QString& name, const QString& caption, i
     return action;
 }
 
-QAction* TqivMainForm::ActionByTag(int tag) const {
-    for (QAction* action : m_actions)
-        if (TagOf(action) == tag)
-            return action;
-    return nullptr;
-}
-
 void TqivMainForm::CreateActions() {
     QStyle* style = QApplication::style();
     actFileNewDB = MakeAction(QStringLiteral("actFileNewDB"), QStringLiteral("&New Inventory..."),

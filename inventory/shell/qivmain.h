@@ -36,7 +36,6 @@ public:
 
     QMenuBar* MenuComponent() const override { return MainMenu1; }
     QList<QAction*> ActionList() const override { return m_actions; }
-    QAction* ActionByTag(int tag) const;
 
     QString CurrentInventory() const { return m_currentInventory; }
     QString LastInventory() const { return m_lastInventory; }
