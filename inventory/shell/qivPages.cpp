@@ -7,6 +7,11 @@ QHash<int, TChildFormFactory>& Registry() {
     static QHash<int, TChildFormFactory> registry;
     return registry;
 }
+
+QHash<int, TCommandHandler>& Commands() {
+    static QHash<int, TCommandHandler> commands;
+    return commands;
+}
 }  // namespace
 
 void RegisterPage(int tabTag, const TChildFormFactory& factory) {
@@ -15,4 +20,16 @@ void RegisterPage(int tabTag, const TChildFormFactory& factory) {
 
 TChildFormFactory PageFactory(int tabTag) {
     return Registry().value(tabTag);
+}
+
+void RegisterCommand(qivcmd::Command command, const TCommandHandler& handler) {
+    Commands()[command] = handler;
+}
+
+bool RunCommand(qivcmd::Command command) {
+    const TCommandHandler handler = Commands().value(command);
+    if (!handler)
+        return false;
+    handler();
+    return true;
 }

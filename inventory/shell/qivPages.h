@@ -1,6 +1,8 @@
 #pragma once
 // The page each main-window tab shows, registered by tab tag so the main window does not need
 // to know the page classes (the program's main routine and the tests register them).
+#include <functional>
+
 #include "shell/pgctrlfrmext.h"
 
 namespace qivtab {
@@ -15,3 +17,22 @@ constexpr int Info = 2176;
 void RegisterPage(int tabTag, const TChildFormFactory& factory);
 // The factory for the tab, or an empty function when no page is registered yet.
 TChildFormFactory PageFactory(int tabTag);
+
+// Main-window commands whose dialogs live in the page folders above the shell. Each folder
+// registers its handlers at start-up (as it registers its pages); an unregistered command
+// does nothing.
+namespace qivcmd {
+enum Command {
+    Preferences,
+    ReferenceTables,
+    ImportRefValues,
+    CopyInventory,
+    ConvertInventory,
+    About,
+};
+}  // namespace qivcmd
+
+using TCommandHandler = std::function<void()>;
+void RegisterCommand(qivcmd::Command command, const TCommandHandler& handler);
+// Runs the command's handler; returns false when none is registered.
+bool RunCommand(qivcmd::Command command);

@@ -626,12 +626,24 @@ void TqivMainForm::actHelpEmailSupportExecute() {
     platform::ShellOpen(SupportMailtoAddress());
 }
 
-void TqivMainForm::ShowPreferences() {}
-void TqivMainForm::ShowReferenceTables() {}
-void TqivMainForm::ShowImportRefValues() {}
-void TqivMainForm::ShowCopyInventory() {}
-void TqivMainForm::ShowConvertInventory() {}
+void TqivMainForm::ShowPreferences() {
+    RunCommand(qivcmd::Preferences);
+}
+void TqivMainForm::ShowReferenceTables() {
+    RunCommand(qivcmd::ReferenceTables);
+}
+void TqivMainForm::ShowImportRefValues() {
+    RunCommand(qivcmd::ImportRefValues);
+}
+void TqivMainForm::ShowCopyInventory() {
+    RunCommand(qivcmd::CopyInventory);
+}
+void TqivMainForm::ShowConvertInventory() {
+    RunCommand(qivcmd::ConvertInventory);
+}
 void TqivMainForm::ShowAbout() {
+    if (RunCommand(qivcmd::About))
+        return;
     ShowInformation(qiv::ProductName + QString(QChar(0x2122)) +
                     QStringLiteral("\r\n\r\nVersion: ") + qiv::FileVersion +
                     QStringLiteral("\r\n\r\n") + QivPrefs.AppContactBlock);
