@@ -27,6 +27,17 @@ bool AcquireInstanceLock(const QString& name);
 bool HoldsInstanceLock();
 void ReleaseInstanceLock();
 
+// Every running instance also holds a lock of its own instance number, so that a start can tell
+// whether any instance runs (the first instance may have ended while others go on) and never
+// takes a number that a running instance uses.
+QString InstanceNumberLockFile(const QString& name, int number);
+// True when this process now holds the lock of `number` (it holds one number at most; taking
+// another gives up the previous one).
+bool AcquireInstanceNumberLock(const QString& name, int number);
+void ReleaseInstanceNumberLock();
+// True when another process holds the lock of any instance number of `name`.
+bool OtherInstancesRunning(const QString& name);
+
 // ---- Bringing the first instance forward ----------------------------------------------------
 // The first instance listens on InstanceServerName(name); `onActivate` runs on the main thread
 // for every request. Returns false when the server could not listen.

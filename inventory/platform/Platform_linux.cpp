@@ -21,6 +21,30 @@ namespace platform {
 namespace {
 
 int g_lockFd = -1;
+int g_numberLockFd = -1;
+
+// Opens (creating it) and locks a lock file without waiting; the descriptor, or -1.
+int LockFileNow(const QString& file) {
+    const QByteArray path = QFile::encodeName(file);
+    // Close-on-exec: programs started from here (the update checker) must not inherit the lock.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void Unlock(int& fd) {
+    if (fd < 0)
+        return;
+    // The file stays: removing it could let two processes lock different files of one name.
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    fd = -1;
+}
 
 // Reads a small text file from /proc or /sys; empty when it cannot be read.
 QByteArray ReadSmallFile(const QString& path) {
@@ -89,17 +113,8 @@ QString InstanceServerName(const QString& name) {
 bool AcquireInstanceLock(const QString& name) {
     if (g_lockFd >= 0)
         return true;
-    const QByteArray path = QFile::encodeName(InstanceLockFile(name));
-    // Close-on-exec: programs started from here (the update checker) must not inherit the lock.
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    g_lockFd = fd;
-    return true;
+    g_lockFd = LockFileNow(InstanceLockFile(name));
+    return g_lockFd >= 0;
 }
 
 bool HoldsInstanceLock() {
@@ -107,12 +122,42 @@ bool HoldsInstanceLock() {
 }
 
 void ReleaseInstanceLock() {
-    if (g_lockFd < 0)
-        return;
-    // The file stays: removing it could let two processes lock different files of one name.
-    ::flock(g_lockFd, LOCK_UN);
-    ::close(g_lockFd);
-    g_lockFd = -1;
+    Unlock(g_lockFd);
+}
+
+QString InstanceNumberLockFile(const QString& name, int number) {
+    return InstanceFileBase(name) + QStringLiteral(".nbr%1.lock").arg(number);
+}
+
+bool AcquireInstanceNumberLock(const QString& name, int number) {
+    const int fd = LockFileNow(InstanceNumberLockFile(name, number));
+    if (fd < 0)
+        return false;
+    Unlock(g_numberLockFd);
+    g_numberLockFd = fd;
+    return true;
+}
+
+void ReleaseInstanceNumberLock() {
+    Unlock(g_numberLockFd);
+}
+
+bool OtherInstancesRunning(const QString& name) {
+    const QFileInfo pattern(InstanceNumberLockFile(name, 0));
+    const QString prefix = pattern.fileName().section(QStringLiteral(".nbr"), 0, 0);
+    const QDir folder = pattern.dir();
+    const QStringList files = folder.entryList({prefix + QStringLiteral(".nbr*.lock")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& file : files) {
+        int fd = LockFileNow(folder.filePath(file));
+        if (fd < 0) {
+            // Held by a running instance; our own lock is a different open file, so it counts
+            // too: callers ask before they take a number.
+            return true;
+        }
+        Unlock(fd);
+    }
+    return false;
 }
 
 QString SystemVersionLabel() {

@@ -93,6 +93,24 @@ int InstanceNbrMax() {
     return SharedIni().ReadInteger(AllInstancesSection, QStringLiteral("InstanceNbrMax"), 0);
 }
 
+// Holds the lock of this process's instance number. A number that a running instance holds
+// (the counters are advisory: another process's flush may have lowered them) is passed over,
+// and the counter follows, so no two running instances ever share a settings section.
+void TakeInstanceNumber() {
+    constexpr int kTries = 1000;
+    for (int nbr = qiv::InstanceNbr; nbr < qiv::InstanceNbr + kTries; ++nbr) {
+        if (!platform::AcquireInstanceNumberLock(qiv::MutexName, nbr))
+            continue;
+        if (nbr != qiv::InstanceNbr) {
+            qiv::InstanceNbr = nbr;
+            SharedIni().WriteInteger(AllInstancesSection, QStringLiteral("InstanceNbrMax"), nbr);
+            SharedIni().UpdateFile();
+        }
+        return;
+    }
+    // No lock could be made at all (an unwritable runtime folder): the counters alone decide.
+}
+
 void EndOfProgram() {
     platform::StopActivationServer();
     CloseSharedIni();
@@ -158,7 +176,13 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
     ReadMultipleInstances();
     ReadSplashSetting();
 
+    // The first instance is the one that starts while no instance runs: the first one may have
+    // ended while later ones go on, and their numbers must not be handed out again.
     qiv::IsFirstInstance = platform::AcquireInstanceLock(qiv::MutexName);
+    if (qiv::IsFirstInstance && platform::OtherInstancesRunning(qiv::MutexName)) {
+        qiv::IsFirstInstance = false;
+        platform::ReleaseInstanceLock();
+    }
     if (qiv::IsFirstInstance) {
         qiv::InstanceNbr = 0;
         InstanceCounting(+1);
@@ -174,6 +198,7 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
         EndOfProgram();
         return 0;
     }
+    TakeInstanceNumber();
 
     TTerminationSignals signalsToClose;
     int result = 0;

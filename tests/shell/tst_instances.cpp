@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 #include "common/FakeDialogs.h"
+#include "platform/Platform.h"
 #include "shell/appSplash.h"
 #include "shell/korIniFile.h"
 #include "shell/qivApp.h"
@@ -231,19 +233,58 @@ private Q_SLOTS:
     }
 
     void refusedStartWithoutAWindowJustEnds() {
-        // Another process holds the lock but no first instance window was ever stored.
-        TChild first(m_dir->path(), QStringLiteral("first"), true);
-        QTRY_VERIFY_WITH_TIMEOUT(first.Has(QStringLiteral("window nbr=1 first=1")), 20000);
-        TkorIniFile ini(Ini());
-        ini.WriteInt64(kAll, QStringLiteral("AppFirstInstanceHandle"), 0);
-        QVERIFY(ini.UpdateFile());
+        // This test process plays a first instance that never stored a window: it holds the lock
+        // in the children's runtime folder and listens where a refused start would knock.
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_dir->filePath(QStringLiteral("run")).toLocal8Bit());
+        QVERIFY(platform::AcquireInstanceLock(qiv::MutexName));
+        QLocalServer listener;
+        QVERIFY(listener.listen(platform::InstanceServerName(qiv::MutexName)));
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+
         TChild second(m_dir->path(), QStringLiteral("second"));
         QVERIFY(second.Finished());
         QVERIFY(second.Has(QStringLiteral("exit rc=0 windows=0")));
-        QTest::qWait(300);
-        QVERIFY(!first.Has(QStringLiteral("restored")));
+        // A request is connected before the refused process ends; none may be waiting here.
+        const bool knocked = listener.waitForNewConnection(0);
+        platform::ReleaseInstanceLock();
+        QVERIFY(!knocked);
+    }
+
+    void numbersNeverCollideWhileInstancesRun() {
+        WriteIni("[All Instances]\nAllowMultipleInstances=1\n");
+        TChild first(m_dir->path(), QStringLiteral("first"));
+        QTRY_VERIFY_WITH_TIMEOUT(first.Has(QStringLiteral("window nbr=1 first=1")), 20000);
+        TChild second(m_dir->path(), QStringLiteral("second"));
+        QTRY_VERIFY_WITH_TIMEOUT(second.Has(QStringLiteral("window nbr=2 first=0")), 20000);
+
+        // The first instance ends while the second goes on: the next start is not a first
+        // instance and does not start the counting over.
         first.Signal(SIGTERM);
         QVERIFY(first.Finished());
+        TChild third(m_dir->path(), QStringLiteral("third"));
+        QTRY_VERIFY_WITH_TIMEOUT(third.Has(QStringLiteral("window nbr=3 first=0")), 20000);
+        QCOMPARE(Counter(QStringLiteral("InstanceNbrMax")), 3);
+
+        // Counters lowered behind the instances' backs: the numbers in use are passed over.
+        {
+            TkorIniFile ini(Ini());
+            ini.WriteInteger(kAll, QStringLiteral("InstanceNbrMax"), 1);
+            QVERIFY(ini.UpdateFile());
+        }
+        TChild fourth(m_dir->path(), QStringLiteral("fourth"));
+        QTRY_VERIFY_WITH_TIMEOUT(fourth.Has(QStringLiteral("window nbr=4 first=0")), 20000);
+        QCOMPARE(Counter(QStringLiteral("InstanceNbrMax")), 4);
+
+        for (TChild* child : {&second, &third, &fourth}) {
+            child->Signal(SIGTERM);
+            QVERIFY(child->Finished());
+        }
+        // With none running, the next start is a first instance again.
+        TChild fifth(m_dir->path(), QStringLiteral("fifth"));
+        QTRY_VERIFY_WITH_TIMEOUT(fifth.Has(QStringLiteral("window nbr=1 first=1")), 20000);
+        fifth.Signal(SIGTERM);
+        QVERIFY(fifth.Finished());
     }
 
     void secondAllowedInstanceGetsItsOwnNumber() {
