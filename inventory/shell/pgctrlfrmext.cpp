@@ -211,8 +211,15 @@ void TPgCtrlFormext::UpdateActiveChildMenu() {
         OnUpdateActiveChildMenu();
         return;
     }
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
-        page->UpdateMenu();
+    auto* sheet = qobject_cast<TFormSheet*>(PageControl1->currentWidget());
+    // A page that is going away has no commands to offer.
+    if (sheet && sheet->ChildForm() && !sheet->Releasing())
+        sheet->ChildForm()->UpdateMenu();
+}
+
+void TPgCtrlFormext::UpdateMenu() {
+    TPgCtrlBaseForm::UpdateMenu();
+    UpdateActiveChildMenu();
 }
 
 void TPgCtrlFormext::UpdateAllChildForms() {
@@ -254,6 +261,12 @@ void TPgCtrlFormext::CloseCurrentTab() {
     FreeSheet(index);
     if (index == PageControl1->count() && PageControl1->count() > 0)
         PageControl1->setCurrentIndex(PageControl1->count() - 1);
+    // The tab that took the closed one's place is entered like any tab that becomes active
+    // (the removal itself sends no change): contents, display, menu and focus.
+    if (ActiveChildForm() && ActiveChildForm() != m_lastActive) {
+        m_lastActive = ActiveChildForm();
+        PageControl1Change();
+    }
     m_lastActive = ActiveChildForm();
     SetHelpContext(PageControl1, HelpContextOf(ActiveChildForm()));
     PageControl1->update();

@@ -75,6 +75,9 @@ public:
     void UpdateActiveChildForm() override;
     void UpdateActiveChildMenu() override;
     void UpdateAllChildForms() override;
+    // The host's menu update disables the page commands; the active page then turns on again
+    // those it supports, whatever started the update.
+    void UpdateMenu() override;
 
     virtual void CloseAllTabs();
     virtual void CloseCurrentTab();

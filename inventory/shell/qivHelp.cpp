@@ -111,6 +111,11 @@ QTextBrowser* HelpBrowser() {
     return g_browser;
 }
 
+void CloseHelpWindow() {
+    if (g_browser)
+        g_browser->close();
+}
+
 void InstallHelpHandler() {
     static THelpKeyFilter* filter = nullptr;
     if (!filter) {

@@ -20,6 +20,8 @@ bool ShowContents(const QString& book);
 
 // The help window, created on first use.
 QTextBrowser* HelpBrowser();
+// Closes the help window when one is open (it goes with the main window).
+void CloseHelpWindow();
 
 // Routes F1 to the help context of the focused control (or its nearest parent that has one).
 void InstallHelpHandler();

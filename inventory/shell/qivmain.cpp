@@ -354,8 +354,6 @@ void TqivMainForm::FormCreate() {
     UpdateFormCaption();
     UpdateActiveChildForm();
     UpdateMenu();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
-        page->UpdateMenu();
 }
 
 void TqivMainForm::OpenStartInventory() {
@@ -431,8 +429,7 @@ void TqivMainForm::OpenStartTabs() {
     if (PageControl1->count() > 0)
         PageControl1->setCurrentIndex(0);
     EnableControls();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
-        page->UpdateMenu();
+    UpdateActiveChildMenu();
 }
 
 TPgCtrlBaseChildForm* TqivMainForm::OpenPageTab(int tabTag) {
@@ -507,10 +504,8 @@ void TqivMainForm::MruFileClick(const QString& file) {
     UpdateFormCaption();
     UpdateActiveChildForm();
     UpdateMenu();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm()) {
-        page->UpdateMenu();
+    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
         page->EnableControls();
-    }
 }
 
 void TqivMainForm::actFileNewDBExecute() {
@@ -557,8 +552,6 @@ void TqivMainForm::RefreshAfterOpen() {
     QCoreApplication::processEvents();
     UpdateFormCaption();
     UpdateMenu();
-    if (TPgCtrlBaseChildForm* page = ActiveChildForm())
-        page->UpdateMenu();
     EnableControls();
     UpdateActiveChildForm();
 }
@@ -676,7 +669,7 @@ void TqivMainForm::UpdateMenu() {
     actRowDuplicate->setVisible(false);
     actSetTblFilter->setVisible(false);
     actRowEdit->setVisible(true);
-    TPgCtrlBaseForm::UpdateMenu();
+    TPgCtrlFormext::UpdateMenu();
 }
 
 void TqivMainForm::EnableControls() {
@@ -717,10 +710,11 @@ void TqivMainForm::PageControl1Changing(TPgCtrlBaseChildForm* leaving) {
 void TqivMainForm::PageControl1Change() {
     TPgCtrlFormext::PageControl1Change();
     SetParentFontAll(this, true);
-    UpdateMenu();
     TPgCtrlBaseChildForm* page = ActiveChildForm();
-    if (!page)
+    if (!page) {
+        UpdateMenu();
         return;
+    }
     const TFormSheet* sheet = page->Sheet();
     if (!sheet || sheet->Tag() != qivtab::Items) {
         page->NeedsContents = true;
@@ -728,7 +722,8 @@ void TqivMainForm::PageControl1Change() {
     } else {
         page->EnableControls();
     }
-    page->UpdateMenu();
+    // The window's menu, then the page's commands as its contents now stand.
+    UpdateMenu();
     if (QWidget* control = page->MainControl())
         control->setFocus();
 }
@@ -751,4 +746,6 @@ void TqivMainForm::closeEvent(QCloseEvent* event) {
     // Pages save their pending edits (and their settings) before the window's settings go.
     CloseAllTabs();
     TPgCtrlFormext::closeEvent(event);
+    // Closing the main window ends the program: nothing else may stay on screen.
+    qivhelp::CloseHelpWindow();
 }

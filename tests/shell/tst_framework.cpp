@@ -298,13 +298,19 @@ private Q_SLOTS:
         QFETCH(bool, confirm);
         g_programValue = 1;
         TValueDialog dialog;
+        // The callback only records and answers, so a wrong value fails the checks below
+        // instead of leaving the dialog open.
+        int shown = -1;
+        bool resetHidden = false;
         QTimer::singleShot(0, &dialog, [&] {
-            QCOMPARE(dialog.Page->Shown, 1);  // the page shows the program-wide value
-            QVERIFY(dialog.btnReset->isHidden());
+            shown = dialog.Page->Shown;
+            resetHidden = dialog.btnReset->isHidden();
             dialog.Page->Edited = 5;
             QTest::mouseClick(confirm ? dialog.btnOK : dialog.btnCancel, Qt::LeftButton);
         });
         QCOMPARE(dialog.Execute(), confirm);
+        QCOMPARE(shown, 1);  // the page showed the program-wide value
+        QVERIFY(resetHidden);
         QCOMPARE(g_programValue, confirm ? 5 : 1);
     }
 

@@ -11,6 +11,7 @@
 #include "common/TestHelpers.h"
 #include "shell/korIniFile.h"
 #include "shell/korsMRUList.h"
+#include "shell/pgctrlchildfrm.h"
 #include "shell/pgqivcf.h"
 #include "shell/qivApp.h"
 #include "shell/qivGlobals.h"
@@ -27,7 +28,13 @@ namespace {
 class TStubPage final : public TPgQivChildForm {
 public:
     TStubPage(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
+        setFocusPolicy(Qt::StrongFocus);
         OnUpdateFormContents = [this] { ++ContentUpdates; };
+        // A page that supports adding and saving rows, as the list pages do.
+        OnUpdateMenu = [] {
+            EnableCommand(qivmsg::RowAdd, true);
+            EnableCommand(qivmsg::Save, true);
+        };
     }
     qint64 CurrentRecordID() const override { return Current; }
     qint64 Current = 0;
@@ -295,6 +302,73 @@ private Q_SLOTS:
                 "?subject=QiV Support: &body=%0D%0A%0D%0AQiV%20Version%3A%203.0.2.2561%0D%0A")));
         QVERIFY(mail.contains(QStringLiteral("SQLite%20Version%3A%20")));
         QVERIFY(mail.endsWith(QStringLiteral("%20GHz%0D%0A%0D%0A%0D%0A")));
+    }
+
+    void pageCommandsComeBackAfterEveryMenuUpdate_data() {
+        QTest::addColumn<QString>("road");
+        for (const char* road :
+             {"View > Items again", "Close All Tabs, View > Items", "Tools > Edit Reference Tables",
+              "page message 2146", "page message 2149", "page message 2150"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+    void pageCommandsComeBackAfterEveryMenuUpdate() {
+        QFETCH(QString, road);
+        TQivTestEnv env;
+        TqivMainForm w;
+        NewInventory(env, w, QStringLiteral("Home.db3"));
+        w.PageControl1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        QVERIFY(w.actRowAdd->isEnabled());
+
+        if (road == QLatin1String("View > Items again")) {
+            w.actViewItems->trigger();
+        } else if (road == QLatin1String("Close All Tabs, View > Items")) {
+            w.actFileCloseAllTabs->trigger();
+            QVERIFY(!w.actRowAdd->isEnabled());
+            w.actViewItems->trigger();
+        } else if (road == QLatin1String("Tools > Edit Reference Tables")) {
+            w.actToolsRefTbls->trigger();
+        } else {
+            w.PostToActiveChild(road.right(4).toInt());
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(w.actRowAdd->isEnabled());
+        QVERIFY(w.actTblSave->isEnabled());
+    }
+
+    void closingTheCurrentTabEntersTheNextOne() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        NewInventory(env, w, QStringLiteral("Home.db3"));
+        const int last = w.PageControl1->count() - 1;
+        w.PageControl1->setCurrentIndex(last);
+        auto* before = static_cast<TStubPage*>(
+            qobject_cast<TFormSheet*>(w.PageControl1->widget(last - 1))->ChildForm());
+        const int updates = before->ContentUpdates;
+        w.actFileCloseCurrentTab->trigger();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w.PageControl1->currentIndex(), last - 1);
+        QCOMPARE(w.ActiveChildForm(), before);
+        QVERIFY(before->ContentUpdates > updates);  // its contents are brought up to date
+        QVERIFY(w.actRowAdd->isEnabled());
+        QTRY_VERIFY(before->hasFocus());
+    }
+
+    void closingTheMainWindowTakesTheHelpWindowAlong() {
+        TQivTestEnv env;
+        TqivMainForm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.actHelpContents->trigger();
+        QTextBrowser* help = qivhelp::HelpBrowser();
+        QVERIFY(help->isVisible());
+        w.close();
+        // Nothing is left on screen to keep the program running.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
     }
 
     void automaticUpdateCheckStartsTheChecker() {
