@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 
 #include "controls/korsCursor.h"
 #include "controls/korsMsgDlg.h"
@@ -138,14 +139,48 @@ bool AskFont(const QString& title, QFont& font) {
     return true;
 }
 
-void CopyFilesByMask(const QString& sourceFolder, const QString& mask,
-                     const QString& targetFolder) {
+bool CopyFileReplacing(const QString& source, const QString& target, QString* error) {
+    auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            out.cancelWriting();
+            return fail(in.errorString());
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            return fail(out.errorString());
+    }
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
+}
+
+bool CopyFilesByMask(const QString& sourceFolder, const QString& mask, const QString& targetFolder,
+                     QString* failure) {
     const QString source = WithSeparator(sourceFolder);
     const QString target = WithSeparator(targetFolder);
     for (const QString& name : PlainFiles(source, mask)) {
-        QFile::remove(target + name);
-        QFile::copy(source + name, target + name);
+        QString reason;
+        if (!CopyFileReplacing(source + name, target + name, &reason)) {
+            if (failure)
+                *failure = source + name + QStringLiteral(": ") + reason;
+            return false;
+        }
     }
+    return true;
 }
 
 void DeleteFilesByMask(const QString& folder, const QString& mask) {

@@ -20,8 +20,15 @@ bool AskSaveFile(const QString& title, const QString& filter, QString& fileName)
 bool AskOpenPicture(const QString& title, const QString& filter, QString& fileName);
 bool AskFont(const QString& title, QFont& font);
 
+// Copies a file over the target without ever losing the target: the copy is written beside it
+// and replaces it only when complete. On failure the target is as it was and `error` (when
+// given) says why.
+bool CopyFileReplacing(const QString& source, const QString& target, QString* error = nullptr);
 // Plain files only (no hidden files, no folders); the folder gets a trailing separator if missing.
-void CopyFilesByMask(const QString& sourceFolder, const QString& mask, const QString& targetFolder);
+// Stops at the first file that cannot be copied: false, with its name and the reason in
+// `failure` when given.
+bool CopyFilesByMask(const QString& sourceFolder, const QString& mask, const QString& targetFolder,
+                     QString* failure = nullptr);
 void DeleteFilesByMask(const QString& folder, const QString& mask);
 quint64 FileSize(const QString& file);
 quint64 FolderSize(const QString& folder);

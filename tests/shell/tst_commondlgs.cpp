@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(FolderSize(source.filePath(QStringLiteral("nothing-here"))), quint64(0));
 
         WriteFile(target.filePath(QStringLiteral("ITM12-DOC5.pdf")), 3);  // overwritten
-        CopyFilesByMask(source.path(), QStringLiteral("*.*"), target.path());
+        QVERIFY(CopyFilesByMask(source.path(), QStringLiteral("*.*"), target.path()));
         QStringList copied = QDir(target.path()).entryList(QDir::Files | QDir::Hidden);
         copied.sort();
         QCOMPARE(copied,
@@ -161,6 +161,27 @@ private Q_SLOTS:
         DeleteFilesByMask(target.path(), QStringLiteral("ITM12-*.*"));
         QCOMPARE(QDir(target.path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("ITM120-DOC9.pdf")});
+    }
+
+    void failedCopiesKeepTheOldFileAndSayWhy() {
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("ITM12-IMG7.jpg"));
+        WriteFile(target, 42);
+        QString error;
+        // The source is gone: the copy it was to replace stays whole.
+        QVERIFY(!CopyFileReplacing(folder.filePath(QStringLiteral("gone.jpg")), target, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(FileSize(target), quint64(42));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"ITM12-IMG7.jpg"});
+
+        // A folder copy names the file that could not be copied.
+        QTemporaryDir source;
+        WriteFile(source.filePath(QStringLiteral("a.txt")), 5);
+        WriteFile(source.filePath(QStringLiteral("b.txt")), 5);
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("b.txt")));  // cannot be written over
+        QString failure;
+        QVERIFY(!CopyFilesByMask(source.path(), QStringLiteral("*.*"), folder.path(), &failure));
+        QVERIFY2(failure.contains(QStringLiteral("b.txt")), qPrintable(failure));
     }
 };
 
