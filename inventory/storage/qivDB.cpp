@@ -43,6 +43,8 @@ qint64 CountRows(TSQLite3Database* db, const QString& sql) {
     return statement->Step() == SQLITE_ROW ? statement->ColumnInt64(0) : 0;
 }
 
+// Without a connection the lists keep what they hold; a read empties the list first, so that
+// one that fails never leaves another inventory's codes.
 void LoadList(TSQLite3Database* db, TRefList& list, const QString& table) {
     if (!IsConnected(db))
         return;
@@ -241,6 +243,12 @@ TRefList* RefListForTable(const QString& table) {
 }
 
 void LoadReferenceLists(TSQLite3Database* db) {
+    // All eight go first, so that a failing list leaves none of the previous codes behind.
+    if (IsConnected(db))
+        for (TRefList* list :
+             {&CategoriesList(), &ConditionsList(), &DocTypesList(), &LocationsList(),
+              &OwnersList(), &SubCategoriesList(), &ValEscTypesList(), &ValTypesList()})
+            list->Clear();
     LoadCategories(db);
     LoadConditions(db);
     LoadDocTypes(db);

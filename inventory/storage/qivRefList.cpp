@@ -65,6 +65,7 @@ void TRefList::Assign(QList<TRefEntry> entries) {
 }
 
 void TRefList::Load(TSQLite3Database& db, const QString& table) {
+    Clear();
     std::unique_ptr<TSQLite3Statement> statement(
         db.Prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(";")));
     QList<TRefEntry> entries;

@@ -728,6 +728,27 @@ private Q_SLOTS:
         QCOMPARE(CategoriesList().Count(), 2);
     }
 
+    void failedReloadKeepsNoCodesOfThePreviousInventory() {
+        const QString first = NewInventory();
+        for (const char* table : {"tblCATEGORIES", "tblOWNERS", "tblVALTYPES"})
+            Execute(first, QStringLiteral("INSERT INTO %1 (CODE) VALUES ('OLD')").arg(table));
+        QVERIFY(OpenInventory(first));
+        LoadReferenceLists(MainDB());
+        QCOMPARE(OwnersList().Count(), 2);
+        CloseConnection(MainDB());
+
+        // The second inventory's owners table cannot be read: the categories load, the owners
+        // fail, and the lists after them are not read at all.
+        const QString second = NewInventory();
+        QVERIFY(OpenInventory(second));
+        MainDB()->Execute(QStringLiteral("DROP TABLE tblOWNERS"));
+        QVERIFY_THROWS_EXCEPTION(ESQLite3Error, LoadReferenceLists(MainDB()));
+        QCOMPARE(CategoriesList().Codes(), QStringList{"!_NS"});
+        QCOMPARE(OwnersList().Count(), 0);
+        QCOMPARE(ValTypesList().Count(), 0);
+        CloseConnection(MainDB());
+    }
+
     // ---- Work tables and maintenance ----------------------------------------------------------
     void runSuffixAndWorkTables() {
         QCOMPARE(RunSuffixAt(QDateTime(QDate(1970, 1, 2), QTime(0, 0), Qt::LocalTime)),
