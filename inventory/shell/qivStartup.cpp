@@ -18,6 +18,7 @@
 #include "shell/korIniFile.h"
 #include "shell/qivApp.h"
 #include "shell/qivSettings.h"
+#include "shell/qivStorageUser.h"
 #include "storage/qivDB.h"
 
 namespace {
@@ -171,6 +172,7 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
         platform::VersionValue(QString(), QStringLiteral("FileVersion")));
     qiv::InitAppPaths();
     InitStorage();
+    InstallStorageUser();
     KeepCommandLineInventory(QApplication::arguments());
 
     ReadMultipleInstances();

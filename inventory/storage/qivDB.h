@@ -14,6 +14,8 @@
 
 // The version of the inventory files this program creates and opens as they are.
 inline const QString InventoryDBVersion = QStringLiteral("2");
+// The program name an inventory file carries (APP_NAME, compared upper-cased).
+inline const QString InventoryAppName = QStringLiteral("QIV");
 
 // A text that should hold a number and does not ("'x' is not a valid integer value").
 class EConvertError : public std::exception {
@@ -61,10 +63,11 @@ bool CreateInventory(TSQLite3Database* db, const QString& file,
                      const QString& versionText = InventoryDBVersion);
 bool CreateInventory(const QString& file, const QString& versionText = InventoryDBVersion);
 
-// Validates file (silently false for a missing or foreign file; the Error box for a version 0 or
-// below other than 1; the Confirm question and the conversion for version 1; EConvertError for a
-// version that is not a number), then opens it on db in WAL journal mode and adds the lookup
-// indexes where the file can be written.
+// Validates file (silently false for a missing or foreign file; the Error box naming them for
+// missing inventory tables; the Error box for a version 0 or below other than 1; the Confirm
+// question and the conversion for version 1; EConvertError for a version that is not a number),
+// then opens it on db in WAL journal mode and adds the lookup indexes where the file can be
+// written. Nothing is written into a file before it passed every check.
 bool OpenInventory(TSQLite3Database* db, const QString& file);
 bool OpenInventory(const QString& file);
 

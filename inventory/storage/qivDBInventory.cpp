@@ -6,11 +6,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "controls/korsCursor.h"
-#include "shell/CommonDlgs.h"
-#include "shell/qivApp.h"
 #include "storage/qivDB.h"
 #include "storage/qivDBScripts.h"
+#include "storage/qivStorageUser.h"
 
 namespace {
 
@@ -37,7 +35,7 @@ private:
 
 bool HasInventoryName(TSQLite3Database* db) {
     return TableExists(db, SysConstsTable) &&
-           ReadSysConst(db, QStringLiteral("APP_NAME")) == qiv::ProductName.toUpper();
+           ReadSysConst(db, QStringLiteral("APP_NAME")) == InventoryAppName.toUpper();
 }
 
 // Runs script on db inside one transaction: on any failure everything is rolled back and the
@@ -57,6 +55,20 @@ void ExecuteAllOrNothing(TSQLite3Database* db, const QString& script) {
         }
         throw;
     }
+}
+
+// The tables a file of this version must have that it lacks (a version 1 file still has its
+// details table, which the conversion reads).
+QStringList MissingTables(const QString& file, qint64 version) {
+    QStringList required = InventoryTableNames();
+    if (version == 1)
+        required << QStringLiteral("tblDETAILS");
+    TCheckSession check(file);
+    QStringList missing;
+    for (const QString& table : required)
+        if (!TableExists(check.DB(), table))
+            missing << table;
+    return missing;
 }
 
 bool IsWholeNumber(const QString& text) {
@@ -119,7 +131,7 @@ bool CreateInventory(TSQLite3Database* db, const QString& file, const QString& v
         return false;
     try {
         db->Open(file);
-        ExecuteAllOrNothing(db, InventoryCreationScript(qiv::ProductName, versionText));
+        ExecuteAllOrNothing(db, InventoryCreationScript(InventoryAppName, versionText));
     } catch (const ESQLite3Error&) {
         // Leave no connection on a file that is not a usable inventory.
         db->Close();
@@ -145,14 +157,23 @@ bool OpenInventory(TSQLite3Database* db, const QString& file) {
     if (!isNumber)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(versionText));
 
-    if (version <= 1) {
-        if (versionText != QLatin1String("1")) {
-            ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
-                      QStringLiteral("is not a valid ") + qiv::ProductName +
-                      QStringLiteral(" database!"));
-            return false;
-        }
-        if (AskConfirm(ConversionQuestion, mrYes) != mrYes)
+    if (version <= 1 && versionText != QLatin1String("1")) {
+        StorageUser().ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
+                                QStringLiteral("is not a valid ") + InventoryAppName +
+                                QStringLiteral(" database!"));
+        return false;
+    }
+    // Everything is checked before anything is written: a refused file stays as it was.
+    const QStringList missing = MissingTables(file, version);
+    if (!missing.isEmpty()) {
+        StorageUser().ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
+                                QStringLiteral("is not a complete ") + InventoryAppName +
+                                QStringLiteral(" inventory.\r\n\r\nMissing tables: ") +
+                                missing.join(QStringLiteral(", ")));
+        return false;
+    }
+    if (version == 1) {
+        if (!StorageUser().Confirm(ConversionQuestion))
             return false;
         if (!ConvertInventory(file))
             return false;
@@ -186,7 +207,7 @@ bool ConvertInventory(const QString& file) {
         return false;
     TCheckSession check(file);
     if (check.DB()->IsConnected()) {
-        TCursorGuard cursor(TBusyCursor::DatabaseWait);
+        TStorageWait wait;
         ExecuteAllOrNothing(check.DB(), InventoryConversionScript());
     }
     return true;

@@ -173,3 +173,14 @@ QStringList CodeTableNames() {
             QStringLiteral("tblOWNERS"),      QStringLiteral("tblSUBCATEGORIES"),
             QStringLiteral("tblVALESCTYPES"), QStringLiteral("tblVALTYPES")};
 }
+
+QStringList InventoryTableNames() {
+    return {QStringLiteral("tblCATEGORIES"),  QStringLiteral("tblCONDITION"),
+            QStringLiteral("tblDOCTYPES"),    QStringLiteral("tblDOCUMENTS"),
+            QStringLiteral("tblIMAGES"),      QStringLiteral("tblITEMS"),
+            QStringLiteral("tblLOCATIONS"),   QStringLiteral("tblMISC"),
+            QStringLiteral("tblOWNERS"),      QStringLiteral("tblSUBCATEGORIES"),
+            QStringLiteral("tblSYSCONSTS"),   QStringLiteral("tblVALESCRATES"),
+            QStringLiteral("tblVALESCTYPES"), QStringLiteral("tblVALTYPES"),
+            QStringLiteral("tblVALUES")};
+}

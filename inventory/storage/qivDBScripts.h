@@ -20,3 +20,6 @@ QStringList InventoryIndexStatements();
 
 // The eight code tables, in the order the reference lists load them.
 QStringList CodeTableNames();
+
+// Every table of a version 2 inventory, in creation order.
+QStringList InventoryTableNames();

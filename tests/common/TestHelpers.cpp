@@ -6,6 +6,7 @@
 #include "shell/qivApp.h"
 #include "shell/qivGlobals.h"
 #include "shell/qivSettings.h"
+#include "shell/qivStorageUser.h"
 #include "storage/qivDB.h"
 
 TQivTestEnv::TQivTestEnv() {
@@ -21,6 +22,7 @@ TQivTestEnv::TQivTestEnv() {
     CurrentItemID = 0;
     ItemsFilterCondition.clear();
     InitStorage();
+    InstallStorageUser();
     platform::SetShellOpenHandler([this](const QString& target) {
         ShellOpened << target;
         return true;

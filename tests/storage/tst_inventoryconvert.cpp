@@ -7,6 +7,7 @@
 
 #include "StorageTestKit.h"
 #include "common/FakeDialogs.h"
+#include "shell/qivStorageUser.h"
 #include "storage/qivDB.h"
 
 using namespace storagetest;
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         InitStorage();
+        InstallStorageUser();
     }
     void cleanupTestCase() { ShutdownStorage(); }
     void cleanup() { QVERIFY(!CheckDB()->IsConnected()); }
@@ -146,7 +148,8 @@ private Q_SLOTS:
     void openWithFailingConversion() {
         const QString file = NewFile();
         MakeVersion1WithItems(file);
-        Execute(file, "DROP TABLE tblDETAILS");
+        // A column the conversion adds is already there: its ALTER TABLE fails.
+        Execute(file, "ALTER TABLE tblITEMS ADD COLUMN MANUFACTURER TEXT");
         const QStringList before = Dump(file);
         FakeDialogs dialogs;
         dialogs.MessageAnswers << mrYes;

@@ -11,6 +11,7 @@
 
 #include "StorageTestKit.h"
 #include "common/FakeDialogs.h"
+#include "shell/qivStorageUser.h"
 #include "storage/qivDB.h"
 
 using namespace storagetest;
@@ -53,6 +54,11 @@ enum TFileKind {
     fkVersion2,
     fkVersion3,
 };
+
+QByteArray ReadAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 void SetVersion(const QString& file, const QString& version) {
     Execute(file,
@@ -133,6 +139,7 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         InitStorage();
+        InstallStorageUser();
     }
     void cleanupTestCase() { ShutdownStorage(); }
     void init() {
@@ -381,6 +388,7 @@ private Q_SLOTS:
         const QString file = NewFile();
         MakeFile(kind, file);
         const QString versionBefore = kind >= fkVersion0 ? ReadInventoryVersion(file) : QString();
+        const QByteArray bytesBefore = ReadAll(file);
 
         FakeDialogs dialogs;
         if (answer)
@@ -413,6 +421,7 @@ private Q_SLOTS:
             CloseConnection(MainDB());
         } else {
             QCOMPARE(QFile::exists(file), kind != fkMissing);  // no file made on the way
+            QCOMPARE(ReadAll(file), bytesBefore);              // a refused file stays as it was
             if (kind >= fkVersion0)
                 QCOMPARE(ReadInventoryVersion(file), versionBefore);
             if (kind == fkVersion1)
@@ -446,14 +455,36 @@ private Q_SLOTS:
         QVERIFY(dialogs.Messages.isEmpty());
     }
 
-    void openToleratesMissingIndexTable() {
-        const QString file = NewInventory();
-        Execute(file, "DROP TABLE tblVALESCRATES");
-        QVERIFY(OpenInventory(file));
-        QCOMPARE(Text(*MainDB(),
-                      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                      "name LIKE 'idx_%'"),
-                 QStringLiteral("3"));
+    void openRefusesAFileThatLacksATable_data() {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::newRow("no items") << "2" << QStringList{"tblITEMS"};
+        QTest::newRow("no rates, no values") << "2" << QStringList{"tblVALESCRATES", "tblVALUES"};
+        QTest::newRow("version 9 without items") << "9" << QStringList{"tblITEMS"};
+        QTest::newRow("version 1 without details") << "1" << QStringList{"tblDETAILS"};
+    }
+    void openRefusesAFileThatLacksATable() {
+        QFETCH(QString, version);
+        QFETCH(QStringList, dropped);
+        const QString file = NewFile();
+        if (version == "1")
+            MakeVersion1(file);
+        else
+            MakeFile(fkVersion2, file);
+        SetVersion(file, version);
+        for (const QString& table : dropped) Execute(file, "DROP TABLE " + table);
+        const QByteArray before = ReadAll(file);
+
+        FakeDialogs dialogs;
+        QVERIFY(!OpenInventory(file));
+        QVERIFY(!MainDB()->IsConnected());
+        QCOMPARE(dialogs.Messages.size(), 1);
+        QCOMPARE(dialogs.Messages[0].Caption, QStringLiteral("Error"));
+        QCOMPARE(dialogs.Messages[0].Text,
+                 file + "\r\nis not a complete QIV inventory.\r\n\r\nMissing tables: " +
+                     dropped.join(", "));
+        // Refused before anything was written: journal mode and change counter included.
+        QCOMPARE(ReadAll(file), before);
     }
 
     void openReadOnlyFile() {
