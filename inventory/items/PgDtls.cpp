@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kNotesHeight = 150;
 constexpr int kComboRows = 16;
+// Code combos show their codes in upper case; the code as stored travels in this role.
+constexpr int kCodeRole = Qt::UserRole + 1;
 
 QComboBox* NewCodeCombo(QWidget* parent, const QString& objectName) {
     auto* combo = new QComboBox(parent);
@@ -153,7 +155,10 @@ QLabel* TPgDetails::Caption(const QString& objectName, const QString& text) {
 void TPgDetails::FillCodeCombo(QComboBox* combo, const TRefList& list) {
     combo->clear();
     // The reference lists are kept sorted by code.
-    for (const TRefEntry& entry : list) combo->addItem(entry.Code, QVariant::fromValue(entry.ID));
+    for (const TRefEntry& entry : list) {
+        combo->addItem(entry.Code.toUpper(), QVariant::fromValue(entry.ID));
+        combo->setItemData(combo->count() - 1, entry.Code, kCodeRole);
+    }
 }
 
 void TPgDetails::ShowCode(QComboBox* combo, qint64 id, const QString& code) {
@@ -162,8 +167,9 @@ void TPgDetails::ShowCode(QComboBox* combo, qint64 id, const QString& code) {
         index = 0;
     combo->setCurrentIndex(index);
     // The record's code has the last word, as long as the list holds it.
-    if (!code.isEmpty() && combo->currentText() != code) {
-        const int byCode = combo->findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!code.isEmpty() && combo->currentData(kCodeRole).toString() != code) {
+        const int byCode =
+            combo->findData(code, kCodeRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (byCode >= 0)
             combo->setCurrentIndex(byCode);
     }
@@ -171,7 +177,7 @@ void TPgDetails::ShowCode(QComboBox* combo, qint64 id, const QString& code) {
 
 void TPgDetails::ReadCode(const QComboBox* combo, qint64& id, QString& code) {
     id = combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : 0;
-    code = combo->currentText();
+    code = combo->currentData(kCodeRole).toString();
 }
 
 void TPgDetails::ShowDate(TkorEditBtn* edit, double value, QString& shownText) {

@@ -49,6 +49,22 @@ const char* const kSortKeys[kColCount] = {
     " ORDER BY F.CODE",
 };
 
+// The reference list whose codes a code column shows (columns 3 to 7).
+const TRefList* CodeListOfColumn(int col) {
+    switch (col) {
+        case 3:
+            return &CategoriesList();
+        case 4:
+            return &SubCategoriesList();
+        case 5:
+            return &LocationsList();
+        case 6:
+            return &OwnersList();
+        default:
+            return &ValEscTypesList();
+    }
+}
+
 QString ListQuery() {
     return QStringLiteral(
                "SELECT A.ID FROM tblItems A , tblCategories B , tblSubCategories C , "
@@ -363,8 +379,13 @@ qint64 TPgItems::CountLinkedFiles(qint64 itemID) {
                                          "A.ITEM_ID = B.ID AND B.ID = ?;"}}) {
         TSQLite3Statement* s = holder->Get(DB(), QString::fromLatin1(sql));
         s->BindInt64(1, itemID);
-        if (s->Step() == kStepRow)
-            count += s->ColumnInt64(0);
+        if (s->Step() != kStepRow) {
+            // Counted as none, the question would not come and the files would go at the save.
+            const QString reason = LastErrorMessage(DB());
+            s->Reset();
+            throw ESQLite3Error(reason);
+        }
+        count += s->ColumnInt64(0);
         s->Reset();
     }
     return count;
@@ -386,6 +407,8 @@ void TPgItems::FormRefreshKGrid() {
         }
     }
     TSQLite3Database* db = DB();
+    QString listError;
+    m_listComplete = true;
     Grid1->BeginUpdate();
     try {
         Grid1->ClearRows();
@@ -405,7 +428,11 @@ void TPgItems::FormRefreshKGrid() {
             // more than the query.
             std::vector<qint64> ids;
             ids.reserve(1024);
-            while (list->Step() == kStepRow) ids.push_back(list->ColumnInt64(0));
+            int rc = list->Step();
+            for (; rc == kStepRow; rc = list->Step()) ids.push_back(list->ColumnInt64(0));
+            m_listComplete = rc == kStepDone;
+            if (!m_listComplete)
+                listError = LastErrorMessage(db);
             const int first = Grid1->FixedRows();
             Grid1->SetRowCount(first + static_cast<int>(ids.size()));
             m_minID = 0;
@@ -427,6 +454,11 @@ void TPgItems::FormRefreshKGrid() {
     if (!m_sortRequested)
         Grid1->ClearSortMode();
     EnableControls();
+    // What was read is shown, and said to be only part of the list.
+    if (!m_listComplete)
+        ShowError(QStringLiteral("The items list could not be read to the end:") +
+                  QStringLiteral("\r\n\r\n") + listError + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("Only the first %1 items are listed.").arg(Grid1->RowCount() - 1));
 }
 
 void TPgItems::FormUpdateFormContents() {
@@ -723,9 +755,13 @@ bool TPgItems::UpdateItemRow(int row) {
     s->BindInt64(18, id);
     if (!StepWrite(s, id))
         return false;
-    // Done but nothing written: the item was deleted meanwhile, the edits have nowhere to go.
+    // Done but nothing written: another program deleted the item (or changed its ID) meanwhile.
+    // The edits have nowhere to go; they are reported once and then dropped, so that the row no
+    // longer counts as unsaved and the next refresh shows the list as it now is.
     if (sqlite3_changes(DB()->Handle()) == 0) {
-        NoteNotSaved(id, QStringLiteral("the item no longer exists in the inventory"));
+        NoteNotSaved(id, QStringLiteral("the item no longer exists in the inventory (deleted or "
+                                        "changed by another program); its changes were dropped"));
+        SetRowMarks(row, false, false);
         return false;
     }
     SetRowMarks(row, false, false);
@@ -816,7 +852,8 @@ void TPgItems::FormEnableControls() {
     bold.setBold(true);
     lblItemCount->setFont(bold);
     lblItemCount->setText(QString::number(Grid1->RowCount() - 1) +
-                          QStringLiteral(" Items in (filtered) list"));
+                          QStringLiteral(" Items in (filtered) list") +
+                          (m_listComplete ? QString() : QStringLiteral(" (incomplete)")));
     if (Grid1->CellLinesColor() != QivPrefs.GridLinesClr)
         Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
     if (bool(Grid1->Options() & goHorzLine) != QivPrefs.GridLinesHorizontalShow)
@@ -845,9 +882,15 @@ void TPgItems::FormUpdateFormDisplay() {
     styled.setItalic(true);
     const int idWidth = QFontMetrics(styled).horizontalAdvance(idText) + kCellPadding;
     Grid1->SetColWidths(1, qMax(Grid1->ColWidths(1), idWidth) + kSlack);
+    // A code column is as wide as the widest code of its list (the header counts too), so that
+    // no row further down is cut; the lists are short and already in memory.
+    const QFontMetrics styledMetrics(styled);
     for (int col = 3; col < kColCount; ++col) {
         Grid1->AutoSizeCol(col);
-        Grid1->SetColWidths(col, Grid1->ColWidths(col) + kSlack);
+        int widest = 0;
+        for (const TRefEntry& entry : *CodeListOfColumn(col))
+            widest = qMax(widest, styledMetrics.horizontalAdvance(entry.Code));
+        Grid1->SetColWidths(col, qMax(Grid1->ColWidths(col), widest + kCellPadding) + kSlack);
     }
     EnableControls();
 }

@@ -130,6 +130,7 @@ private:
     bool m_sortRequested = false;
     qint64 m_minID = 0;
     qint64 m_maxID = 0;
-    bool m_listLoaded = false;  // the last refresh reloaded the list (not cancelled)
-    QStringList m_notSaved;     // "ID n ...: reason" lines of the save running now
+    bool m_listLoaded = false;   // the last refresh reloaded the list (not cancelled)
+    bool m_listComplete = true;  // the last load read the list to its end
+    QStringList m_notSaved;      // "ID n ...: reason" lines of the save running now
 };

@@ -1,6 +1,8 @@
 // The Items tab driven through its grid and the main window's commands: listing, adding,
 // duplicating, marking, saving (and failing to save), sorting, the unsaved-changes question and
 // edits that must survive the bounded items cache.
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -498,7 +500,10 @@ private Q_SLOTS:
         }
         QCOMPARE(Child<QLabel>(page, "lblItemCount")->text(),
                  QStringLiteral("%1 Items in (filtered) list").arg(w.Grid()->RowCount() - 1));
-        QVERIFY(!w.Grid()->grab().isNull());
+        // Painting the grid after the failure reads the rows it shows, and they are whole.
+        w.Grid()->grab();
+        if (command != QStringLiteral("refresh"))
+            QCOMPARE(w.Grid()->CellText(2, w.RowOf(12)), QStringLiteral("banana"));
 
         // Back in place, the same commands work on the same grid.
         rename(QStringLiteral("tblAWAY"), table);
@@ -524,8 +529,10 @@ private Q_SLOTS:
         other.Execute(QStringLiteral("ALTER TABLE tblCONDITION RENAME TO tblAWAY"));
         // The record has left the bounded cache; reading it again fails.
         ItemsCache().DeleteItem(5);
-        QVERIFY(!w.Grid()->grab().isNull());
+        // Painting survives the failed read: the row shows empty, the others their texts.
+        w.Grid()->grab();
         QCOMPARE(w.Grid()->CellText(2, row), QString());
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(7)), QStringLiteral("cherry"));
 
         QVERIFY_THROWS_EXCEPTION(ESQLite3Error, w.Page()->DuplicateItemRow());
         TModalAnswer dialog([](QWidget* d) { d->close(); });
@@ -609,6 +616,139 @@ private Q_SLOTS:
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
         QCOMPARE(Text(file, QStringLiteral("SELECT COUNT(*) FROM tblITEMS WHERE ID = 7")),
                  saveOnClose ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+
+    void itemGoneElsewhereIsReportedOnce() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Gone.db3")), kItemsSql)));
+        const QString file = w.File();
+        w.Select(5);
+        QVERIFY(
+            EditCurrent(w, [](TPgDetails* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
+        {
+            TSQLite3Database other;
+            other.Open(file);
+            other.Execute(QStringLiteral("DELETE FROM tblITEMS WHERE ID = 5"));
+        }
+        w.Env.Dialogs.Messages.clear();
+        w.Main->actTblSave->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QVERIFY2(w.Env.Dialogs.Messages.first().Text.contains(QStringLiteral("ID 5 \"Desk\": ")),
+                 qPrintable(w.Env.Dialogs.Messages.first().Text));
+        QVERIFY(w.Page()->NoUnsavedChanges);
+        QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
+
+        // Said once: the next save, a tab change and the refresh go by without a word, and the
+        // refresh shows the list as it now is.
+        w.Main->actTblSave->trigger();
+        w.Main->actViewValues->trigger();
+        w.Main->actViewItems->trigger();
+        w.Main->actTblRefresh->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QCOMPARE(w.RowOf(5), -1);
+        QCOMPARE(w.IDs().size(), 3);
+    }
+
+    void failedCountOfLinkedFilesMarksNothing() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(
+            w.Env.Path(QStringLiteral("Count.db3")),
+            QString::fromLatin1(kItemsSql) +
+                QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID) VALUES (1, 12);"))));
+        TPgItems* page = w.Page();
+        // The counting statements are ready from an earlier mark; then the table goes behind
+        // the program's back, so that the count itself fails.
+        page->ToggleItemDeleteMark(w.RowOf(7));
+        page->ToggleItemDeleteMark(w.RowOf(7));
+        {
+            TSQLite3Database other;
+            other.Open(w.File());
+            other.Execute(QStringLiteral("ALTER TABLE tblIMAGES RENAME TO tblAWAY"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ESQLite3Error, page->ToggleItemDeleteMark(w.RowOf(12)));
+        QVERIFY(!w.Grid()->RowDeleted(w.RowOf(12)));
+    }
+
+    void listThatCannotBeReadToTheEndSaysSo() {
+        TItemsWindow w;
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+            "n WHERE i < 400) INSERT INTO tblITEMS (ID, DESCR) SELECT i, 'Item ' || i FROM n;");
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Part.db3")), sql)));
+        // How much work the whole list takes, then a refresh that is interrupted half-way.
+        static int steps = 0;
+        static int limit = 0;
+        sqlite3_progress_handler(
+            MainDB()->Handle(), 1, [](void*) { return ++steps > limit && limit > 0 ? 1 : 0; },
+            nullptr);
+        steps = 0;
+        limit = 0;
+        w.Page()->RefreshKGrid();
+        QCOMPARE(w.IDs().size(), 400);
+        limit = steps / 2;
+        steps = 0;
+        w.Env.Dialogs.Messages.clear();
+        w.Page()->RefreshKGrid();
+        sqlite3_progress_handler(MainDB()->Handle(), 0, nullptr, nullptr);
+
+        const int listed = w.IDs().size();
+        QVERIFY2(listed > 0 && listed < 400, qPrintable(QString::number(listed)));
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QCOMPARE(w.Env.Dialogs.Messages.first().Type, mtError);
+        QCOMPARE(w.Env.Dialogs.Messages.first().Text,
+                 QStringLiteral("The items list could not be read to the end:\r\n\r\n"
+                                "interrupted\r\n\r\nOnly the first %1 items are listed.")
+                     .arg(listed));
+        QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
+                 QStringLiteral("%1 Items in (filtered) list (incomplete)").arg(listed));
+
+        w.Page()->RefreshKGrid();
+        QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
+                 QStringLiteral("400 Items in (filtered) list"));
+    }
+
+    void codeColumnsFitTheWidestCodeOfTheirList() {
+        TItemsWindow w;
+        const QString longCode = QStringLiteral("EXTRAORDINARILY-LONG-LOCATION-CODE");
+        const QString sql =
+            QStringLiteral(
+                "INSERT INTO tblLOCATIONS (ID, CODE) VALUES (9, '%1');"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                "INSERT INTO tblITEMS (ID, DESCR, LOCATION_ID) SELECT i, 'Item ' || i, "
+                "CASE WHEN i = 200 THEN 9 ELSE 1 END FROM n;")
+                .arg(longCode);
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Wide.db3")), sql)));
+        TKGrid* grid = w.Grid();
+        // The long code sits on the last row, far below the rows on screen.
+        QVERIFY(grid->rowViewportPosition(grid->RowCount() - 1 - grid->FixedRows()) < 0 ||
+                grid->rowViewportPosition(grid->RowCount() - 1 - grid->FixedRows()) >
+                    grid->viewport()->height());
+        QFont styled = grid->font();
+        styled.setBold(true);
+        styled.setItalic(true);
+        QVERIFY(grid->ColWidths(5) > QFontMetrics(styled).horizontalAdvance(longCode));
+        QVERIFY(grid->ColWidths(4) < QFontMetrics(styled).horizontalAdvance(longCode));
+    }
+
+    void detailsCodeCombosShowUpperCase() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(
+            w.Env.Path(QStringLiteral("Upper.db3")),
+            QString::fromLatin1(kItemsSql) +
+                QStringLiteral("INSERT INTO tblLOCATIONS (ID, CODE) VALUES (4, 'Kitchen');"))));
+        w.Select(5);
+        QStringList shown;
+        QVERIFY(EditCurrent(w, [&shown](TPgDetails* p) {
+            for (int i = 0; i < p->cbbLoc->count(); ++i) shown << p->cbbLoc->itemText(i);
+            p->cbbLoc->setCurrentIndex(p->cbbLoc->findText(QStringLiteral("KITCHEN")));
+        }));
+        QVERIFY2(shown.contains(QStringLiteral("KITCHEN")), qPrintable(shown.join(',')));
+        QVERIFY(!shown.contains(QStringLiteral("Kitchen")));
+        // The code as stored travels on: the grid shows it and the save writes its ID.
+        QCOMPARE(w.Grid()->CellText(5, w.RowOf(5)), QStringLiteral("Kitchen"));
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT LOCATION_ID FROM tblITEMS WHERE ID = 5")),
+                 QStringLiteral("4"));
     }
 
     void filterDialogRefreshesTheList() {
