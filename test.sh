@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything in build/ and runs the whole suite headless.
+# Installs what is missing, builds everything and runs the whole suite headless.
+#   ./test.sh              the normal build in build/
+#   ./test.sh --sanitize   an AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 qiv_install_packages
-qiv_build
+folder=build
+options=()
+case "${1:-}" in
+  --sanitize)
+    folder=build-sanitize
+    options=(-DQIV_SANITIZE=ON)
+    # Leaks of the platform's own libraries (fontconfig, the GL stub) are not ours to mend.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    ;;
+  "") ;;
+  *) echo "usage: ./test.sh [--sanitize]" >&2; exit 2 ;;
+esac
+qiv_build "$folder" "${options[@]}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-cd build
+cd "$folder"
 exec ctest --output-on-failure -j "${QIV_JOBS:-2}"

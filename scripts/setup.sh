@@ -26,9 +26,11 @@ qiv_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# qiv_build [folder [cmake options...]]: configures and builds in build/ (or the folder given).
 qiv_build() {
-  local root build_type="${QIV_BUILD_TYPE:-Debug}"
+  local root build_type="${QIV_BUILD_TYPE:-Debug}" folder="${1:-build}"
+  shift || true
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-  cmake --build "$root/build" -j "${QIV_JOBS:-2}"
+  cmake -S "$root" -B "$root/$folder" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null
+  cmake --build "$root/$folder" -j "${QIV_JOBS:-2}"
 }
