@@ -1,12 +1,10 @@
 // TKGrid: clicks on the fixed cells (header row, fixed column, corner) with the selection and
 // sorting they start; clicks and double-clicks on data cells; focus and selection changes.
-#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <algorithm>
 
 #include "controls/KGrid.h"
-#include "controls/KGridHeader.h"
 #include "controls/KGridModel.h"
 
 // --- Sorting ------------------------------------------------------------------------------
