@@ -7,7 +7,7 @@
 #include "controls/KGrid.h"
 #include "controls/KGridModel.h"
 
-// --- Sorting ------------------------------------------------------------------------------
+// --- Sort modes ---------------------------------------------------------------------------
 
 TKGridSortMode TKGrid::SortMode(int col) const {
     return ValidCol(col) ? m_cols[static_cast<size_t>(col)].Sort : smNone;

@@ -275,6 +275,7 @@ void TKGrid::UpdateHeaders() {
         m_corner->update();
 }
 
+// The corner button is a fixed cell too: the grid paints it like the others.
 bool TKGrid::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_corner && e->type() == QEvent::Paint) {
         QPainter painter(m_corner);
