@@ -6,6 +6,12 @@
 // fixed column (FixedRows = FixedCols = 1 by default); RowCount and ColCount include them. The
 // header row is shown by the horizontal header and the fixed column by the vertical header, so
 // both stay in place while the cells scroll.
+//
+// The implementation is split by concern: KGrid.cpp (construction, options, the editor),
+// KGridRows.cpp (rows, columns, marks, batched updates and reloads), KGridCells.cpp (current
+// cell, selection, scrolling, sizes), KGridPaint.cpp (colours, styles, painting, repaints),
+// KGridKeys.cpp (keyboard) and KGridMouse.cpp (mouse, fixed-cell clicks, sorting). The model,
+// the delegate and the two headers are the classes in KGridModel, KGridDelegate, KGridHeader.
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -195,30 +201,48 @@ private:
     friend class TKGridDelegate;
     friend class TKGridHeader;
 
+    // Rows measured by AutoSizeCol while the grid has not been laid out yet: one screenful.
+    static constexpr int kUnlaidScreenRows = 40;
+    static constexpr int kSortArrowWidth = 8;
+    static constexpr int kSortArrowHeight = 4;
+
     struct TColumn {
         TKHAlign Align = halLeft;
         TKGridColFormats Formats;
         TKGridSortMode Sort = smNone;
     };
 
+    // Grid <-> model coordinates (KGridRows.cpp, KGridCells.cpp).
     QModelIndex IndexOf(int col, int row) const;
     int GridCol(const QModelIndex& index) const { return index.column() + m_fixedCols; }
     int GridRow(const QModelIndex& index) const { return index.row() + m_fixedRows; }
     bool ValidCol(int col) const { return col >= 0 && col < ColCount(); }
     bool IsDataCol(int col) const;
-    bool ColHidden(int col) const;
-    Qt::Alignment AlignmentOf(int col) const;
     const TKGridRow* RowData(int row) const;
     TKGridRow* RowData(int row);
-    void ApplyOptions();
-    void UpdateHeaders();
+
+    // Reloads (KGridRows.cpp): the current cell survives a model reset.
+    void ModelAboutToBeReset();
+    void ModelWasReset();
+    void RowsWereInserted();
+
+    // Sizes (KGridCells.cpp).
+    bool ColHidden(int col) const;
+    Qt::Alignment AlignmentOf(int col) const;
     void UpdateRowHeights();
+    void VisibleDataRows(int& first, int& last) const;
+
+    // Options (KGrid.cpp).
+    void ApplyOptions();
+
+    // Painting (KGridPaint.cpp).
+    void UpdateHeaders();
     void PaintCell(QPainter* painter, const QRect& rect, int col, int row) const;
     TKGridCellStyle ResolveStyle(int col, int row, TKGridDrawState state) const;
     QFont StyledFont(TKGridFontStyles style) const;
     bool FixedCellIndicated(int col, int row) const;
-    void VisibleDataRows(int& first, int& last) const;
 
+    // Fixed-cell clicks and sorting (KGridMouse.cpp).
     void FocusFromFixedClick();
     void HeaderClicked(int col, Qt::KeyboardModifiers mods);
     void FixedColClicked(int row, Qt::KeyboardModifiers mods);
@@ -226,15 +250,12 @@ private:
     void SortByClick(int col);
     void MakeColCurrent(int col);
 
-    // Moves to the next (or previous) cell in row order; at the end appends or wraps.
+    // Keyboard (KGridKeys.cpp). Moves to the next (or previous) cell in row order; at the end
+    // appends or wraps.
     void MoveInRowOrder(bool forward, bool appends, bool wraps);
     int FirstVisibleCol() const;
     int LastVisibleCol() const;
     int NextVisibleCol(int col, int step) const;
-
-    void ModelAboutToBeReset();
-    void ModelWasReset();
-    void RowsWereInserted();
 
     TKGridModel* m_model = nullptr;
     TKGridDelegate* m_delegate = nullptr;

@@ -63,6 +63,9 @@ QString SystemVersionText();        // e.g. "Debian GNU/Linux 12 (bookworm), ker
 quint64 TotalPhysicalMemory();      // bytes, 0 when unknown
 quint64 AvailablePhysicalMemory();  // bytes, 0 when unknown
 int CPUSpeedMHz();                  // 0 when unknown
+// The figure CPUSpeedMHz gives for these file contents: cpufreq's cpuinfo_max_freq (kHz) when
+// it holds a positive number, else the first positive "cpu MHz" of /proc/cpuinfo, else 0.
+int CPUSpeedMHzFrom(const QByteArray& maxFreqKHz, const QByteArray& cpuinfo);
 bool Is64BitSystem();
 
 enum class TExeBitness { Unknown, Bits32, Bits64 };

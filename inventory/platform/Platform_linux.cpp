@@ -195,16 +195,18 @@ quint64 AvailablePhysicalMemory() {
 }
 
 int CPUSpeedMHz() {
+    return CPUSpeedMHzFrom(
+        ReadSmallFile(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq")),
+        ReadSmallFile(QStringLiteral("/proc/cpuinfo")));
+}
+
+int CPUSpeedMHzFrom(const QByteArray& maxFreqKHz, const QByteArray& cpuinfo) {
     // The rated clock when cpufreq offers it (kHz), else the figure /proc/cpuinfo reports.
     bool ok = false;
-    const qlonglong khz =
-        ReadSmallFile(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))
-            .trimmed()
-            .toLongLong(&ok);
+    const qlonglong khz = maxFreqKHz.trimmed().toLongLong(&ok);
     if (ok && khz > 0)
         return int(khz / 1000);
-    const QByteArray text = ReadSmallFile(QStringLiteral("/proc/cpuinfo"));
-    for (const QByteArray& line : text.split('\n')) {
+    for (const QByteArray& line : cpuinfo.split('\n')) {
         if (!line.startsWith("cpu MHz"))
             continue;
         const int colon = line.indexOf(':');

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <variant>
 
 #include "platform/Platform.h"
@@ -184,24 +185,29 @@ void WriteGridAndTabPrefs(TkorIniFile& ini, const QString& section) {
     WritePrefKeys(ini, section, kGridAndTabKeys, false);
 }
 
-// The highest n of the MRU<n> keys present, so a huge MruMax never means a long loop.
-int HighestMruKey(const TkorIniFile& ini, const QString& section) {
+// The numbers n of the MRU<n> keys present, highest first: reading the list costs what the file
+// holds, however large MruMax is.
+QList<int> MruKeyNumbers(const TkorIniFile& ini, const QString& section) {
     static const QRegularExpression pattern(QStringLiteral("^MRU([0-9]{1,9})$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    int highest = 0;
+    QList<int> numbers;
     for (const QString& key : ini.ReadSection(section)) {
         const QRegularExpressionMatch m = pattern.match(key);
         if (m.hasMatch())
-            highest = std::max(highest, m.captured(1).toInt());
+            numbers << m.captured(1).toInt();
     }
-    return highest;
+    std::sort(numbers.begin(), numbers.end(), std::greater<int>());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
 void ReadRecentFiles(TkorIniFile& ini, const QString& section, QStringList& mruFiles) {
     ReadPrefKeys(ini, section, kMruSwitchKeys);
     mruFiles.clear();
     // Each file read goes to the top, so reading from the last down leaves MRU1 first.
-    for (int i = std::min(QivPrefs.MruMax, HighestMruKey(ini, section)); i >= 1; --i) {
+    for (const int i : MruKeyNumbers(ini, section)) {
+        if (i < 1 || i > QivPrefs.MruMax)
+            continue;
         const QString file = ini.ReadString(section, QStringLiteral("MRU%1").arg(i), QString());
         if (file.isEmpty())
             continue;

@@ -1,7 +1,12 @@
 // Benchmark of the Items tab on a large inventory: the list query at the SQLite level, opening
-// the inventory through the main window until the Items tab is painted, and scrolling to the
-// last row. Usage: bench_items [folder] (the inventory is built there once and reused).
+// the inventory through the main window until the Items tab is painted (the first, cold open and
+// the median of the warm ones), and scrolling to the last row. Every open must list all items and
+// paint the texts the file holds, so a failing record read cannot pass for a fast one.
+// Usage: bench_items [folder] (the inventory is built there once and reused). Exit status 1 when
+// a check fails.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -113,6 +118,60 @@ qint64 StatusKb(const char* key) {
     return 0;
 }
 
+// Asks the system to drop the file's cached pages, so that the next open reads it from the disk
+// (best effort: only clean pages go, and some file systems ignore the request).
+void DropFromOsCache(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// Checks that the grid lists every item and that the rows on screen show what the file holds
+// (ID, description and the five codes), read here through a connection of its own. Prints the
+// first difference; false when there is one.
+bool ListedAndShown(TKGrid* grid, const QString& file) {
+    const int listed = grid->RowCount() - grid->FixedRows();
+    if (listed != kItems) {
+        std::printf("FAILED: %d items listed, the file holds %d\n", listed, kItems);
+        return false;
+    }
+    TSQLite3Database db;
+    db.Open(file);
+    std::unique_ptr<TSQLite3Statement> s(db.Prepare(QStringLiteral(
+        "SELECT A.ID, A.DESCR, B.CODE, C.CODE, D.CODE, E.CODE, F.CODE FROM tblITEMS A "
+        "JOIN tblCATEGORIES B ON B.ID = A.CATEGORY_ID JOIN tblSUBCATEGORIES C ON C.ID = "
+        "A.SUBCATEGORY_ID JOIN tblLOCATIONS D ON D.ID = A.LOCATION_ID JOIN tblOWNERS E ON E.ID = "
+        "A.OWNER_ID JOIN tblVALESCTYPES F ON F.ID = A.VALESCTYPE_ID WHERE A.ID = ?")));
+    const int top = grid->TopRow();
+    const int last = std::min(grid->RowCount() - 1, top + grid->VisibleRowCount() - 1);
+    if (top < grid->FixedRows() || last < top) {
+        std::printf("FAILED: no rows on screen\n");
+        return false;
+    }
+    for (int row = top; row <= last; ++row) {
+        s->BindInt64(1, grid->RowID(row));
+        if (s->Step() != SQLITE_ROW) {
+            std::printf("FAILED: row %d shows item %lld, which the file lacks\n", row,
+                        grid->RowID(row));
+            return false;
+        }
+        for (int col = 1; col <= 7; ++col) {
+            const QString expected = s->ColumnText(col - 1);
+            const QString shown = grid->CellText(col, row);
+            if (shown != expected) {
+                std::printf("FAILED: row %d column %d shows \"%s\" where the file holds \"%s\"\n",
+                            row, col, qPrintable(shown), qPrintable(expected));
+                return false;
+            }
+        }
+        s->Reset();
+    }
+    return true;
+}
+
 double Median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
@@ -151,25 +210,55 @@ int main(int argc, char* argv[]) {
         std::printf("warning: window not exposed\n");
     QCoreApplication::processEvents();
 
+    // The first open in this process, with the file dropped from the system's cache, then three
+    // warm ones. Each is checked after its timing; a failed check ends the run.
+    double coldMs = 0;
     QList<double> opens;
     TPgItems* page = nullptr;
-    for (int i = 0; i < 3; ++i) {
+    TKGrid* grid = nullptr;
+    for (int i = 0; i < 4; ++i) {
         main.CloseInventory();
         QCoreApplication::processEvents();
+        if (i == 0)
+            for (const char* suffix : {"", "-wal", "-shm"})
+                DropFromOsCache(file + QLatin1String(suffix));
+        int paintedCells = 0;
         QElapsedTimer timer;
         timer.start();
         main.OpenInventoryFile(file);
         page = main.findChild<TPgItems*>();
         if (!page) {
-            std::printf("the Items tab did not open\n");
+            std::printf("FAILED: the Items tab did not open\n");
             return 1;
         }
+        grid = page->findChild<TKGrid*>(QStringLiteral("Grid1"));
+        // Counts the data cells painted, at the cost of one increment each.
+        const auto draw = grid->OnDrawCell;
+        grid->OnDrawCell = [&paintedCells, draw](TKGrid* g, int col, int row, QPainter* painter,
+                                                 const QRect& rect, TKGridDrawState state) {
+            if (row >= g->FixedRows() && col >= g->FixedCols())
+                ++paintedCells;
+            if (draw)
+                draw(g, col, row, painter, rect, state);
+            else
+                g->DefaultDrawCell(col, row, painter, rect, state, g->CellText(col, row));
+        };
         QCoreApplication::processEvents();
         page->grab();
-        opens << timer.nsecsElapsed() / 1e6;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        grid->OnDrawCell = draw;
+        if (i == 0)
+            coldMs = ms;
+        else
+            opens << ms;
+        if (paintedCells == 0) {
+            std::printf("FAILED: open %d painted no cells\n", i + 1);
+            return 1;
+        }
+        if (!ListedAndShown(grid, file))
+            return 1;
     }
     const double openMs = Median(opens);
-    TKGrid* grid = page->findChild<TKGrid*>(QStringLiteral("Grid1"));
 
     // Scroll to the end a screenful at a time, painting each step.
     // Resets the peak RSS to the current RSS (Linux), so that the peak below is the scroll's.
@@ -192,10 +281,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication::processEvents();
     const double scrollMs = timer.nsecsElapsed() / 1e6;
     const qint64 hwmAfter = StatusKb("VmHWM:");
+    if (!ListedAndShown(grid, file))
+        return 1;
 
-    std::printf("items listed:                 %d\n", grid->RowCount() - 1);
+    std::printf("items listed:                 %d (checked, with the texts on screen)\n",
+                grid->RowCount() - grid->FixedRows());
     std::printf("list query (sqlite3, median): %8.1f ms\n", queryMs);
-    std::printf("open until Items painted:     %8.1f ms (median of 3)\n", openMs);
+    std::printf("open until Items painted:     %8.1f ms first (cold), %.1f ms median of 3 warm\n",
+                coldMs, openMs);
     std::printf("ratio painted / query:        %8.2f (target <= 1.50)\n", openMs / queryMs);
     std::printf("scroll to the end:            %8.1f ms in %d steps (%.2f ms a step)\n", scrollMs,
                 steps, steps ? scrollMs / steps : 0.0);

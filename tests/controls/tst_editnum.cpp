@@ -163,19 +163,25 @@ void TestEditNum::controlKeysPass() {
     FakeDialogs dialogs;
     TkorEditNum edit;
     QTest::keyClicks(&edit, "123");
+    // Editing keys carry control characters as their text; they edit and never beep.
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QTest::keyClick(&edit, Qt::Key_Home);
     QTest::keyClick(&edit, Qt::Key_Delete);
     QCOMPARE(edit.text(), QString("2"));
+    QCOMPARE(m_beeps, 0);
+    // Ctrl shortcuts carry their letter as text; they reach the edit without a beep.
     QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), QString());
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QString("2"));
+    QCOMPARE(m_beeps, 0);
+    QVERIFY(dialogs.Messages.isEmpty());
     // A letter typed with Alt held is still a letter.
     QTest::keyClick(&edit, Qt::Key_A, Qt::AltModifier);
-    QCOMPARE(edit.text(), QString());
+    QCOMPARE(edit.text(), QString("2"));
     QCOMPARE(m_beeps, 1);
-    m_beeps = 0;
-    QCOMPARE(m_beeps, 0);
 }
 
 void TestEditNum::str2Float_data() {

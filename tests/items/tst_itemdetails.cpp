@@ -11,7 +11,6 @@
 #include <QtTest>
 
 #include "ItemsTestKit.h"
-#include "controls/korsShortDate.h"
 #include "items/DlgDtls.h"
 #include "items/PgDtls.h"
 #include "items/PgDtls0.h"
@@ -36,6 +35,15 @@ const char* const kItemsSql =
     "(8, 'Table', 1, 1, 1, 1, 1, 1, NULL, NULL, '', '', 0, '', '', '', '', '');";
 
 const double kDay2000 = 36526;  // 1 January 2000 as a day count from 30 December 1899
+
+// The system's short date and time, written with Qt alone: expected texts must not come from the
+// program's own date code.
+QString ShortDate(const QDate& date) {
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+QString ShortTime(const QTime& time) {
+    return QLocale::system().toString(time, QLocale::ShortFormat);
+}
 
 enum TOpenBy { byF2, byDoubleClick, byCommand, byButton };
 
@@ -122,7 +130,7 @@ private Q_SLOTS:
             p->edtDescr->setText(QStringLiteral("Lamp 2"));
             p->cbbCat->setCurrentIndex(p->cbbCat->findText(QStringLiteral("BOOKS")));
             p->cbbValEscType->setCurrentIndex(p->cbbValEscType->findText(QStringLiteral("!_NS")));
-            p->edtDT_ACQ->setText(DateToShortText(acquired));
+            p->edtDT_ACQ->setText(ShortDate(acquired));
             p->edtDT_DIS->clear();
             p->seModelYr->setValue(2020);
             p->edtSN->setText(QStringLiteral("SN-9"));
@@ -137,10 +145,11 @@ private Q_SLOTS:
         QCOMPARE(catEntries, 3);
         QCOMPARE(catRows, 16);
         QVERIFY(!catEditable);
-        QCOMPARE(shown, (QStringList{
-                            "5", "Lamp", "TOOLS", "HAND", "GARAGE", "ME", "GOOD", "ANTIQUE", "Acme",
-                            "L-1", "1999", "SN1", "BC1", DateToShortText(QDate(2000, 1, 1)),
-                            ItemDateToText(kDay2000 + 56.75), "Ann", "(c) Acme", "Bright"}));
+        QCOMPARE(shown,
+                 (QStringList{"5", "Lamp", "TOOLS", "HAND", "GARAGE", "ME", "GOOD", "ANTIQUE",
+                              "Acme", "L-1", "1999", "SN1", "BC1", ShortDate(QDate(2000, 1, 1)),
+                              ShortDate(QDate(2000, 2, 26)) + ' ' + ShortTime(QTime(18, 0)), "Ann",
+                              "(c) Acme", "Bright"}));
 
         const int row = w.RowOf(5);
         QVERIFY(w.Grid()->RowModified(row));
@@ -253,7 +262,7 @@ private Q_SLOTS:
         QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("<null>");
         QTest::newRow("no date") << QStringLiteral("next week") << QStringLiteral("<null>");
         QTest::newRow("untouched keeps the time") << QStringLiteral("=") << "2451601.25";
-        QTest::newRow("a date") << DateToShortText(QDate(2024, 2, 29)) << "2460369.5";
+        QTest::newRow("a date") << ShortDate(QDate(2024, 2, 29)) << "2460369.5";
     }
 
     void datesAsTyped() {
@@ -278,13 +287,12 @@ private Q_SLOTS:
     void dateTexts_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        const QLocale locale = QLocale::system();
         QTest::newRow("not set") << 0.0 << QString();
-        QTest::newRow("whole day") << kDay2000 << DateToShortText(QDate(2000, 1, 1));
-        QTest::newRow("with time") << kDay2000 + 0.75
-                                   << DateToShortText(QDate(2000, 1, 1)) + QLatin1Char(' ') +
-                                          locale.toString(QTime(18, 0), QLocale::ShortFormat);
-        QTest::newRow("before 1900") << -1.0 << DateToShortText(QDate(1899, 12, 29));
+        QTest::newRow("whole day") << kDay2000 << ShortDate(QDate(2000, 1, 1));
+        QTest::newRow("with time")
+            << kDay2000 + 0.75 << ShortDate(QDate(2000, 1, 1)) + ' ' + ShortTime(QTime(18, 0));
+        QTest::newRow("leap day") << kDay2000 + 59 << ShortDate(QDate(2000, 2, 29));
+        QTest::newRow("before 1900") << -1.0 << ShortDate(QDate(1899, 12, 29));
     }
 
     void dateTexts() {
@@ -312,28 +320,21 @@ private Q_SLOTS:
         QCOMPARE(tabs->currentIndex(), items);
         QCOMPARE(sub->lblIDvalue->text(), QString());
 
-        // Leaving the Items tab with the third row current.
-        w.Grid()->SelectRow(3);
-        const qint64 third = w.Grid()->RowID(3);
+        // Leaving the Items tab with the Chair's row current. The header is refreshed through
+        // the overridable RefreshItemInfo, where the sub-pages add their own rows.
+        int refreshes = sub->Refreshes;
+        w.Select(6);
         tabs->setCurrentIndex(values);
-        QCOMPARE(CurrentItemID, third);
-        const QString expected =
-            Text(w.File(), QStringLiteral("SELECT A.ID, A.DESCR, B.CODE, "
-                                          "C.CODE, D.CODE, E.CODE, F.CODE "
-                                          "FROM tblITEMS A, tblCATEGORIES B, "
-                                          "tblSUBCATEGORIES C, tblLOCATIONS D, "
-                                          "tblOWNERS E, tblVALESCTYPES F "
-                                          "WHERE B.ID = A.CATEGORY_ID AND "
-                                          "C.ID = A.SUBCATEGORY_ID AND D.ID "
-                                          "= A.LOCATION_ID AND E.ID = "
-                                          "A.OWNER_ID AND F.ID = "
-                                          "A.VALESCTYPE_ID AND A.ID = %1")
-                               .arg(third));
-        const QStringList header{sub->lblIDvalue->text(),        sub->lblDescrValue->text(),
-                                 sub->lblCategoryValue->text(),  sub->lblSubcategoryValue->text(),
-                                 sub->lblLocationValue->text(),  sub->lblOwnerValue->text(),
-                                 sub->lblValEscTypeValue->text()};
-        QCOMPARE(header.join(QLatin1Char('|')), expected);
+        QCOMPARE(CurrentItemID, qint64(6));
+        QVERIFY(sub->Refreshes > refreshes);
+        auto header = [sub] {
+            return QStringList{sub->lblIDvalue->text(),        sub->lblDescrValue->text(),
+                               sub->lblCategoryValue->text(),  sub->lblSubcategoryValue->text(),
+                               sub->lblLocationValue->text(),  sub->lblOwnerValue->text(),
+                               sub->lblValEscTypeValue->text()}
+                .join(QLatin1Char('|'));
+        };
+        QCOMPARE(header(), QStringLiteral("6|Chair|BOOKS|NOVEL|ATTIC|YOU|!_NS"));
 
         // Another item, edited but not saved: the header shows what the file holds.
         tabs->setCurrentIndex(items);
@@ -344,17 +345,18 @@ private Q_SLOTS:
         });
         w.Main->actRowEdit->trigger();
         QVERIFY(answer.Ran);
+        refreshes = sub->Refreshes;
         tabs->setCurrentIndex(values);
-        QCOMPARE(sub->lblIDvalue->text(), QStringLiteral("5"));
-        QCOMPARE(sub->lblDescrValue->text(), QStringLiteral("Lamp"));
-        QCOMPARE(sub->lblCategoryValue->text(), QStringLiteral("TOOLS"));
-        QCOMPARE(sub->lblValEscTypeValue->text(), QStringLiteral("ANTIQUE"));
+        QVERIFY(sub->Refreshes > refreshes);
+        QCOMPARE(header(), QStringLiteral("5|Lamp|TOOLS|HAND|GARAGE|ME|ANTIQUE"));
 
         // No current item: an empty header.
         CurrentItemID = 0;
         sub->NeedsDisplay = true;
+        refreshes = sub->Refreshes;
         sub->UpdateForm();
-        QVERIFY(sub->lblIDvalue->text().isEmpty() && sub->lblDescrValue->text().isEmpty());
+        QCOMPARE(sub->Refreshes, refreshes + 1);
+        QCOMPARE(header(), QStringLiteral("||||||"));
 
         // The bold captions, the splitters at one and two thirds, the Refresh hint.
         QCOMPARE(sub->CaptionLabels().size(), 8);

@@ -214,10 +214,46 @@ private Q_SLOTS:
         QVERIFY(total > 64ull * 1024 * 1024);
         QVERIFY(available > 0);
         QVERIFY(available <= total);
-        QVERIFY(platform::CPUSpeedMHz() >= 0);
-        QVERIFY(platform::CPUSpeedMHz() < 100000);
         if (sizeof(void*) == 8)
             QVERIFY(platform::Is64BitSystem());
+    }
+
+    void cpuSpeedFromSystemFiles_data() {
+        QTest::addColumn<QByteArray>("maxFreq");
+        QTest::addColumn<QByteArray>("cpuinfo");
+        QTest::addColumn<int>("mhz");
+        const QByteArray x86 =
+            "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Some CPU @ 2.60GHz\n"
+            "cpu MHz\t\t: 2599.998\ncache size\t: 36608 KB\n\nprocessor\t: 1\n"
+            "cpu MHz\t\t: 1200.000\n";
+        QTest::newRow("cpufreq's rated clock") << QByteArray("3500000\n") << x86 << 3500;
+        QTest::newRow("no cpufreq: the first cpu MHz, rounded") << QByteArray() << x86 << 2600;
+        QTest::newRow("cpufreq says 0") << QByteArray("0\n") << x86 << 2600;
+        QTest::newRow("cpufreq unreadable text") << QByteArray("n/a") << x86 << 2600;
+        QTest::newRow("a zero cpu MHz is skipped")
+            << QByteArray() << QByteArray("cpu MHz : 0\ncpu MHz : 800.4\n") << 800;
+        QTest::newRow("no figure (ARM)")
+            << QByteArray() << QByteArray("processor : 0\nBogoMIPS : 50.00\n") << 0;
+        QTest::newRow("a broken figure") << QByteArray() << QByteArray("cpu MHz : fast\n") << 0;
+        QTest::newRow("nothing readable") << QByteArray() << QByteArray() << 0;
+    }
+
+    void cpuSpeedFromSystemFiles() {
+        QFETCH(QByteArray, maxFreq);
+        QFETCH(QByteArray, cpuinfo);
+        QFETCH(int, mhz);
+        QCOMPARE(platform::CPUSpeedMHzFrom(maxFreq, cpuinfo), mhz);
+    }
+
+    void cpuSpeedOfThisMachine() {
+        // What this machine's files say, read here and parsed by the rules tested above.
+        auto read = [](const char* path) {
+            QFile f(QString::fromLatin1(path));
+            return f.open(QIODevice::ReadOnly) ? f.read(1 << 20) : QByteArray();
+        };
+        const QByteArray maxFreq = read("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+        const QByteArray cpuinfo = read("/proc/cpuinfo");
+        QCOMPARE(platform::CPUSpeedMHz(), platform::CPUSpeedMHzFrom(maxFreq, cpuinfo));
     }
 
     void sqliteLibraryIsFound() {

@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "platform/Platform.h"
 #include "shell/korIniFile.h"
@@ -32,6 +36,33 @@ QList<QPair<QString, QString>> SectionLines(const QString& file, const QString& 
     }
     return lines;
 }
+
+// Ends the test program with a message when the guarded block has not finished in time: a read
+// that loops over every number up to MruMax would otherwise hold the suite until its time-out.
+class TFinishesWithin {
+public:
+    TFinishesWithin(std::chrono::seconds limit, const char* what)
+        : m_thread([this, limit, what] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_finished.wait_for(lock, limit, [this] { return m_done; }))
+                  qFatal("%s did not finish within %lld s", what,
+                         static_cast<long long>(limit.count()));
+          }) {}
+    ~TFinishesWithin() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_thread;  // last: starts once the members it uses exist
+};
 
 QStringList Keys(const QList<QPair<QString, QString>>& lines) {
     QStringList keys;
@@ -292,6 +323,12 @@ private Q_SLOTS:
         QTest::newRow("MruMax 0") << QByteArray("MruMax=0\nMRU1=/a\n") << QStringList();
         QTest::newRow("huge MruMax")
             << QByteArray("MruMax=2147483647\nMRU2=/b\nMRU1=/a\n") << QStringList({"/a", "/b"});
+        QTest::newRow("huge MruMax and key numbers")
+            << QByteArray("MruMax=2147483647\nMRU999999999=/z\nMRU500000000=/y\nMRU1=/a\n")
+            << QStringList({"/a", "/y", "/z"});
+        QTest::newRow("keys past MruMax ignored")
+            << QByteArray("MruMax=2\nMRU999999999=/z\nMRU2=/b\nMRU1=/a\n")
+            << QStringList({"/a", "/b"});
     }
     void recentFilesCappedByMruMax() {
         QFETCH(QByteArray, stored);
@@ -299,11 +336,11 @@ private Q_SLOTS:
         WriteIni("[1]\n" + stored);
         QFont font;
         QStringList mru = {"/left/over"};
-        QElapsedTimer timer;
-        timer.start();
-        SettingsReadMainForm(nullptr, font, mru);
+        {
+            const TFinishesWithin guard(std::chrono::seconds(60), "reading the recent files");
+            SettingsReadMainForm(nullptr, font, mru);
+        }
         QCOMPARE(mru, expected);
-        QVERIFY(timer.elapsed() < 2000);
     }
 
     void filterIndexStoredNonNegative() {

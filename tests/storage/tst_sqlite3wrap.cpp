@@ -229,11 +229,38 @@ private Q_SLOTS:
     }
 
     void statementsOnDestroyedDatabase() {
+        const QString file = FilePath(QStringLiteral("destroyed.db3"));
+        {
+            TSQLite3Database setup;
+            setup.Open(file);
+            setup.Execute(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1), (2);"));
+        }
+        // A first connection warms SQLite's own lazily made state up, so that what is left in
+        // use afterwards belongs to the connection below alone.
+        {
+            TSQLite3Database warm;
+            warm.Open(file);
+            delete warm.Prepare(QStringLiteral("SELECT x FROM t"));
+        }
+        const sqlite3_int64 before = sqlite3_memory_used();
+
         auto* db = new TSQLite3Database;
-        db->Open(QStringLiteral(":memory:"));
-        db->Prepare(QStringLiteral("SELECT 1"));
+        db->Open(file);
+        // A statement halfway through its rows holds a read lock on the file.
+        TSQLite3Statement* reading = db->Prepare(QStringLiteral("SELECT x FROM t"));
+        QCOMPARE(reading->Step(), SQLITE_ROW);
         db->Prepare(QStringLiteral("SELECT 2"));
-        delete db;  // frees both statements; nothing leaks or crashes
+        QCOMPARE(db->StatementCount(), 2);
+        delete db;  // frees both statements, then really disconnects
+
+        // SQLite refuses to close a connection that still has statements: it would stay open,
+        // holding its memory and the read lock.
+        QCOMPARE(sqlite3_memory_used(), before);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+        const int rc = sqlite3_exec(other, "BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(rc, SQLITE_OK);
     }
 };
 
