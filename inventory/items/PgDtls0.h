@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "items/PgDtls00.h"
-#include "items/qivCmdButtons.h"
+#include "shell/qivCmdButtons.h"
 
 class TPgDetails0 : public TPgDetails00, public TRowCommandBar {
     Q_OBJECT

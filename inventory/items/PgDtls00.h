@@ -4,7 +4,7 @@
 // list do not show).
 #include <QList>
 
-#include "items/qivPageStmt.h"
+#include "shell/qivPageStmt.h"
 #include "shell/pgqivcf.h"
 
 class QLabel;

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "controls/KGridTypes.h"
-#include "items/qivCmdButtons.h"
-#include "items/qivPageStmt.h"
+#include "shell/qivCmdButtons.h"
+#include "shell/qivPageStmt.h"
 #include "shell/pgqivcf.h"
 #include "storage/qivTypes.h"
 

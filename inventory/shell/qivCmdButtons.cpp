@@ -1,4 +1,4 @@
-#include "items/qivCmdButtons.h"
+#include "shell/qivCmdButtons.h"
 
 #include <QAction>
 #include <QCoreApplication>

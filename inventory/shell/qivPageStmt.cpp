@@ -1,4 +1,4 @@
-#include "items/qivPageStmt.h"
+#include "shell/qivPageStmt.h"
 
 #include <sqlite3.h>
 
