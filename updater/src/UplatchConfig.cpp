@@ -31,10 +31,3 @@ QString TUplatchConfig::Value(const QString& name) const {
             return line.second;
     return {};
 }
-
-bool TUplatchConfig::Has(const QString& name) const {
-    for (const auto& line : m_lines)
-        if (line.first.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}

@@ -13,7 +13,6 @@ public:
     // Names are matched without regard to case; the first line with a name wins; the value is
     // everything after the first "=", without surrounding blanks. Empty when missing.
     QString Value(const QString& name) const;
-    bool Has(const QString& name) const;
 
 private:
     QList<QPair<QString, QString>> m_lines;

@@ -173,6 +173,9 @@ void TUplatchMainForm::closeEvent(QCloseEvent* e) {
         m_connectThread->Abort();
     delete m_downloadThread;
     delete m_connectThread;
+    // A signature check still running is waited for and its answer dropped: nothing starts
+    // once the window is closing.
+    delete m_verifyJob;
     m_pendingInstaller.reset();
     m_transferRunning = false;
     e->accept();

@@ -44,7 +44,7 @@ public:
     // The memo text as the program wrote it (with "\r\n" breaks).
     QString MemoText() const { return m_memoText; }
     QString UpdatesFolder() const { return m_updatesFolder; }
-    // Bytes of the installer download received so far.
+    // Bytes received so far by the current transfer.
     qint64 BytesReceived() const { return m_bytesReceived; }
 
 protected:
