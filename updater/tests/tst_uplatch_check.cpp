@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QUrl>
 
 #include "TestHttpServer.h"
 #include "UplatchTestKit.h"
@@ -447,7 +448,13 @@ private Q_SLOTS:
             base = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort());
         if (case_ != QLatin1String("info 404")) {
             TTestRoute info;
-            info.Body = UpdateSection(QStringLiteral("setup.sh"), base).toUtf8();
+            // Only http and https are fetched: a file: address is no download.
+            const QString installerBase = case_ == QLatin1String("installer file")
+                                              ? QUrl::fromLocalFile(kit.Folder()).toString() + "/"
+                                              : base;
+            if (case_ == QLatin1String("installer file"))
+                kit.WriteFile(QStringLiteral("files/setup.sh"), kInstaller);
+            info.Body = UpdateSection(QStringLiteral("setup.sh"), installerBase).toUtf8();
             if (case_ == QLatin1String("info GET 404"))
                 info.GetStatus = 404;
             server.SetRoute(QStringLiteral("/updates.ini"), info);
