@@ -436,6 +436,8 @@ private Q_SLOTS:
         QTest::newRow("installer missing") << "installer 404" << upltext::UpdateNotFound + kSupport;
         QTest::newRow("installer redirected")
             << "installer 302" << upltext::UpdateNotFound + kSupport;
+        QTest::newRow("installer named by a local path")
+            << "installer file" << upltext::UpdateNotFound + kSupport;
     }
     void failures() {
         QFETCH(QString, case_);
