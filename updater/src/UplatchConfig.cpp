@@ -1,0 +1,33 @@
+#include "UplatchConfig.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+bool TUplatchConfig::Load(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    Parse(QString::fromUtf8(f.readAll()));
+    return true;
+}
+
+void TUplatchConfig::Parse(const QString& text) {
+    m_lines.clear();
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& line : text.split(lineBreak)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        QString name = line.left(eq).trimmed();
+        if (name.startsWith(QChar(0xFEFF)))
+            name.remove(0, 1);
+        m_lines.append({name.trimmed(), line.mid(eq + 1).trimmed()});
+    }
+}
+
+QString TUplatchConfig::Value(const QString& name) const {
+    for (const auto& line : m_lines)
+        if (line.first.compare(name, Qt::CaseInsensitive) == 0)
+            return line.second;
+    return {};
+}

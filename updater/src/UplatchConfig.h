@@ -1,0 +1,32 @@
+#pragma once
+// The update checker's configuration file: name=value lines beside the program.
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class TUplatchConfig {
+public:
+    // Reads the file as a whole; false when it cannot be read.
+    bool Load(const QString& fileName);
+    void Parse(const QString& text);
+
+    // Names are matched without regard to case; the first line with a name wins; the value is
+    // everything after the first "=", without surrounding blanks. Empty when missing.
+    QString Value(const QString& name) const;
+
+private:
+    QList<QPair<QString, QString>> m_lines;
+};
+
+// Keys of the configuration file.
+namespace uplkey {
+inline const QString Title = QStringLiteral("UplatchTitle");
+inline const QString ExeName = QStringLiteral("UplatchExeName");
+inline const QString UplVersion = QStringLiteral("UplVersion");
+inline const QString InfoURLPath = QStringLiteral("UplatchInfoURLPath");
+inline const QString InfoURLName = QStringLiteral("UplatchInfoURLName");
+inline const QString PurchaseURL = QStringLiteral("UplatchPurchaseURL");
+inline const QString SupportAddress = QStringLiteral("UplatchSupportAddress");
+// Public keys whose signatures the checker accepts on an installer.
+inline const QString TrustedKeys = QStringLiteral("UplatchTrustedKeys");
+}  // namespace uplkey

@@ -1,0 +1,398 @@
+// The steps of one check, in the order they run: start, connectivity, information file, offer,
+// download, signature check, install.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include "UplatchInfoFile.h"
+#include "UplatchMain.h"
+#include "UplatchMessages.h"
+#include "UplatchShell.h"
+#include "UplatchTexts.h"
+#include "UplatchVerifyJob.h"
+#include "UplatchVersion.h"
+
+namespace {
+
+constexpr int kUpToDateCloseMs = 1500;
+// An Ed25519 signature is 64 bytes (88 in base64); anything far larger is no signature.
+constexpr qint64 kMaxSignatureBytes = 4096;
+
+QString SignatureFileOf(const QString& installer) {
+    return installer + QStringLiteral(".sig");
+}
+
+}  // namespace
+
+// ---- Start ---------------------------------------------------------------------------------
+
+void TUplatchMainForm::UMStart() {
+    const QFileInfo program(m_options.ProgramFile);
+    const QString folder = program.absolutePath();
+    const QString configFile =
+        folder + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".dat");
+    if (!QFileInfo(configFile).isFile() || !m_config.Load(configFile)) {
+        uplshell::ShowBox(
+            this, uplshell::TBoxKind::Error,
+            upltext::ConfigNotFound.arg(QDir::toNativeSeparators(configFile),
+                                        QDir::toNativeSeparators(program.absoluteFilePath())));
+        EndProgram();
+        return;
+    }
+
+    m_updatesFolder = folder + QStringLiteral("/Updates");
+    if (!QDir().mkpath(m_updatesFolder)) {
+        uplshell::ShowBox(this, uplshell::TBoxKind::Error, upltext::NoUpdatesFolder);
+        EndProgram();
+        return;
+    }
+
+    const QString title = m_config.Value(uplkey::Title);
+    if (!title.isEmpty())
+        setWindowTitle(title);
+    m_targetPath = folder + QLatin1Char('/') + m_config.Value(uplkey::ExeName);
+    m_targetName = QFileInfo(m_targetPath).completeBaseName();
+    const QString infoPath = m_config.Value(uplkey::InfoURLPath);
+    const QString infoName = infoPath.isEmpty() ? QString() : m_config.Value(uplkey::InfoURLName);
+    m_infoAddress = infoPath + infoName;
+    m_purchaseURL = m_config.Value(uplkey::PurchaseURL);
+    m_supportAddress = m_config.Value(uplkey::SupportAddress);
+    m_trustedKeys = ParseTrustedKeys(m_config.Value(uplkey::TrustedKeys));
+
+    if (!QFileInfo(m_targetPath).isFile()) {
+        uplshell::ShowBox(this, uplshell::TBoxKind::Information,
+                          upltext::TargetNotFound.arg(QDir::toNativeSeparators(m_targetPath)));
+        EndProgram();
+        return;
+    }
+    m_installedVersion = InstalledVersionFrom(ReadFileVersion(m_targetPath));
+
+    if (infoPath.isEmpty() || infoName.isEmpty()) {
+        SetMemo(upltext::ConfigIncomplete.arg(QDir::toNativeSeparators(configFile)));
+        ShowOnly({Btn_Cancel});
+        return;
+    }
+
+    ProgressBar1->show();
+    SetMemo(upltext::Validating);
+    m_connectThread =
+        new TIsConnectedThread(HTTPClient, m_infoAddress, m_connected, m_options.Transfer, this);
+    connect(m_connectThread, &TIsConnectedThread::Terminated, this,
+            &TUplatchMainForm::ConnectCheckDone);
+    m_transferRunning = true;
+    m_connectThread->Start();
+}
+
+void TUplatchMainForm::ConnectCheckDone() {
+    m_transferRunning = false;
+    m_connectThread->deleteLater();
+    m_connectThread = nullptr;
+    if (m_connected && !m_cancelRequested) {
+        PostUplatchMessage(this, uplmsg::UM_CHECK_UPDATES);
+        return;
+    }
+    SetMemo(upltext::Offline);
+    ProgressBar1->hide();
+    PercentDoneLbl->hide();
+    Btn_Cancel->show();
+}
+
+// ---- Information file and offer ------------------------------------------------------------
+
+void TUplatchMainForm::UMCheckUpdates() {
+    SetMemo(upltext::Checking);
+    m_downloadThread = new TDownloadThread(
+        HTTPClient, m_infoAddress, m_updatesFolder + QStringLiteral("/info"), m_infoDownloaded,
+        m_options.Transfer, this, TDownloadThread::TProgress::WorkOnly);
+    connect(m_downloadThread, &TDownloadThread::Terminated, this,
+            &TUplatchMainForm::InfoDownloadDone);
+    m_transferRunning = true;
+    m_downloadThread->Start();
+}
+
+void TUplatchMainForm::InfoDownloadDone() {
+    m_transferRunning = false;
+    // The information lands in a temporary file of the Updates folder that goes with it.
+    std::unique_ptr<QTemporaryFile> info = m_downloadThread->TakeFile();
+    m_downloadThread->deleteLater();
+    m_downloadThread = nullptr;
+    ProgressBar1->hide();
+    PercentDoneLbl->hide();
+    if (!m_infoDownloaded || !info) {
+        SetMemo(upltext::InfoNotFound + SupportTail());
+        Btn_Cancel->show();
+        return;
+    }
+    SetMemo(m_memoText + QStringLiteral("..."));
+    info->seek(0);
+    const QString text = QString::fromUtf8(info->readAll());
+    info.reset();
+    ShowOffer(text);
+}
+
+void TUplatchMainForm::ShowOffer(const QString& infoText) {
+    const QList<TInfoSection> sections = ParseInfoFile(infoText);
+    if (sections.isEmpty()) {
+        SetMemo(upltext::NoSections.arg(m_targetName));
+        Btn_Cancel->show();
+        return;
+    }
+    const TOffer offer =
+        SelectOffer(sections, m_installedVersion, m_config.Value(uplkey::UplVersion));
+    if (offer.kind == TOffer::None) {
+        SetMemo(upltext::UpToDate.arg(m_targetName));
+        ShowOnly({});
+        Memo1->repaint();
+        QTimer::singleShot(kUpToDateCloseMs, this, &TUplatchMainForm::close);
+        return;
+    }
+
+    const TInfoSection& s = sections.at(offer.section);
+    m_updateFound = offer.kind == TOffer::Update;
+    m_upgradeFound = offer.kind == TOffer::Upgrade;
+    const QString fileName = s.Value(QStringLiteral("UpdateURLFileName"));
+    m_downloadAddress = s.Value(QStringLiteral("UpdateURLDir")) + fileName;
+    const QString localName = SafeLocalFileName(fileName);
+    m_localInstallerPath =
+        localName.isEmpty() ? QString() : m_updatesFolder + QLatin1Char('/') + localName;
+    m_detailsAddress = s.Value(QStringLiteral("ViewDetailsURL"));
+
+    QString memo;
+    if (m_upgradeFound)
+        memo = upltext::UpgradeAvailable;
+    else if (!m_downloadAddress.isEmpty())
+        memo = upltext::UpdateAvailable;
+    else
+        memo = upltext::VersionUpToDate.arg(m_targetName);
+    for (int n = 0; n <= 9; ++n) {
+        const QString paragraph = s.Value(QStringLiteral("Description%1").arg(n));
+        if (!paragraph.isEmpty())
+            memo += QStringLiteral("\r\n\r\n") + paragraph;
+    }
+
+    QList<QWidget*> shown{Btn_Cancel};
+    if (!m_detailsAddress.isEmpty())
+        shown.append(btn_ViewDetails);
+    if (m_upgradeFound) {
+        Btn_Install->setText(upltext::BuyUpgrade);
+        if (!m_purchaseURL.isEmpty())
+            shown.append(Btn_Install);
+    } else if (!m_localInstallerPath.isEmpty() && QFileInfo(m_localInstallerPath).isFile()) {
+        memo = upltext::AlreadyDownloaded;
+        shown.append({Btn_Download, Btn_Install});
+    } else if (!m_downloadAddress.isEmpty()) {
+        if (m_localInstallerPath.isEmpty())
+            memo += QStringLiteral("\r\n\r\n") + upltext::NameRefused.arg(fileName);
+        else
+            shown.append(Btn_Download);
+    }
+    SetMemo(memo);
+    for (QWidget* w : {static_cast<QWidget*>(btn_ViewDetails), static_cast<QWidget*>(Btn_Install),
+                       static_cast<QWidget*>(Btn_Download), static_cast<QWidget*>(Btn_Cancel)})
+        w->setVisible(shown.contains(w));
+}
+
+// ---- Download ------------------------------------------------------------------------------
+
+void TUplatchMainForm::UMDownload() {
+    // One download at a time, and none once the offer is gone.
+    if (Busy() || !m_updateFound || m_downloadAddress.isEmpty() || m_localInstallerPath.isEmpty())
+        return;
+    SetMemo(upltext::Downloading);
+    m_cancelRequested = false;
+    m_expectedSize = 0;
+    m_bytesReceived = 0;
+    Btn_Download->setEnabled(false);
+    Btn_Install->setEnabled(false);
+    m_downloadThread =
+        new TDownloadThread(HTTPClient, m_downloadAddress, m_localInstallerPath, m_updateDownloaded,
+                            m_options.Transfer, this, TDownloadThread::TProgress::BeginWorkEnd);
+    connect(m_downloadThread, &TDownloadThread::Terminated, this,
+            &TUplatchMainForm::UpdateDownloadDone);
+    m_transferRunning = true;
+    PercentDoneLbl->setText(QStringLiteral("0%"));
+    ProgressBar1->show();
+    PercentDoneLbl->show();
+    m_downloadThread->Start();
+}
+
+void TUplatchMainForm::UMWorkBegin(int direction, qint64 expected) {
+    if (direction != uplmsg::WorkReceive)
+        return;
+    m_expectedSize = expected;
+    PercentDoneLbl->setText(QStringLiteral("0%"));
+    PercentDoneLbl->show();
+}
+
+void TUplatchMainForm::UMWork(int direction, qint64 received) {
+    if (direction != uplmsg::WorkReceive)
+        return;
+    m_bytesReceived = received;
+    if (m_expectedSize > 0)
+        PercentDoneLbl->setText(
+            QStringLiteral("%1%").arg(PercentDone(m_bytesReceived, m_expectedSize)));
+}
+
+void TUplatchMainForm::UMWorkEnd() {
+    ProgressBar1->hide();
+    PercentDoneLbl->hide();
+}
+
+void TUplatchMainForm::UpdateDownloadDone() {
+    m_transferRunning = false;
+    m_pendingInstaller = m_downloadThread->TakeFile();
+    m_downloadThread->deleteLater();
+    m_downloadThread = nullptr;
+    ProgressBar1->hide();
+    PercentDoneLbl->hide();
+    if (!m_updateDownloaded || !m_pendingInstaller || m_cancelRequested) {
+        DownloadFailed();
+        return;
+    }
+    // The signature lies beside the installer on the server.
+    ProgressBar1->show();
+    m_downloadThread = new TDownloadThread(HTTPClient, SignatureFileOf(m_downloadAddress),
+                                           SignatureFileOf(m_localInstallerPath),
+                                           m_signatureDownloaded, m_options.Transfer, this,
+                                           TDownloadThread::TProgress::None, kMaxSignatureBytes);
+    connect(m_downloadThread, &TDownloadThread::Terminated, this,
+            &TUplatchMainForm::SignatureDownloadDone);
+    m_transferRunning = true;
+    m_downloadThread->Start();
+}
+
+void TUplatchMainForm::SignatureDownloadDone() {
+    m_transferRunning = false;
+    std::unique_ptr<QTemporaryFile> sigFile = m_downloadThread->TakeFile();
+    m_downloadThread->deleteLater();
+    m_downloadThread = nullptr;
+    if (m_cancelRequested) {
+        DownloadFailed();
+        return;
+    }
+    if (!m_signatureDownloaded || !sigFile) {
+        VerificationFailed(TSignatureResult::NoSignature);
+        return;
+    }
+    sigFile->seek(0);
+    m_pendingSignature = sigFile->readAll();
+    StartCheck(m_pendingInstaller->fileName(), m_pendingSignature,
+               &TUplatchMainForm::DownloadChecked);
+}
+
+void TUplatchMainForm::DownloadFailed() {
+    m_pendingInstaller.reset();  // removes whatever was received
+    ProgressBar1->hide();
+    PercentDoneLbl->hide();
+    SetMemo(m_cancelRequested ? upltext::Cancelled : upltext::UpdateNotFound + SupportTail());
+    ShowOnly({Btn_Cancel});
+}
+
+// ---- Signature check and install -----------------------------------------------------------
+
+void TUplatchMainForm::StartCheck(const QString& file, const QByteArray& signature,
+                                  void (TUplatchMainForm::*done)()) {
+    ProgressBar1->show();
+    Btn_Download->setEnabled(false);
+    Btn_Install->setEnabled(false);
+    m_verifyJob = new TVerifyJob(file, signature, m_trustedKeys, this);
+    connect(m_verifyJob, &TVerifyJob::Done, this, done);
+    m_verifyJob->Start();
+}
+
+void TUplatchMainForm::DownloadChecked() {
+    const TSignatureResult result = m_verifyJob->Result();
+    m_verifyJob->deleteLater();
+    m_verifyJob = nullptr;
+    ProgressBar1->hide();
+    if (m_cancelRequested) {
+        DownloadFailed();
+        return;
+    }
+    if (result != TSignatureResult::Valid) {
+        VerificationFailed(result);
+        return;
+    }
+    // Only a complete, verified file takes the installer's name; its signature goes beside it
+    // so that a later run can check it again before starting it.
+    QSaveFile sig(SignatureFileOf(m_localInstallerPath));
+    bool saved = sig.open(QIODevice::WriteOnly) &&
+                 sig.write(m_pendingSignature) == m_pendingSignature.size() && sig.commit();
+    if (saved) {
+        QFile::remove(m_localInstallerPath);
+        saved = m_pendingInstaller->rename(m_localInstallerPath);
+    }
+    if (!saved) {
+        m_pendingInstaller.reset();
+        SetMemo(upltext::NotSaved.arg(QDir::toNativeSeparators(m_localInstallerPath)));
+        ShowOnly({Btn_Cancel});
+        return;
+    }
+    m_pendingInstaller->setAutoRemove(false);
+    m_pendingInstaller.reset();
+    PostUplatchMessage(this, uplmsg::UM_INSTALL);
+}
+
+void TUplatchMainForm::UMInstall() {
+    if (Busy() || !m_updateFound || m_localInstallerPath.isEmpty())
+        return;
+    // Nothing starts before its signature is checked, a freshly downloaded file included.
+    QFile sig(SignatureFileOf(m_localInstallerPath));
+    QByteArray signature;
+    if (sig.open(QIODevice::ReadOnly))
+        signature = sig.read(kMaxSignatureBytes);
+    m_cancelRequested = false;
+    StartCheck(m_localInstallerPath, signature, &TUplatchMainForm::InstallChecked);
+}
+
+void TUplatchMainForm::InstallChecked() {
+    const TSignatureResult result = m_verifyJob->Result();
+    m_verifyJob->deleteLater();
+    m_verifyJob = nullptr;
+    ProgressBar1->hide();
+    if (result != TSignatureResult::Valid) {
+        QFile::remove(m_localInstallerPath);
+        QFile::remove(SignatureFileOf(m_localInstallerPath));
+        VerificationFailed(result);
+        return;
+    }
+    if (m_cancelRequested) {
+        ShowOnly({Btn_Cancel, Btn_Download, Btn_Install});
+        return;
+    }
+    showMinimized();
+    uplshell::StartInstaller(m_localInstallerPath);
+    close();
+}
+
+void TUplatchMainForm::VerificationFailed(TSignatureResult result) {
+    m_pendingInstaller.reset();
+    ProgressBar1->hide();
+    PercentDoneLbl->hide();
+    QString reason;
+    switch (result) {
+        case TSignatureResult::NoTrustedKey:
+            reason = upltext::NoTrustedKey.arg(QFileInfo(m_options.ProgramFile).completeBaseName() +
+                                               QStringLiteral(".dat"));
+            break;
+        case TSignatureResult::NoSignature:
+            reason = upltext::NoSignature;
+            break;
+        case TSignatureResult::BadSignature:
+            reason = upltext::BadSignature;
+            break;
+        case TSignatureResult::Unreadable:
+        case TSignatureResult::Valid:
+            reason = upltext::Unreadable;
+            break;
+    }
+    SetMemo(upltext::VerifyFailed + QStringLiteral("\r\n\r\n") + reason + SupportTail());
+    ShowOnly({Btn_Cancel});
+}

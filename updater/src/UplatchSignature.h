@@ -1,0 +1,20 @@
+#pragma once
+// Detached Ed25519 signatures on installers, checked with OpenSSL's libcrypto.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+enum class TSignatureResult { Valid, NoTrustedKey, NoSignature, BadSignature, Unreadable };
+
+// The trusted public keys of the configuration value: base64 entries separated by commas or
+// blanks, each either the DER public key (the middle line of an `openssl pkey -pubout` PEM file)
+// or the raw 32-byte key. Entries that are no Ed25519 key are dropped.
+QList<QByteArray> ParseTrustedKeys(const QString& value);
+
+// A signature as `openssl pkeyutl -sign -rawin` writes it (64 raw bytes), or the same in base64.
+QByteArray DecodeSignature(const QByteArray& fileContents);
+
+// Checks `file` against the detached `signature` (as read from the .sig file) with every key in
+// turn; Valid when one of them verifies it.
+TSignatureResult VerifyDetachedSignature(const QString& file, const QByteArray& signature,
+                                         const QList<QByteArray>& trustedKeys);

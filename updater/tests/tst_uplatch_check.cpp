@@ -1,0 +1,594 @@
+// The update checker's window against real servers on 127.0.0.1: start-up boxes, the offers
+// read from the information file, downloads with their progress, cancel, stall and failures,
+// signature checks before anything starts, and HTTPS with a test authority.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QUrl>
+
+#include "TestHttpServer.h"
+#include "UplatchTestKit.h"
+#include "UplatchTexts.h"
+
+namespace {
+
+const QString kSupport = QStringLiteral(
+    "\r\n\r\nPlease contact KORS Support at:\r\n\r\n"
+    "support@qivara.example");
+
+// An update for the kit's target (3.0.2) with its installer under /files/.
+QString UpdateSection(const QString& fileName = QStringLiteral("setup.sh"),
+                      const QString& base = QString()) {
+    return InfoSection(
+        QStringLiteral("Update 3.0.3"),
+        {QStringLiteral("AppliesToVersions=3.0.1, 3.0.2"), QStringLiteral("UpdateType=Update"),
+         QStringLiteral("UpdateURLDir=%1files/").arg(base),
+         QStringLiteral("UpdateURLFileName=") + fileName,
+         QStringLiteral("Description0=Fixes the report totals.")});
+}
+
+const QByteArray kInstaller("#!/bin/sh\necho installing QIV 3.0.3\n");
+
+QSet<QString> VisibleButtons(const TUplatchKit& kit) {
+    QSet<QString> names;
+    for (const char* name : {"btn_ViewDetails", "Btn_Install", "Btn_Download", "Btn_Cancel"})
+        if (kit.Button(name)->isVisible())
+            names.insert(QString::fromLatin1(name));
+    return names;
+}
+
+bool ShowsPercentAboveZero(const TUplatchMainForm* w) {
+    static const QRegularExpression percent(QStringLiteral("^[1-9][0-9]?%$"));
+    return w->PercentDoneLbl->isVisible() && percent.match(w->PercentDoneLbl->text()).hasMatch();
+}
+
+// A port nobody listens on.
+quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+}  // namespace
+
+class TestUplatchCheck : public QObject {
+    Q_OBJECT
+
+private:
+    // Starts the window against `server` serving `info` as updates.ini; waits for the offer.
+    void StartWithInfo(TUplatchKit& kit, TTestHttpServer& server, const QString& info,
+                       const QString& extraConfig = {}) {
+        QVERIFY(server.isListening() || server.Start());
+        server.SetFile(QStringLiteral("/updates.ini"), info.toUtf8());
+        kit.WriteStandardConfig(server.BaseUrl(), extraConfig);
+        kit.WriteTarget();
+        kit.Start();
+        QTRY_VERIFY(!kit.Memo().startsWith(QStringLiteral("Validating")) &&
+                    !kit.Memo().startsWith(QStringLiteral("Checking")) && !kit.Memo().isEmpty());
+    }
+
+private Q_SLOTS:
+    void startUpBoxesEndTheProgram_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("configuration missing")
+            << "none"
+            << "Error: %1/Uplatch.dat not found.\r\nIt should be in the same "
+               "directory as\r\n%1/Uplatch.";
+        QTest::newRow("Updates folder cannot be made")
+            << "blocked"
+            << "Error: Not able to create Updates directory.\r\n\r\nYou may require "
+               "Administrator privileges.";
+        QTest::newRow("target missing") << "no target"
+                                        << "Information: %1/QIV\r\nnot found!";
+    }
+    void startUpBoxesEndTheProgram() {
+        QFETCH(QString, setup);
+        QFETCH(QString, box);
+        TUplatchKit kit;
+        if (setup != QLatin1String("none"))
+            kit.WriteStandardConfig(QStringLiteral("http://127.0.0.1:9/"));
+        if (setup == QLatin1String("blocked"))
+            kit.WriteFile(QStringLiteral("Updates"), "a file where the folder should be");
+        if (setup != QLatin1String("no target") && setup != QLatin1String("none"))
+            kit.WriteTarget();
+        TUplatchMainForm* w = kit.Start();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(kit.Boxes, QStringList{box.replace(QStringLiteral("%1"), kit.Folder())});
+        QVERIFY(kit.Memo().isEmpty());
+    }
+
+    void incompleteConfigurationOnlyCloses() {
+        TUplatchKit kit;
+        kit.WriteConfig(QStringLiteral("UplatchExeName=QIV\nUplatchInfoURLName=updates.ini\n"));
+        kit.WriteTarget();
+        TUplatchMainForm* w = kit.Start();
+        QTRY_VERIFY(!kit.Memo().isEmpty());
+        QVERIFY(kit.MemoIs(upltext::ConfigIncomplete.arg(kit.Folder() + "/Uplatch.dat")));
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        QVERIFY(!w->ProgressBar1->isVisible());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w->isVisible());
+    }
+
+    void offers_data() {
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QString>("extraConfig");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QStringList>("buttons");
+        const QString update = UpdateSection();
+        const QString upgrade = InfoSection(
+            QStringLiteral("QIV 4"),
+            {QStringLiteral("AppliesToVersions=3.0.2"), QStringLiteral("UpdateType=Upgrade"),
+             QStringLiteral("ViewDetailsURL=https://www.qivara.example/qiv4.html"),
+             QStringLiteral("Description0=QIV 4 is here.")});
+        const QString two =
+            InfoSection(QStringLiteral("First"), {QStringLiteral("AppliesToVersions=3.0.2"),
+                                                  QStringLiteral("UpdateType=UPDATE"),
+                                                  QStringLiteral("UpdateURLDir=http://h/"),
+                                                  QStringLiteral("UpdateURLFileName=first.sh"),
+                                                  QStringLiteral("Description0=one")}) +
+            InfoSection(QStringLiteral("Second"),
+                        {QStringLiteral("AppliesToVersions=3.0.2"),
+                         QStringLiteral("UpdateType=UPDATE"), QStringLiteral("Description0=two")});
+        QTest::newRow("update offered")
+            << InfoSection(
+                   QStringLiteral("U"),
+                   {QStringLiteral("AppliesToVersions=3.0.2"), QStringLiteral("UpdateType=Update"),
+                    QStringLiteral("UpdateURLDir=http://h/"),
+                    QStringLiteral("UpdateURLFileName=setup.sh"),
+                    QStringLiteral("ViewDetailsURL=https://www.qivara.example/n.html"),
+                    QStringLiteral("Description0=Zero"), QStringLiteral("Description3=Three")})
+            << ""
+            << "An update is available.\r\n\r\nZero\r\n\r\nThree"
+            << QStringList{"btn_ViewDetails", "Btn_Download", "Btn_Cancel"};
+        QTest::newRow("two apply: first wins")
+            << two << ""
+            << "An update is available.\r\n\r\none" << QStringList{"Btn_Download", "Btn_Cancel"};
+        QTest::newRow("lower-case UpdateType")
+            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
+                                                 QStringLiteral("updatetype=update"),
+                                                 QStringLiteral("UpdateURLDir=http://h/"),
+                                                 QStringLiteral("UpdateURLFileName=s.sh")})
+            << ""
+            << "An update is available." << QStringList{"Btn_Download", "Btn_Cancel"};
+        QTest::newRow("update before an earlier upgrade")
+            << upgrade + update << ""
+            << "An update is available.\r\n\r\nFixes the report totals."
+            << QStringList{"Btn_Download", "Btn_Cancel"};
+        QTest::newRow("upgrade offered")
+            << upgrade << ""
+            << "An UPGRADE is available.\r\n\r\nQIV 4 is here."
+            << QStringList{"btn_ViewDetails", "Btn_Install", "Btn_Cancel"};
+        QTest::newRow("upgrade without purchase page")
+            << upgrade << "UplatchPurchaseURL=\r\n"
+            << "An UPGRADE is available.\r\n\r\nQIV 4 is here."
+            << QStringList{"btn_ViewDetails", "Btn_Cancel"};
+        QTest::newRow("applies, nothing to fetch")
+            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
+                                                 QStringLiteral("UpdateType=Update"),
+                                                 QStringLiteral("Description0=All good.")})
+            << ""
+            << "Your version of QIV is up to date.\r\n\r\nAll good." << QStringList{"Btn_Cancel"};
+        QTest::newRow("other checker version")
+            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
+                                                 QStringLiteral("AppliesToUplVersions=2.0"),
+                                                 QStringLiteral("UpdateType=Update"),
+                                                 QStringLiteral("UpdateURLDir=http://h/"),
+                                                 QStringLiteral("UpdateURLFileName=s.sh")}) +
+                   upgrade
+            << "UplVersion=1.0\r\n"
+            << "An UPGRADE is available.\r\n\r\nQIV 4 is here."
+            << QStringList{"btn_ViewDetails", "Btn_Install", "Btn_Cancel"};
+        QTest::newRow("no UplVersion: checker versions ignored")
+            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
+                                                 QStringLiteral("AppliesToUplVersions=2.0"),
+                                                 QStringLiteral("UpdateType=Update"),
+                                                 QStringLiteral("UpdateURLDir=http://h/"),
+                                                 QStringLiteral("UpdateURLFileName=s.sh")})
+            << ""
+            << "An update is available." << QStringList{"Btn_Download", "Btn_Cancel"};
+        QTest::newRow("file name refused")
+            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
+                                                 QStringLiteral("UpdateType=Update"),
+                                                 QStringLiteral("UpdateURLDir=http://h/"),
+                                                 QStringLiteral("UpdateURLFileName=..")})
+            << ""
+            << "An update is available.\r\n\r\nThe update cannot be downloaded: its file name "
+               "\"..\" is not allowed."
+            << QStringList{"Btn_Cancel"};
+        QTest::newRow("no sections") << "<html>Moved</html>"
+                                     << ""
+                                     << "No updates or upgrades for QIV are currently available."
+                                     << QStringList{"Btn_Cancel"};
+    }
+    void offers() {
+        QFETCH(QString, info);
+        QFETCH(QString, extraConfig);
+        QFETCH(QString, memo);
+        QFETCH(QStringList, buttons);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        StartWithInfo(kit, server, info, extraConfig);
+        QVERIFY2(kit.MemoIs(memo), qPrintable(kit.Memo()));
+        QCOMPARE(VisibleButtons(kit), QSet<QString>(buttons.begin(), buttons.end()));
+        QCOMPARE(kit.Window()->windowTitle(), QStringLiteral("QIV Update Checker"));
+        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QCOMPARE(server.Requests,
+                 (QStringList{QStringLiteral("HEAD /updates.ini"), "GET /updates.ini"}));
+        // The information file is gone once read.
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QVERIFY(kit.Window()->isVisible());
+    }
+
+    void upToDateClosesByItself() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        StartWithInfo(kit, server,
+                      InfoSection(QStringLiteral("old"), {QStringLiteral("AppliesToVersions=2.9.9"),
+                                                          QStringLiteral("UpdateType=Update")}));
+        QVERIFY(kit.MemoIs(QStringLiteral("QIV is up to date.")));
+        QVERIFY(kit.Window()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!kit.Window()->isVisible(), 5000);
+    }
+
+    void targetWithoutVersionIsUpToDate() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        server.SetFile(QStringLiteral("/updates.ini"), UpdateSection().toUtf8());
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteFile(QStringLiteral("QIV"),
+                      "\x7f"
+                      "ELF without a version");
+        kit.Start();
+        QTRY_VERIFY(kit.MemoIs(QStringLiteral("QIV is up to date.")));
+    }
+
+    void buttonsOpenOnlyWebPages_data() {
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("https") << "https://www.qivara.example/n.html"
+                               << QStringList{"https://www.qivara.example/n.html"};
+        QTest::newRow("local file") << "file:///etc/passwd" << QStringList{};
+        QTest::newRow("script") << "javascript:alert(1)" << QStringList{};
+    }
+    void buttonsOpenOnlyWebPages() {
+        QFETCH(QString, details);
+        QFETCH(QStringList, opened);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        StartWithInfo(
+            kit, server,
+            InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
+                                              QStringLiteral("UpdateType=Upgrade"),
+                                              QStringLiteral("ViewDetailsURL=") + details}));
+        QTest::mouseClick(kit.Button("btn_ViewDetails"), Qt::LeftButton);
+        QCOMPARE(kit.WebOpened, opened);
+        QVERIFY(kit.Window()->isVisible());
+        // Buy Upgrade opens the purchase page and ends the run.
+        QCOMPARE(kit.Button("Btn_Install")->text(), QStringLiteral("&Buy Upgrade"));
+        QTest::mouseClick(kit.Button("Btn_Install"), Qt::LeftButton);
+        QCOMPARE(kit.WebOpened.last(), QStringLiteral("https://www.qivara.example/buy/"));
+        QTRY_VERIFY(!kit.Window()->isVisible());
+    }
+
+    void downloadVerifiesAndStartsTheInstaller_data() {
+        QTest::addColumn<bool>("https");
+        QTest::newRow("http") << false;
+        QTest::newRow("https, test authority trusted") << true;
+    }
+    void downloadVerifiesAndStartsTheInstaller() {
+        QFETCH(bool, https);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        TTransferSettings settings;
+        if (https) {
+            const TTestTls tls = MakeTestTls();
+            QVERIFY(server.Start(tls.ServerCertificate, tls.ServerKey));
+            settings.ExtraCaCertificates = {tls.Authority};
+        } else {
+            QVERIFY(server.Start());
+        }
+        server.SetFile(QStringLiteral("/updates.ini"),
+                       UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()).toUtf8());
+        ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteTarget();
+        TUplatchMainForm* w = kit.Start(settings);
+        QTRY_VERIFY(kit.Button("Btn_Download")->isVisible());
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
+        QCOMPARE(kit.Installers, QStringList{installer});
+        QCOMPARE(kit.InstallerKinds, QStringList{QStringLiteral("program")});
+        QFile f(installer);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), kInstaller);
+        QVERIFY(QFileInfo(installer).isExecutable());
+        QCOMPARE(kit.UpdatesFiles(), (QStringList{"setup.sh", "setup.sh.sig"}));
+        QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh")));
+        QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh.sig")));
+        QVERIFY(kit.Boxes.isEmpty());
+    }
+
+    void untrustedCertificateIsOffline() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        const TTestTls tls = MakeTestTls();
+        QVERIFY(server.Start(tls.ServerCertificate, tls.ServerKey));
+        server.SetFile(QStringLiteral("/updates.ini"), UpdateSection().toUtf8());
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteTarget();
+        kit.Start();
+        QTRY_VERIFY(kit.MemoIs(upltext::Offline));
+        QVERIFY(server.Requests.isEmpty());
+    }
+
+    void pathTrickStaysInUpdates() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QByteArray evil("#!/bin/sh\necho from above\n");
+        ServeInstaller(server, QStringLiteral("/evil.sh"), evil, kit.Key);
+        ServeInstaller(server, QStringLiteral("/files/../../evil.sh"), evil, kit.Key);
+        StartWithInfo(kit, server,
+                      UpdateSection(QStringLiteral("../../evil.sh"), server.BaseUrl()));
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY(!kit.Window()->isVisible());
+        QCOMPARE(kit.Installers, QStringList{kit.UpdatesFolder() + QStringLiteral("/evil.sh")});
+        QVERIFY(!QFileInfo::exists(kit.Folder() + QStringLiteral("/evil.sh")));
+        QVERIFY(!QFileInfo::exists(kit.Folder() + QStringLiteral("/../evil.sh")));
+    }
+
+    void alreadyDownloaded_data() {
+        QTest::addColumn<bool>("downloadAgain");
+        QTest::newRow("Install starts it") << false;
+        QTest::newRow("Download & Install fetches it again") << true;
+    }
+    void alreadyDownloaded() {
+        QFETCH(bool, downloadAgain);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QByteArray old("#!/bin/sh\necho the copy from last week\n");
+        kit.WriteFile(QStringLiteral("Updates/setup.sh"), old);
+        kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(old));
+        ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        QVERIFY(kit.MemoIs(upltext::AlreadyDownloaded));
+        QCOMPARE(VisibleButtons(kit), (QSet<QString>{"Btn_Install", "Btn_Download", "Btn_Cancel"}));
+        QTest::mouseClick(kit.Button(downloadAgain ? "Btn_Download" : "Btn_Install"),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!kit.Window()->isVisible());
+        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
+        QCOMPARE(kit.Installers, QStringList{installer});
+        QFile f(installer);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), downloadAgain ? kInstaller : old);
+        QCOMPARE(server.Requests.contains(QStringLiteral("GET /files/setup.sh")), downloadAgain);
+    }
+
+    void alreadyDownloadedButNotSigned() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        kit.WriteFile(QStringLiteral("Updates/setup.sh"), "#!/bin/sh\necho planted\n");
+        kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(kInstaller));
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        QTest::mouseClick(kit.Button("Btn_Install"), Qt::LeftButton);
+        QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
+        QVERIFY(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + upltext::BadSignature + kSupport));
+        QVERIFY(kit.Installers.isEmpty());
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        QVERIFY(kit.Window()->isVisible());
+    }
+
+    void signatureFailuresStartNothing_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("signed by another key") << "other key" << upltext::BadSignature;
+        QTest::newRow("signature of other contents") << "other contents" << upltext::BadSignature;
+        QTest::newRow("no signature on the server") << "no signature" << upltext::NoSignature;
+        QTest::newRow("no trusted key configured")
+            << "no key" << upltext::NoTrustedKey.arg(QStringLiteral("Uplatch.dat"));
+    }
+    void signatureFailuresStartNothing() {
+        QFETCH(QString, problem);
+        QFETCH(QString, reason);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestSigningKey other;
+        server.SetFile(QStringLiteral("/files/setup.sh"), kInstaller);
+        if (problem == QLatin1String("other key"))
+            server.SetFile(QStringLiteral("/files/setup.sh.sig"), other.Sign(kInstaller));
+        else if (problem == QLatin1String("other contents"))
+            server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign("#!/bin/sh\n"));
+        else if (problem == QLatin1String("no key"))
+            server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign(kInstaller));
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+                      problem == QLatin1String("no key") ? QStringLiteral("UplatchTrustedKeys=\r\n")
+                                                         : QString());
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
+        QVERIFY2(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + reason + kSupport),
+                 qPrintable(kit.Memo()));
+        QVERIFY(kit.Installers.isEmpty());
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+    }
+
+    void failures_data() {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("server down") << "down" << upltext::Offline;
+        QTest::newRow("information file missing (HEAD 404)") << "info 404" << upltext::Offline;
+        QTest::newRow("information file refused on GET")
+            << "info GET 404" << upltext::InfoNotFound + kSupport;
+        QTest::newRow("installer missing") << "installer 404" << upltext::UpdateNotFound + kSupport;
+        QTest::newRow("installer redirected")
+            << "installer 302" << upltext::UpdateNotFound + kSupport;
+        QTest::newRow("installer named by a local path")
+            << "installer file" << upltext::UpdateNotFound + kSupport;
+    }
+    void failures() {
+        QFETCH(QString, case_);
+        QFETCH(QString, memo);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        QString base = server.BaseUrl();
+        if (case_ == QLatin1String("down"))
+            base = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort());
+        if (case_ != QLatin1String("info 404")) {
+            TTestRoute info;
+            // Only http and https are fetched: a file: address is no download.
+            const QString installerBase = case_ == QLatin1String("installer file")
+                                              ? QUrl::fromLocalFile(kit.Folder()).toString() + "/"
+                                              : base;
+            if (case_ == QLatin1String("installer file"))
+                kit.WriteFile(QStringLiteral("files/setup.sh"), kInstaller);
+            info.Body = UpdateSection(QStringLiteral("setup.sh"), installerBase).toUtf8();
+            if (case_ == QLatin1String("info GET 404"))
+                info.GetStatus = 404;
+            server.SetRoute(QStringLiteral("/updates.ini"), info);
+        }
+        if (case_ == QLatin1String("installer 302"))
+            server.SetFile(QStringLiteral("/files/setup.sh"), kInstaller, 302);
+        kit.WriteStandardConfig(base);
+        kit.WriteTarget();
+        TUplatchMainForm* w = kit.Start();
+        if (case_.startsWith(QLatin1String("installer"))) {
+            QTRY_VERIFY(kit.Button("Btn_Download")->isVisible());
+            QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(kit.MemoIs(memo), qPrintable(kit.Memo()));
+        QVERIFY(!w->ProgressBar1->isVisible());
+        QVERIFY(!w->PercentDoneLbl->isVisible());
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QVERIFY(kit.Installers.isEmpty());
+        // Cancel with nothing running ends the program.
+        QTest::mouseClick(kit.Button("Btn_Cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+    }
+
+    void cancelStopsASlowDownload() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestRoute slow;
+        slow.GeneratedSize = 200LL * 1024 * 1024;
+        slow.ChunkSize = 64 * 1024;
+        slow.IntervalMs = 5;
+        server.SetRoute(QStringLiteral("/files/setup.sh"), slow);
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        TUplatchMainForm* w = kit.Window();
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY(kit.MemoIs(upltext::Downloading));
+        // The percentage moves while the bar runs; a second download cannot start meanwhile.
+        QTRY_VERIFY(ShowsPercentAboveZero(w));
+        QVERIFY(w->ProgressBar1->isVisible());
+        QVERIFY(!kit.Button("Btn_Download")->isEnabled());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(kit.MemoIs(upltext::Cancelled));
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QVERIFY(kit.Installers.isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->ProgressBar1->isVisible());
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        // The transfer was cut, not left to finish 200 MB.
+        QTRY_COMPARE(server.OpenConnections(), 0);
+    }
+
+    void closingDuringADownloadLeavesNothing() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestRoute slow;
+        slow.GeneratedSize = 200LL * 1024 * 1024;
+        slow.ChunkSize = 64 * 1024;
+        slow.IntervalMs = 5;
+        server.SetRoute(QStringLiteral("/files/setup.sh"), slow);
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        TUplatchMainForm* w = kit.Window();
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY(ShowsPercentAboveZero(w));
+        QVERIFY(w->BytesReceived() > 0);
+        QVERIFY(w->close());
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QTRY_COMPARE(server.OpenConnections(), 0);
+        QVERIFY(kit.Installers.isEmpty());
+    }
+
+    void unknownSizeShowsZeroPercent() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestRoute route;
+        route.Body = kInstaller + QByteArray(400 * 1024, '#');
+        route.SendLength = false;
+        route.ChunkSize = 16 * 1024;
+        route.IntervalMs = 20;
+        server.SetRoute(QStringLiteral("/files/setup.sh"), route);
+        server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign(route.Body));
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        TUplatchMainForm* w = kit.Window();
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        // Half-way through: the marquee runs and the percentage stays at 0%.
+        QTRY_VERIFY(w->BytesReceived() > 200 * 1024);
+        QVERIFY(w->ProgressBar1->isVisible());
+        QCOMPARE(w->ProgressBar1->maximum(), 0);
+        QVERIFY(w->PercentDoneLbl->isVisible());
+        QCOMPARE(w->PercentDoneLbl->text(), QStringLiteral("0%"));
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(kit.Installers, QStringList{kit.UpdatesFolder() + QStringLiteral("/setup.sh")});
+    }
+
+    void stalledDownloadFails() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestRoute stall;
+        stall.GeneratedSize = 100000;
+        stall.StallAfter = 1000;
+        server.SetRoute(QStringLiteral("/files/setup.sh"), stall);
+        server.SetFile(QStringLiteral("/updates.ini"),
+                       UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()).toUtf8());
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteTarget();
+        TTransferSettings settings;
+        settings.StallTimeoutMs = 500;
+        TUplatchMainForm* w = kit.Start(settings);
+        QTRY_VERIFY(kit.Button("Btn_Download")->isVisible());
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY2(kit.MemoIs(upltext::UpdateNotFound + kSupport), qPrintable(kit.Memo()));
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QVERIFY(!w->PercentDoneLbl->isVisible());
+        QVERIFY(kit.Installers.isEmpty());
+    }
+
+    void supportLineLeftOutWithoutAddress() {
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestRoute info;
+        info.GetStatus = 404;
+        server.SetRoute(QStringLiteral("/updates.ini"), info);
+        kit.WriteStandardConfig(server.BaseUrl(), QStringLiteral("UplatchSupportAddress=\r\n"));
+        kit.WriteTarget();
+        kit.Start();
+        QTRY_VERIFY2(kit.MemoIs(upltext::InfoNotFound), qPrintable(kit.Memo()));
+    }
+};
+
+QTEST_MAIN(TestUplatchCheck)
+#include "tst_uplatch_check.moc"

@@ -1,0 +1,378 @@
+// The update checker's decisions without window or network: configuration, information file,
+// offer choice, local names, percentages, version reading and signature checks.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestCrypto.h"
+#include "UplatchConfig.h"
+#include "UplatchInfoFile.h"
+#include "UplatchShell.h"
+#include "UplatchSignature.h"
+#include "UplatchVersion.h"
+
+namespace {
+
+QString WriteTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& contents) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+const QString kTwoSections = QStringLiteral(
+    "; comment\r\nAppliesToVersions=before any section\r\n"
+    "[Zeta]\r\nappliestoversions = 3.0.2\r\nUpdateType=Update\r\n\r\n"
+    "[Alpha]\r\nAppliesToVersions=3.0.1, 3.0.2\r\nDescription0=a=b\r\n");
+
+}  // namespace
+
+class TestUplatchLogic : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void configValues_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("any case") << "uplatchexename=QIV\r\n"
+                                  << "UplatchExeName"
+                                  << "QIV";
+        QTest::newRow("after first =") << "UplatchInfoURLPath=http://h/?a=b\n"
+                                       << "UplatchInfoURLPath"
+                                       << "http://h/?a=b";
+        QTest::newRow("first line wins") << "UplVersion=1\nUPLVERSION=2\n"
+                                         << "UplVersion"
+                                         << "1";
+        QTest::newRow("blanks trimmed") << "  UplatchTitle =  My Title \r\n"
+                                        << "UplatchTitle"
+                                        << "My Title";
+        QTest::newRow("missing") << "UplatchTitle=x\nnot a pair\n"
+                                 << "UplVersion"
+                                 << "";
+        QTest::newRow("byte order mark")
+            << QStringLiteral("\uFEFFUplatchTitle=T\n") << "UplatchTitle"
+            << "T";
+    }
+    void configValues() {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        TUplatchConfig config;
+        config.Parse(text);
+        QCOMPARE(config.Value(name), expected);
+    }
+
+    void infoFileKeepsSectionOrder() {
+        const QList<TInfoSection> sections = ParseInfoFile(kTwoSections);
+        QCOMPARE(sections.size(), 2);
+        QCOMPARE(sections.at(0).Name, QStringLiteral("Zeta"));
+        QCOMPARE(sections.at(1).Name, QStringLiteral("Alpha"));
+        QCOMPARE(sections.at(0).Value(QStringLiteral("AppliesToVersions")),
+                 QStringLiteral("3.0.2"));
+        QCOMPARE(sections.at(1).Value(QStringLiteral("Description0")), QStringLiteral("a=b"));
+        QCOMPARE(sections.at(1).Value(QStringLiteral("UpdateType")), QString());
+        QVERIFY(ParseInfoFile(QStringLiteral("<html>Not Found</html>")).isEmpty());
+    }
+
+    void selectOffer_data() {
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("uplVersion");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("section");
+        const QString upd1 = QStringLiteral("[a]\nAppliesToVersions=3.0.1\nUpdateType=UPDATE\n");
+        const QString upd2 =
+            QStringLiteral("[b]\nAppliesToVersions=3.0.1, 3.0.2\nUpdateType=UPDATE\n");
+        const QString upd2again =
+            QStringLiteral("[c]\nAppliesToVersions=3.0.2\nUpdateType=UPDATE\n");
+        const QString upg2 = QStringLiteral("[u]\nAppliesToVersions=3.0.2\nUpdateType=UPGRADE\n");
+        QTest::newRow("nothing applies") << upd1 << "3.0.2"
+                                         << "" << int(TOffer::None) << -1;
+        QTest::newRow("update") << upd1 + upd2 << "3.0.2"
+                                << "" << int(TOffer::Update) << 1;
+        QTest::newRow("first of two") << upd2 + upd2again << "3.0.2"
+                                      << "" << int(TOffer::Update) << 0;
+        QTest::newRow("lower-case type") << "[x]\nAppliesToVersions=3.0.2\nUpdateType=update\n"
+                                         << "3.0.2"
+                                         << "" << int(TOffer::Update) << 0;
+        QTest::newRow("update before earlier upgrade") << upg2 + upd2 << "3.0.2"
+                                                       << "" << int(TOffer::Update) << 1;
+        QTest::newRow("upgrade") << upd1 + upg2 << "3.0.2"
+                                 << "" << int(TOffer::Upgrade) << 1;
+        QTest::newRow("no type") << "[x]\nAppliesToVersions=3.0.2\n"
+                                 << "3.0.2"
+                                 << "" << int(TOffer::None) << -1;
+        QTest::newRow("substring, not number")
+            << "[x]\nAppliesToVersions=14.2.10\nUpdateType=Update"
+            << "4.2.1"
+            << "" << int(TOffer::Update) << 0;
+        QTest::newRow("empty installed version never applies")
+            << "[x]\nAppliesToVersions=3.0.2\nUpdateType=Update"
+            << ""
+            << "" << int(TOffer::None) << -1;
+        const QString forUpl2 = QStringLiteral(
+            "[x]\nAppliesToVersions=3.0.2\nAppliesToUplVersions=2.0, 2.1b\nUpdateType=Update\n");
+        QTest::newRow("other checker version") << forUpl2 << "3.0.2"
+                                               << "1.0" << int(TOffer::None) << -1;
+        QTest::newRow("checker version listed") << forUpl2 << "3.0.2"
+                                                << "2.1B" << int(TOffer::Update) << 0;
+        QTest::newRow("checker version, any case") << forUpl2 << "3.0.2"
+                                                   << "2.1b" << int(TOffer::Update) << 0;
+        QTest::newRow("no UplVersion: ignored") << forUpl2 << "3.0.2"
+                                                << "" << int(TOffer::Update) << 0;
+        QTest::newRow("upgrades ignore checker version")
+            << "[x]\nAppliesToVersions=3.0.2\nAppliesToUplVersions=9\nUpdateType=Upgrade\n"
+            << "3.0.2"
+            << "1.0" << int(TOffer::Upgrade) << 0;
+    }
+    void selectOffer() {
+        QFETCH(QString, info);
+        QFETCH(QString, installed);
+        QFETCH(QString, uplVersion);
+        QFETCH(int, kind);
+        QFETCH(int, section);
+        const TOffer offer = SelectOffer(ParseInfoFile(info), installed, uplVersion);
+        QCOMPARE(int(offer.kind), kind);
+        QCOMPARE(offer.section, section);
+    }
+
+    void installedVersion_data() {
+        QTest::addColumn<QString>("fileVersion");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("four parts") << "4.2.1.0"
+                                    << "4.2.1";
+        QTest::newRow("QIV") << "3.0.2.2561"
+                             << "3.0.2";
+        QTest::newRow("no dot: whole") << "42"
+                                       << "42";
+        QTest::newRow("none") << ""
+                              << "";
+    }
+    void installedVersion() {
+        QFETCH(QString, fileVersion);
+        QFETCH(QString, expected);
+        QCOMPARE(InstalledVersionFrom(fileVersion), expected);
+    }
+
+    void localFileName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "qiv-3.0.3.AppImage"
+                               << "qiv-3.0.3.AppImage";
+        QTest::newRow("folders dropped") << "v3/linux/setup.sh"
+                                         << "setup.sh";
+        QTest::newRow("climbing dropped") << "../../evil.sh"
+                                          << "evil.sh";
+        QTest::newRow("dot-dot") << ".."
+                                 << "";
+        QTest::newRow("ends in dot-dot") << "files/.."
+                                         << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("folder only") << "files/"
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("backslash") << "..\\..\\evil.sh"
+                                   << "";
+        QTest::newRow("control character") << QStringLiteral("set\x01up.sh") << "";
+        QTest::newRow("line break") << "setup\n.sh"
+                                    << "";
+    }
+    void localFileName() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(SafeLocalFileName(name), expected);
+    }
+
+    void percentDone_data() {
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("size unknown") << qint64(5000) << qint64(0) << 0;
+        QTest::newRow("start") << qint64(0) << qint64(1000) << 0;
+        QTest::newRow("a third") << qint64(1) << qint64(3) << 33;
+        QTest::newRow("over 2 GB") << qint64(3000000000LL) << qint64(4000000000LL) << 75;
+        QTest::newRow("over 4 GB") << qint64(4294967296LL) << qint64(8589934592LL) << 50;
+        QTest::newRow("more than announced") << qint64(5000) << qint64(4000) << 100;
+    }
+    void percentDone() {
+        QFETCH(qint64, received);
+        QFETCH(qint64, expected);
+        QFETCH(int, percent);
+        QCOMPARE(PercentDone(received, expected), percent);
+    }
+
+    void webAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("https") << "https://www.qivara.example/notes.html" << true;
+        QTest::newRow("http, capitals") << "HTTP://www.qivara.example/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("no scheme") << "www.qivara.example" << false;
+        QTest::newRow("no host") << "http:///x" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void webAddress() {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        QCOMPARE(IsWebAddress(address), web);
+    }
+
+    void fileVersionFromFile() {
+        QTemporaryDir dir;
+        QByteArray program(
+            "\x7f"
+            "ELF");
+        program += QByteArray(64, '\0') + "QIV-VERSION-INFO:FileVersion=;" + QByteArray(1, '\0');
+        program += "QIV-VERSION-INFO:CompanyName=Q;FileVersion=4.2.1.0;ProductVersion=4;";
+        program += QByteArray(8, '\0');
+        QCOMPARE(ReadFileVersion(WriteTemp(dir, QStringLiteral("withMarker"), program)),
+                 QStringLiteral("4.2.1.0"));
+        QCOMPARE(ReadFileVersion(WriteTemp(dir, QStringLiteral("plain"),
+                                           "\x7f"
+                                           "ELF nothing here")),
+                 QString());
+        QCOMPARE(ReadFileVersion(dir.filePath(QStringLiteral("missing"))), QString());
+    }
+
+    void fileVersionOfTheBuiltProgram() {
+        // The inventory program as built beside the checker.
+        if (!QFileInfo::exists(QStringLiteral(QIV_PROGRAM)))
+            QSKIP("QIV is not built");
+        const QString version = ReadFileVersion(QStringLiteral(QIV_PROGRAM));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                     .match(version)
+                     .hasMatch(),
+                 qPrintable(version));
+    }
+
+    void signature_data() {
+        QTest::addColumn<QString>("keyForm");  // der, raw, other, none, two
+        QTest::addColumn<QByteArray>("signedContents");
+        QTest::addColumn<QString>("signatureForm");  // raw, base64, empty, garbage
+        QTest::addColumn<int>("expected");
+        const QByteArray installer("#!/bin/sh\necho installing\n");
+        QTest::newRow("valid") << "der" << installer << "raw" << int(TSignatureResult::Valid);
+        QTest::newRow("raw key") << "raw" << installer << "raw" << int(TSignatureResult::Valid);
+        QTest::newRow("second of two keys")
+            << "two" << installer << "raw" << int(TSignatureResult::Valid);
+        QTest::newRow("base64 signature")
+            << "der" << installer << "base64" << int(TSignatureResult::Valid);
+        QTest::newRow("other contents") << "der" << QByteArray("#!/bin/sh\necho evil\n") << "raw"
+                                        << int(TSignatureResult::BadSignature);
+        QTest::newRow("other key")
+            << "other" << installer << "raw" << int(TSignatureResult::BadSignature);
+        QTest::newRow("no key") << "none" << installer << "raw"
+                                << int(TSignatureResult::NoTrustedKey);
+        QTest::newRow("no signature")
+            << "der" << installer << "empty" << int(TSignatureResult::NoSignature);
+        QTest::newRow("garbage signature")
+            << "der" << installer << "garbage" << int(TSignatureResult::BadSignature);
+    }
+    void signature() {
+        QFETCH(QString, keyForm);
+        QFETCH(QByteArray, signedContents);
+        QFETCH(QString, signatureForm);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const QString file =
+            WriteTemp(dir, QStringLiteral("setup.sh"), "#!/bin/sh\necho installing\n");
+        TTestSigningKey key;
+        TTestSigningKey other;
+        QString keys;
+        if (keyForm == QLatin1String("der"))
+            keys = key.PublicKeyBase64();
+        else if (keyForm == QLatin1String("raw"))
+            keys = key.RawPublicKeyBase64();
+        else if (keyForm == QLatin1String("other"))
+            keys = other.PublicKeyBase64();
+        else if (keyForm == QLatin1String("two"))
+            keys = other.PublicKeyBase64() + QStringLiteral(", not-a-key ") + key.PublicKeyBase64();
+        QByteArray sig = key.Sign(signedContents);
+        if (signatureForm == QLatin1String("base64"))
+            sig = sig.toBase64() + "\n";
+        else if (signatureForm == QLatin1String("empty"))
+            sig.clear();
+        else if (signatureForm == QLatin1String("garbage"))
+            sig = "this is not a signature";
+        QCOMPARE(int(VerifyDetachedSignature(file, sig, ParseTrustedKeys(keys))), expected);
+    }
+
+    void signatureOfEmptyAndMissingFiles() {
+        QTemporaryDir dir;
+        TTestSigningKey key;
+        const QList<QByteArray> keys = ParseTrustedKeys(key.PublicKeyBase64());
+        QCOMPARE(keys.size(), 1);
+        const QString empty = WriteTemp(dir, QStringLiteral("empty"), {});
+        QCOMPARE(VerifyDetachedSignature(empty, key.Sign({}), keys), TSignatureResult::Valid);
+        QCOMPARE(VerifyDetachedSignature(dir.filePath(QStringLiteral("gone")), key.Sign({}), keys),
+                 TSignatureResult::Unreadable);
+    }
+
+    void opensslCommandsOfTheReadme() {
+        // The publisher's steps as the README gives them, with the openssl command itself.
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            QSKIP("the openssl command is not installed");
+        QTemporaryDir dir;
+        const QString installer =
+            WriteTemp(dir, QStringLiteral("qiv-setup.sh"), "#!/bin/sh\necho installing QIV\n");
+        const auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.setWorkingDirectory(dir.path());
+            p.start(openssl, args);
+            return p.waitForFinished(30000) && p.exitCode() == 0;
+        };
+        QVERIFY(run({"genpkey", "-algorithm", "ed25519", "-out", "uplatch-signing.pem"}));
+        QVERIFY(
+            run({"pkey", "-in", "uplatch-signing.pem", "-pubout", "-out", "uplatch-public.pem"}));
+        QVERIFY(run({"pkeyutl", "-sign", "-rawin", "-inkey", "uplatch-signing.pem", "-in",
+                     "qiv-setup.sh", "-out", "qiv-setup.sh.sig"}));
+        QFile pem(dir.filePath(QStringLiteral("uplatch-public.pem")));
+        QVERIFY(pem.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = pem.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);  // the key is the one line between BEGIN and END
+        QFile sig(installer + QStringLiteral(".sig"));
+        QVERIFY(sig.open(QIODevice::ReadOnly));
+        const QByteArray signature = sig.readAll();
+        const QList<QByteArray> keys = ParseTrustedKeys(QString::fromLatin1(lines.at(1)));
+        QCOMPARE(VerifyDetachedSignature(installer, signature, keys), TSignatureResult::Valid);
+        WriteTemp(dir, QStringLiteral("qiv-setup.sh"), "#!/bin/sh\necho changed\n");
+        QCOMPARE(VerifyDetachedSignature(installer, signature, keys),
+                 TSignatureResult::BadSignature);
+    }
+
+    void installerKinds() {
+        QTemporaryDir dir;
+        const QString elf = WriteTemp(dir, QStringLiteral("qiv.AppImage"),
+                                      "\x7f"
+                                      "ELF\x02\x01\x01");
+        const QString script = WriteTemp(dir, QStringLiteral("setup.sh"), "#!/bin/sh\n");
+        const QString deb = WriteTemp(dir, QStringLiteral("qiv.deb"), "!<arch>\ndebian-binary");
+        QCOMPARE(uplshell::InstallerKind(elf), uplshell::TInstallerKind::Program);
+        QCOMPARE(uplshell::InstallerKind(script), uplshell::TInstallerKind::Program);
+        QCOMPARE(uplshell::InstallerKind(deb), uplshell::TInstallerKind::Document);
+
+        QStringList started;
+        uplshell::SetInstallerHandler([&](const QString& file, uplshell::TInstallerKind) {
+            started.append(file);
+            return true;
+        });
+        QVERIFY(uplshell::StartInstaller(script));
+        QVERIFY(uplshell::StartInstaller(deb));
+        uplshell::SetInstallerHandler(nullptr);
+        QCOMPARE(started, (QStringList{script, deb}));
+        // Programs are made executable before they start; packages are only opened.
+        QVERIFY(QFileInfo(script).isExecutable());
+        QVERIFY(!QFileInfo(deb).isExecutable());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUplatchLogic)
+#include "tst_uplatch_logic.moc"
