@@ -1,7 +1,9 @@
 #include "reftables/DlgRefs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
 
@@ -149,6 +151,20 @@ void TDlgRefTbls::closeEvent(QCloseEvent* event) {
         return;
     }
     TPgCtrlDialogext::closeEvent(event);
+}
+
+void TDlgRefTbls::keyPressEvent(QKeyEvent* event) {
+    // Enter that closes a cell editor (or that the grid did not use) stays in the grid: it
+    // would otherwise reach the dialog and press OK.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const TPgRefTbl* page = ActiveRefPage();
+        QWidget* focus = QApplication::focusWidget();
+        if (page && focus && (focus == page->Grid1 || page->Grid1->isAncestorOf(focus))) {
+            event->accept();
+            return;
+        }
+    }
+    TPgCtrlDialogext::keyPressEvent(event);
 }
 
 bool RunReferenceTablesDialog() {

@@ -35,6 +35,7 @@ protected:
     void PageControl1Changing(TPgCtrlBaseChildForm* leaving) override;
     void PageControl1Change() override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QAction* MakeAction(const char* name, const char* caption, int tag, const QKeySequence& key);
