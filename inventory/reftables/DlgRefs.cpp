@@ -41,7 +41,7 @@ TDlgRefTbls::TDlgRefTbls(QWidget* parent) : TPgCtrlDialogext(parent) {
     setObjectName(QStringLiteral("DlgRefTbls"));
     setWindowTitle(QStringLiteral("Edit Reference Tables"));
     SetHelpContext(this, 32335);
-    resize(760, 540);
+    resize(940, 560);
     // OK is the only way out: every edit is saved (or dropped) by the pages themselves.
     btnReset->hide();
     btnCancel->hide();

@@ -105,9 +105,14 @@ TPgImportRefs::TPgImportRefs(QWidget* owner, void* params) : TPgCtrlChildForm(ow
 
 TPgImportRefs::~TPgImportRefs() = default;
 
+QWidget* TPgImportRefs::MainControl() {
+    return btnSelectImportDB;
+}
+
 void TPgImportRefs::showEvent(QShowEvent* event) {
     TPgCtrlChildForm::showEvent(event);
     EnableControls();
+    btnSelectImportDB->setFocus();
 }
 
 void TPgImportRefs::FormEnableControls() {

@@ -50,6 +50,9 @@ public:
     // Builds the copy script of the checked boxes into ImportScriptText().
     void MakeSQL();
 
+    // The first thing to do on the page: choose the file.
+    QWidget* MainControl() override;
+
 protected:
     void FormEnableControls();
     void showEvent(QShowEvent* event) override;

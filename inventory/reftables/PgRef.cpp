@@ -427,7 +427,18 @@ void TPgRefTbl::Grid1EditorDestroy(int, int row) {
     NoUnsavedChanges = false;
     if (Grid1->IsDataRow(row))
         Grid1->InvalidateRow(row);
+    WidenColumns();
     EnableControls();
+}
+
+void TPgRefTbl::WidenColumns() {
+    // A longer text just typed is shown whole; columns never shrink while the user edits.
+    for (int col = 1; col <= (m_fillDescr ? 1 : 2); ++col) {
+        const int width = Grid1->ColWidths(col);
+        Grid1->AutoSizeCol(col);
+        Grid1->SetColWidths(col, qMax(width, Grid1->ColWidths(col) + kSlack));
+    }
+    FitDescrColumn();
 }
 
 void TPgRefTbl::NoteEdited(int row) {

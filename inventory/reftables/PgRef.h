@@ -110,6 +110,8 @@ protected:
     // Column 2 fills the page (unless fillDescr is off: the rates page sizes both columns to
     // their texts).
     void FitDescrColumn();
+    // Widens the data columns to texts typed since the last display update.
+    void WidenColumns();
     // How a row is named in messages ("CODE 'X'").
     virtual QString RowName(int row);
 

@@ -51,6 +51,8 @@ TPgRates::TPgRates(QWidget* owner, void* params) : TPgRefTbl(owner, params) {
     row->addStretch(1);
     // Between the tool bar and the grid.
     static_cast<QVBoxLayout*>(layout())->insertLayout(1, row);
+    // Tab goes from the type to its rates, as they are laid out.
+    setTabOrder(cbb1, Grid1);
 
     Grid1->SetDfltFmtStr4FmtFlt(QStringLiteral("0.00"));
     for (int col = 1; col < Grid1->ColCount(); ++col)

@@ -337,6 +337,7 @@ private Q_SLOTS:
             auto* dialog = qobject_cast<TDlgImportRefs*>(modal);
             QVERIFY(dialog);
             shown = dialog->Page()->lblCurrentDBName->text();
+            QVERIFY(dialog->btnCancel->font().bold());
             dialog->btnCancel->click();
         });
         main.actToolsImportRefTblVals->trigger();
