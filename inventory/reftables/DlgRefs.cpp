@@ -94,12 +94,12 @@ void TDlgRefTbls::FormCreateChildForms() {
         const TRefTableInfo& t = RefTables[i];
         g_params = TChildFormParams();
         g_params.DB = MainDB();
-        g_params.TableName = Latin1(t.TableName);
-        g_params.ItemsIdCol = Latin1(t.ItemsIdCol);
-        g_params.ValuesIdCol = Latin1(t.ValuesIdCol);
-        g_params.DocsIdCol = Latin1(t.DocsIdCol);
+        g_params.TableName = RefTableText(t.TableName);
+        g_params.ItemsIdCol = RefTableText(t.ItemsIdCol);
+        g_params.ValuesIdCol = RefTableText(t.ValuesIdCol);
+        g_params.DocsIdCol = RefTableText(t.DocsIdCol);
         CreateChildInTab(t.IsRates ? PageFactory<TPgRates>() : PageFactory<TPgRefTbl>(),
-                         PageControl1, &g_params, 0, Latin1(t.TabCaption));
+                         PageControl1, &g_params, 0, RefTableText(t.TabCaption));
     }
     PageControl1->setCurrentIndex(0);
     SyncActivePage();

@@ -50,8 +50,8 @@ TPgImportRefs::TPgImportRefs(QWidget* owner, void* params) : TPgCtrlChildForm(ow
                                         &chkLocations,   &chkOwners,         &chkSubCategories,
                                         &chkValEscRates, &chkValEscTypes,    &chkValTypes};
     for (int i = 0; i < RefTableCount; ++i) {
-        auto* box = new QCheckBox(Latin1(RefTables[i].CheckBoxCaption), this);
-        box->setObjectName(Latin1(RefTables[i].CheckBoxName));
+        auto* box = new QCheckBox(RefTableText(RefTables[i].CheckBoxCaption), this);
+        box->setObjectName(RefTableText(RefTables[i].CheckBoxName));
         box->setChecked(true);
         connect(box, &QCheckBox::clicked, this, &TPgImportRefs::chkClick);
         *boxes[i] = box;

@@ -22,7 +22,7 @@ QString MakeImportSQL(const TImportChoice& checked) {
     for (int i = 0; i < RefTableCount; ++i) {
         if (!checked[static_cast<size_t>(i)])
             continue;
-        const QString table = Latin1(RefTables[i].TableName);
+        const QString table = RefTableText(RefTables[i].TableName);
         if (RefTables[i].IsRates)
             sql += QStringLiteral(
                        "INSERT OR REPLACE INTO tblVALESCRATES (id, valesctype_id, year, "
@@ -76,14 +76,14 @@ QList<TImportLoss> TRefImport::CodesInUseLost(const TImportChoice& checked) {
         // Who refers to the table's IDs (one column at most per table).
         QString users;
         if (*t.ItemsIdCol)
-            users = QStringLiteral("tblITEMS X WHERE X.") + Latin1(t.ItemsIdCol);
+            users = QStringLiteral("tblITEMS X WHERE X.") + RefTableText(t.ItemsIdCol);
         else if (*t.ValuesIdCol)
-            users = QStringLiteral("tblVALUES X WHERE X.") + Latin1(t.ValuesIdCol);
+            users = QStringLiteral("tblVALUES X WHERE X.") + RefTableText(t.ValuesIdCol);
         else if (*t.DocsIdCol)
-            users = QStringLiteral("tblDOCUMENTS X WHERE X.") + Latin1(t.DocsIdCol);
+            users = QStringLiteral("tblDOCUMENTS X WHERE X.") + RefTableText(t.DocsIdCol);
         if (users.isEmpty())
             continue;
-        const QString table = Latin1(t.TableName);
+        const QString table = RefTableText(t.TableName);
         const std::unique_ptr<TSQLite3Statement> count(m_db->Prepare(
             QStringLiteral("SELECT COUNT() FROM main.") + table +
             QStringLiteral(" C WHERE EXISTS (SELECT 1 FROM DB2.") + table +
@@ -95,7 +95,7 @@ QList<TImportLoss> TRefImport::CodesInUseLost(const TImportChoice& checked) {
         if (rc != SQLITE_ROW)
             m_db->Check(rc);
         if (const qint64 n = count->ColumnInt64(0); n > 0)
-            losses << TImportLoss{Latin1(t.CheckBoxCaption), n};
+            losses << TImportLoss{RefTableText(t.CheckBoxCaption), n};
     }
     return losses;
 }

@@ -17,6 +17,6 @@ struct TRefTableInfo {
 constexpr int RefTableCount = 9;
 extern const TRefTableInfo RefTables[RefTableCount];
 
-inline QString Latin1(const char* text) {
+inline QString RefTableText(const char* text) {
     return QString::fromLatin1(text);
 }
