@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "controls/KGrid.h"
-#include "controls/korsColors.h"
 #include "controls/korsCursor.h"
 #include "shell/CommonDlgs.h"
 #include "shell/qivMessages.h"
