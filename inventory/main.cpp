@@ -1,11 +1,13 @@
 // QIV: starts the application; everything else lives in the libraries.
 #include "items/qivItemPages.h"
+#include "reftables/qivRefTablePages.h"
 #include "shell/qivStartup.h"
 #include "shell/qivmain.h"
 
 int main(int argc, char* argv[]) {
     return RunQiv(argc, argv, [] {
         RegisterItemPages();
+        RegisterRefTablePages();
         return new TqivMainForm;
     });
 }

@@ -1,0 +1,282 @@
+// The escalation rates tab on real inventory files: the type combo box and the chosen type that
+// outlives the page, new rates stored at once with the next year, the year and rate editors,
+// marks without checks, the refused duplicate year, failed writes, sorting by the numbers.
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QSplitter>
+#include <QtTest>
+
+#include "RefTablesTestKit.h"
+#include "reftables/DlgRefs.h"
+
+using namespace reftest;
+
+namespace {
+
+// Picks the type in the combo box as the user would.
+void Pick(TPgRates* rates, const QString& code) {
+    rates->cbb1->setCurrentIndex(rates->cbb1->findText(code));
+}
+
+// Opens the editor of a cell and gives its starting text, leaving it with Escape.
+QString EditorStartText(TKGrid* grid, int col, int row) {
+    grid->FocusCell(col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(grid->Editor());
+    const QString text = editor ? editor->text() : QStringLiteral("<no editor>");
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_Escape);
+    return text;
+}
+
+}  // namespace
+
+class TestRatesPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+
+    void showsTheRatesOfTheChosenType() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TPgRates* rates = d.Rates();
+        QCOMPARE(rates->lbl1->text(), QStringLiteral("Annual Escalaction Rates (%) for:"));
+        QVERIFY(rates->lbl1->font().bold());
+        QVERIFY(rates->findChild<QSplitter*>(QStringLiteral("Splitter1")));
+        QStringList codes;
+        for (int i = 0; i < rates->cbb1->count(); ++i) codes << rates->cbb1->itemText(i);
+        QCOMPARE(codes, QStringList({"!_NS", "ANTIQUE", "ART", "CARS"}));
+        QCOMPARE(rates->cbb1->maxVisibleItems(), 12);
+        // A new page starts at the first type.
+        QCOMPARE(rates->cbb1->currentIndex(), 0);
+        QCOMPARE(SelectedValEscTypeIndex, 0);
+        QCOMPARE(SelectedValEscTypeId, qint64(1));
+        TKGrid* grid = rates->Grid1;
+        QCOMPARE(grid->RowCount(), 1);
+        QCOMPARE(grid->CellText(1, 0), QStringLiteral("YEAR"));
+        QCOMPARE(grid->CellText(2, 0), QStringLiteral("RATE(%)"));
+        QCOMPARE(grid->ColAlignment(1), halRight);
+        QCOMPARE(grid->ColAlignment(2), halRight);
+        QCOMPARE(grid->DfltFmtStr4FmtFlt(), QStringLiteral("0.00"));
+        Pick(rates, QStringLiteral("ART"));
+        QCOMPARE(SelectedValEscTypeIndex, 2);
+        QCOMPARE(SelectedValEscTypeId, qint64(3));
+        QCOMPARE(d.Column(tabRates, 1), QStringList({"2019", "2020"}));
+        QCOMPARE(d.Column(tabRates, 2), QStringList({"1.50", "2.50"}));
+        // The editor starts with the full value.
+        QCOMPARE(EditorStartText(grid, 2, 2), QStringLiteral("2.5"));
+        QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+    }
+
+    void aNewRateIsStoredAtOnceForTheNextYear() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TPgRates* rates = d.Rates();
+        Pick(rates, QStringLiteral("ART"));
+        d.Command(qivmsg::RowAdd);
+        const qint64 added = MainDB()->LastInsertRowId();
+        QCOMPARE(Text(d.File, QStringLiteral("SELECT VALESCTYPE_ID, YEAR, RATE FROM "
+                                             "tblVALESCRATES WHERE ID = %1")
+                                  .arg(added)),
+                 QStringLiteral("3|2021|0.0"));
+        const int row = d.RowOf(tabRates, added);
+        QCOMPARE(rates->Grid1->CellText(1, row), QStringLiteral("2021"));
+        QCOMPARE(rates->Grid1->CellText(2, row), QStringLiteral("0.00"));
+        QVERIFY(rates->NoUnsavedChanges);
+        // A type without rates starts at the current year.
+        Pick(rates, QStringLiteral("CARS"));
+        d.Command(qivmsg::RowAdd);
+        QCOMPARE(Text(d.File, "SELECT YEAR FROM tblVALESCRATES WHERE VALESCTYPE_ID = 4"),
+                 QString::number(QDate::currentDate().year()));
+        QCOMPARE(d.Column(tabRates, 1),
+                 QStringList({QString::number(QDate::currentDate().year())}));
+        QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+    }
+
+    void yearAndRateEditors() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TPgRates* rates = d.Rates();
+        Pick(rates, QStringLiteral("ART"));
+        TKGrid* grid = rates->Grid1;
+        // Four digits at most, nothing but digits.
+        QVERIFY(TypeInCell(grid, 1, 2, QStringLiteral("2x0225")));
+        QCOMPARE(grid->CellText(1, 2), QStringLiteral("2022"));
+        QVERIFY(grid->RowModified(2));
+        QVERIFY(TypeInCell(grid, 2, 1, QStringLiteral("3.25")));
+        QCOMPARE(grid->CellText(2, 1), QStringLiteral("3.25"));
+        // An empty year is no number: the year stays and the Error box says why.
+        QVERIFY(TypeInCell(grid, 1, 1, QString()));
+        QTRY_COMPARE(d.Env.Dialogs.MessageTexts(),
+                     QStringList({"'' is not a valid integer value"}));
+        QCOMPARE(grid->CellText(1, 1), QStringLiteral("2019"));
+        d.Env.Dialogs.Clear();
+        d.Command(qivmsg::Save);
+        QCOMPARE(Rows(d.File,
+                      "SELECT YEAR, RATE FROM tblVALESCRATES WHERE VALESCTYPE_ID = 3 "
+                      "ORDER BY ID"),
+                 QStringList({"2019|3.25", "2022|2.5"}));
+        QVERIFY(rates->NoUnsavedChanges);
+        QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+    }
+
+    void ratesAreMarkedWithoutChecks() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TPgRates* rates = d.Rates();
+        // The reserved type's rates are like any other's.
+        d.Command(qivmsg::RowAdd);
+        QVERIFY(TypeInCell(rates->Grid1, 2, 1, QStringLiteral("7")));
+        d.Command(qivmsg::Save);
+        QCOMPARE(Text(d.File, "SELECT RATE FROM tblVALESCRATES WHERE VALESCTYPE_ID = 1"),
+                 QStringLiteral("7.0"));
+        Pick(rates, QStringLiteral("ANTIQUE"));
+        rates->Grid1->FocusCell(1, 1);
+        d.Command(qivmsg::RowDelete);
+        QVERIFY(rates->Grid1->RowDeleted(1));
+        QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+        d.Command(qivmsg::Save);
+        QCOMPARE(rates->Grid1->RowCount(), 1);
+        QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblVALESCRATES WHERE VALESCTYPE_ID = 2"),
+                 QStringLiteral("0"));
+    }
+
+    void aSecondRateForTheSameYearIsRefused() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TPgRates* rates = d.Rates();
+        Pick(rates, QStringLiteral("ART"));
+        TKGrid* grid = rates->Grid1;
+        QVERIFY(TypeInCell(grid, 1, 2, QStringLiteral("2019")));
+        d.Command(qivmsg::Save);
+        QCOMPARE(d.Env.Dialogs.MessageTexts(),
+                 QStringList({"This escalation type already has a rate for the year "
+                              "2019.\r\n\r\nUpdate not saved."}));
+        QCOMPARE(Rows(d.File,
+                      "SELECT YEAR FROM tblVALESCRATES WHERE VALESCTYPE_ID = 3 ORDER BY "
+                      "YEAR"),
+                 QStringList({"2019", "2020"}));
+        QVERIFY(grid->RowModified(2));
+        QVERIFY(!rates->NoUnsavedChanges);
+        // The same year for another type is fine, and so is the year a deleted rate gives up
+        // in the same save.
+        grid->FocusCell(1, 1);
+        d.Command(qivmsg::RowDelete);
+        d.Env.Dialogs.Clear();
+        d.Command(qivmsg::Save);
+        QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+        QCOMPARE(Rows(d.File, "SELECT ID, YEAR FROM tblVALESCRATES WHERE VALESCTYPE_ID = 3"),
+                 QStringList({"2|2019"}));
+        QVERIFY(rates->NoUnsavedChanges);
+    }
+
+    void failedRateWritesAreReported() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TPgRates* rates = d.Rates();
+        Pick(rates, QStringLiteral("ART"));
+        Execute(d.File, QStringLiteral(
+                            "CREATE TRIGGER noupdate BEFORE UPDATE ON tblVALESCRATES BEGIN SELECT "
+                            "RAISE(ABORT, 'rates are frozen'); END;"
+                            "CREATE TRIGGER noinsert BEFORE INSERT ON tblVALESCRATES BEGIN SELECT "
+                            "RAISE(ABORT, 'no new rates'); END;"));
+        // An update used to fail silently.
+        QVERIFY(TypeInCell(rates->Grid1, 2, 2, QStringLiteral("9")));
+        d.Command(qivmsg::Save);
+        QCOMPARE(d.Env.Dialogs.MessageTexts(),
+                 QStringList({"The rate for 2020 was not saved.\r\n\r\nrates are frozen"}));
+        QCOMPARE(d.Env.Dialogs.Messages[0].Type, mtError);
+        QVERIFY(rates->Grid1->RowModified(2));
+        QVERIFY(!rates->NoUnsavedChanges);
+        // A new row used to stay with ID 0 and vanish.
+        d.Env.Dialogs.Clear();
+        d.Command(qivmsg::RowAdd);
+        QCOMPARE(d.Env.Dialogs.MessageTexts(),
+                 QStringList({"The new row could not be stored.\r\n\r\nno new rates"}));
+        QCOMPARE(d.IDs(tabRates), QList<qint64>({1, 2}));
+    }
+
+    void answeringNoKeepsTheTypeShown() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TPgRates* rates = d.Rates();
+        Pick(rates, QStringLiteral("ART"));
+        QVERIFY(TypeInCell(rates->Grid1, 2, 1, QStringLiteral("5")));
+        // No: the combo box goes back to the type the grid shows (it used to show the new one
+        // while the grid kept the old rates).
+        d.Env.Dialogs.MessageAnswers.enqueue(mrNo);
+        Pick(rates, QStringLiteral("CARS"));
+        QCOMPARE(d.Env.Dialogs.MessageTexts(), QStringList({"Saved changes?"}));
+        QCOMPARE(d.Env.Dialogs.Messages[0].Buttons, QList<int>({mrYes, mrNo}));
+        QCOMPARE(d.Env.Dialogs.Messages[0].DefaultResult, int(mrYes));
+        QCOMPARE(rates->cbb1->currentText(), QStringLiteral("ART"));
+        QCOMPARE(SelectedValEscTypeId, qint64(3));
+        QCOMPARE(d.Column(tabRates, 1), QStringList({"2019", "2020"}));
+        QVERIFY(rates->Grid1->RowModified(1));
+        // New rows still go to the type shown.
+        d.Command(qivmsg::RowAdd);
+        QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblVALESCRATES WHERE VALESCTYPE_ID = 3"),
+                 QStringLiteral("3"));
+        // Yes saves, then shows the new type.
+        d.Env.Dialogs.Clear();
+        d.Env.Dialogs.MessageAnswers.enqueue(mrYes);
+        Pick(rates, QStringLiteral("CARS"));
+        QCOMPARE(Text(d.File, "SELECT RATE FROM tblVALESCRATES WHERE ID = 1"),
+                 QStringLiteral("5.0"));
+        QCOMPARE(SelectedValEscTypeId, qint64(4));
+        QCOMPARE(rates->Grid1->RowCount(), 1);
+    }
+
+    void theChosenTypeOutlivesThePageAndFollowsItsID() {
+        {
+            TRefDialog d;
+            d.Activate(tabRates);
+            Pick(d.Rates(), QStringLiteral("ART"));
+            // A new type that sorts first moves ART down the list: the tab comes back on ART.
+            d.Activate(tabValEscTypes);
+            d.Command(qivmsg::RowAdd);
+            d.Activate(tabRates);
+            TPgRates* rates = d.Rates();
+            QCOMPARE(rates->cbb1->count(), 5);
+            QCOMPARE(rates->cbb1->currentText(), QStringLiteral("ART"));
+            QCOMPARE(SelectedValEscTypeIndex, 3);
+            QCOMPARE(SelectedValEscTypeId, qint64(3));
+            QCOMPARE(d.Column(tabRates, 1), QStringList({"2019", "2020"}));
+            // A type that is gone gives way to the first one.
+            Pick(rates, QStringLiteral("CARS"));
+            d.Activate(tabValEscTypes);
+            d.Grid(tabValEscTypes)->FocusCell(1, d.RowOf(tabValEscTypes, 4));
+            d.Command(qivmsg::RowDelete);
+            d.Command(qivmsg::Save);
+            d.Activate(tabRates);
+            QCOMPARE(rates->cbb1->currentIndex(), 0);
+            QCOMPARE(SelectedValEscTypeId, rates->cbb1->itemData(0).toLongLong());
+            QCOMPARE(rates->Grid1->RowCount(), 1);
+            Pick(rates, QStringLiteral("ANTIQUE"));
+        }
+        // The choice outlives the dialog; a new page starts again at the first type.
+        QCOMPARE(SelectedValEscTypeId, qint64(2));
+        TRefDialog again;
+        QCOMPARE(SelectedValEscTypeIndex, 0);
+        QCOMPARE(SelectedValEscTypeId, qint64(1));
+    }
+
+    void sortingByRateFollowsTheNumbers() {
+        TRefDialog d(QString::fromLatin1(kInventorySql) +
+                     QStringLiteral("INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) VALUES "
+                                    "(4, 2003, 10), (4, 2001, 9.5), (4, 2002, 100);"));
+        d.Activate(tabRates);
+        Pick(d.Rates(), QStringLiteral("CARS"));
+        TKGrid* grid = d.Rates()->Grid1;
+        ClickHeader(grid, 2);
+        QCOMPARE(d.Column(tabRates, 2), QStringList({"9.50", "10.00", "100.00"}));
+        ClickHeader(grid, 2);
+        QCOMPARE(d.Column(tabRates, 2), QStringList({"100.00", "10.00", "9.50"}));
+        ClickHeader(grid, 1);
+        QCOMPARE(d.Column(tabRates, 1), QStringList({"2001", "2002", "2003"}));
+    }
+};
+
+QTEST_MAIN(TestRatesPage)
+#include "tst_ratespage.moc"
