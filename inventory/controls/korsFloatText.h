@@ -6,16 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-// A text that is no number.
-class EConvertError : public std::runtime_error {
-public:
-    explicit EConvertError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString Message() const { return m_message; }
-
-private:
-    QString m_message;
-};
+#include "platform/EConvertError.h"
 
 // Reads a number written with "." or with the user's decimal separator (QLocale()).
 // Throws EConvertError("Str2Float: <text> is not a valid floating point string") on failure.

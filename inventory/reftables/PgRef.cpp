@@ -185,7 +185,7 @@ QWidget* TPgRefTbl::MainControl() {
 }
 
 void TPgRefTbl::FreeStatements() {
-    for (TRefStatement* s :
+    for (TPageStatement* s :
          {&m_countItemsStmt, &m_countValuesStmt, &m_countDocsStmt, &m_countRatesStmt, &m_deleteStmt,
           &m_insertStmt, &m_selectStmt, &m_updateStmt})
         s->Free();
@@ -519,7 +519,7 @@ void TPgRefTbl::AddRow() {
     EnableControls();
 }
 
-qint64 TPgRefTbl::Count(TRefStatement& statement, const QString& sql, qint64 id) {
+qint64 TPgRefTbl::Count(TPageStatement& statement, const QString& sql, qint64 id) {
     TSQLite3Statement* s = statement.Get(DB(), sql);
     s->BindInt64(1, id);
     qint64 n = 0;

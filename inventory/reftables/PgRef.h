@@ -6,8 +6,8 @@
 #include <QString>
 
 #include "controls/KGridTypes.h"
-#include "reftables/qivRefStmt.h"
 #include "shell/pgctrlchildfrm.h"
+#include "shell/qivPageStmt.h"
 #include "storage/qivTypes.h"
 
 class QToolBar;
@@ -125,25 +125,25 @@ protected:
     // Shows a conversion failure of an editor's text once the editor has gone.
     void ReportLater(const QString& message);
 
-    TRefStatement m_deleteStmt;
-    TRefStatement m_insertStmt;
-    TRefStatement m_selectStmt;
-    TRefStatement m_updateStmt;
+    TPageStatement m_deleteStmt;
+    TPageStatement m_insertStmt;
+    TPageStatement m_selectStmt;
+    TPageStatement m_updateStmt;
     bool m_fillDescr = true;
     QString m_lastError;  // SQLite's text of the last insert that failed
 
 private:
-    qint64 Count(TRefStatement& statement, const QString& sql, qint64 id);
+    qint64 Count(TPageStatement& statement, const QString& sql, qint64 id);
 
     TSQLite3Database* m_db = nullptr;
     QString m_tableName;
     QString m_itemsIdCol;
     QString m_valuesIdCol;
     QString m_docsIdCol;
-    TRefStatement m_countItemsStmt;
-    TRefStatement m_countValuesStmt;
-    TRefStatement m_countDocsStmt;
-    TRefStatement m_countRatesStmt;
+    TPageStatement m_countItemsStmt;
+    TPageStatement m_countValuesStmt;
+    TPageStatement m_countDocsStmt;
+    TPageStatement m_countRatesStmt;
     TRefTblCache m_cache;
 
     int m_sortCol = 0;

@@ -61,5 +61,5 @@ private:
     qint64 RateOfYear(qint64 typeId, qint64 year, qint64 exceptId);
 
     TValEscRatesCache m_rates;
-    TRefStatement m_yearStmt;
+    TPageStatement m_yearStmt;
 };

@@ -30,3 +30,11 @@ QString LastErrorMessage(TSQLite3Database* db) {
         return QString();
     return QString::fromUtf8(sqlite3_errmsg(db->Handle()));
 }
+
+bool StepDone(TSQLite3Statement* statement, QString* message) {
+    const bool done = statement->Step() == SQLITE_DONE;
+    if (!done && message)
+        *message = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement->Handle())));
+    statement->Reset();
+    return done;
+}

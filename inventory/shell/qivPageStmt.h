@@ -29,3 +29,7 @@ private:
 
 // SQLite's message for the last failure on db ("" without a connection).
 QString LastErrorMessage(TSQLite3Database* db);
+
+// Steps a write statement; true when SQLite reports done. The statement is reset either way and
+// message (when given) receives SQLite's text of a failure.
+bool StepDone(TSQLite3Statement* statement, QString* message = nullptr);

@@ -54,14 +54,6 @@ void LoadList(TSQLite3Database* db, TRefList& list, const QString& table) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-EConvertError::EConvertError(const QString& message)
-    : m_message(message), m_utf8(message.toUtf8()) {}
-
-const char* EConvertError::what() const noexcept {
-    return m_utf8.constData();
-}
-
-// ---------------------------------------------------------------------------------------------
 void InitStorage() {
     sqlite3_initialize();
     MainDB();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <exception>
 
+#include "platform/EConvertError.h"
 #include "storage/korsSQLite3Wrap.h"
 #include "storage/qivRefList.h"
 
@@ -16,18 +17,6 @@
 inline const QString InventoryDBVersion = QStringLiteral("2");
 // The program name an inventory file carries (APP_NAME, compared upper-cased).
 inline const QString InventoryAppName = QStringLiteral("QIV");
-
-// A text that should hold a number and does not ("'x' is not a valid integer value").
-class EConvertError : public std::exception {
-public:
-    explicit EConvertError(const QString& message);
-    const char* what() const noexcept override;
-    const QString& Message() const { return m_message; }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
-};
 
 // ---- Program start and end ------------------------------------------------------------------
 // Initialises SQLite and creates the main connection (not connected).
