@@ -116,7 +116,7 @@ void ReleaseInstanceLock() {
 }
 
 QString SystemVersionLabel() {
-    return QStringLiteral("Linux Version:");
+    return QStringLiteral("OS Version:");
 }
 
 QString SystemVersionText() {
