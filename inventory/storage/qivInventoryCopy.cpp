@@ -121,7 +121,10 @@ struct TFolderCopy {
         }
         for (const QString& name : PlainFiles(Source)) {
             const QString from = Source + QLatin1Char('/') + name;
-            if (!QFile::copy(from, Staging + QLatin1Char('/') + name))
+            // A folder of that name in the target would refuse the file when it is moved in.
+            const QFileInfo there(Target + QLatin1Char('/') + name);
+            if ((there.exists() && !there.isFile()) ||
+                !QFile::copy(from, Staging + QLatin1Char('/') + name))
                 return CouldNotCopy(from);
         }
         return QString();
