@@ -133,6 +133,11 @@ void TPgPrefGen::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TPgPrefGen::TransferDataToForm() {
+    TPgCtrlChildForm::TransferDataToForm();
+    EnableControls();
+}
+
 void TPgPrefGen::FormTransferDataToForm() {
     if (!m_rec)
         return;

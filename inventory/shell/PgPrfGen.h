@@ -32,6 +32,10 @@ public:
     QLabel* lbl3;
     QSpinBox* seMruMaxItems;
 
+    // Shows the record, then lets the controls follow their switches (which the framework holds
+    // back while the values are being shown).
+    void TransferDataToForm() override;
+
 protected:
     void FormTransferDataToForm();
     void FormTransferDataFromForm();

@@ -127,6 +127,11 @@ void TPgPrefGrd::PickColour(TkorColorBox* box) {
         box->SetSelected(colour);
 }
 
+void TPgPrefGrd::TransferDataToForm() {
+    TPgCtrlChildForm::TransferDataToForm();
+    EnableControls();
+}
+
 void TPgPrefGrd::FormTransferDataToForm() {
     if (!m_rec)
         return;

@@ -33,6 +33,10 @@ public:
     void btnColor2Click() { PickColour(clrbx2); }
     void btnColor3Click() { PickColour(clrbx3); }
 
+    // Shows the record, then lets the controls follow their switches (which the framework holds
+    // back while the values are being shown).
+    void TransferDataToForm() override;
+
 protected:
     void FormTransferDataToForm();
     void FormTransferDataFromForm();
