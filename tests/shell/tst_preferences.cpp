@@ -10,6 +10,7 @@
 #include "controls/korsColorBox.h"
 #include "items/ItemsTestKit.h"
 #include "shell/DlgPrf.h"
+#include "shell/PgInfo.h"
 #include "shell/PgPrfGen.h"
 #include "shell/PgPrfGrd.h"
 #include "shell/korIniFile.h"
@@ -211,13 +212,9 @@ private Q_SLOTS:
         TPrefsWindow w;
         w.Open(MakeInventory(w.Env.Path(QStringLiteral("Home.db3"))));
         w.Main->actInfo->trigger();
-        auto* grid =
-            w.Main->findChild<TKGrid*>(QStringLiteral("Grid1"), Qt::FindChildrenRecursively);
-        TKGrid* info = nullptr;
-        for (TKGrid* g : w.Main->findChildren<TKGrid*>())
-            if (g->parent() && g->parent()->objectName() == QLatin1String("PgAppInfo"))
-                info = g;
-        QVERIFY(grid && info);
+        auto* page = w.Main->findChild<TPgAppInfo*>();
+        QVERIFY(page);
+        TKGrid* info = page->Grid1;
         QVERIFY(info->Options() & goHorzLine);
         QVERIFY(w.Run([&](QWidget* dialog) {
             Box(dialog, QStringLiteral("chkShowGridLinesHorizontal"))->click();
