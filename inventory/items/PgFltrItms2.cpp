@@ -294,6 +294,11 @@ void TPgFltrItems2::FormEnableControls() {
         c.Combo->setEnabled(chkFilterByNot->isChecked() && c.Radio->isChecked());
 }
 
+void TPgFltrItems2::TransferDataToForm() {
+    TPgCtrlChildForm::TransferDataToForm();
+    EnableControls();
+}
+
 void TPgFltrItems2::FormTransferDataToForm() {
     ShowStoredChoices();
 }
