@@ -19,6 +19,13 @@ namespace {
 constexpr int kColumns = 4;
 constexpr int kComboRows = 16;
 
+// Hands a choice's controls to the page's named members.
+template <class TChoice>
+void Expose(const TChoice& choice, QRadioButton*& radio, QComboBox*& combo) {
+    radio = choice.Radio;
+    combo = choice.Combo;
+}
+
 void SetBold(QWidget* w) {
     QFont bold = w->font();
     bold.setBold(true);
@@ -109,13 +116,13 @@ TPgFltrItems2::TPgFltrItems2(QWidget* owner, void* params) : TPgCtrlChildForm(ow
                    QStringLiteral("VAL_TYPE ="), &p.Filter_b_FilterByValType,
                    &p.Filter_ValTypeIndex, TFilterCode::ValType, ValTypesList(), true),
     };
-    rbCategory = m_by[0].Radio, cbbCat = m_by[0].Combo;
-    rbCONDITION = m_by[1].Radio, cbbCONDITION = m_by[1].Combo;
-    rbSubCat = m_by[2].Radio, cbbSubCat = m_by[2].Combo;
-    rbLocation = m_by[3].Radio, cbbLocation = m_by[3].Combo;
-    rbOwner = m_by[4].Radio, cbbOwner = m_by[4].Combo;
-    rbValEscType = m_by[5].Radio, cbbValEscType = m_by[5].Combo;
-    rbValType = m_by[6].Radio, cbbValType = m_by[6].Combo;
+    Expose(m_by[0], rbCategory, cbbCat);
+    Expose(m_by[1], rbCONDITION, cbbCONDITION);
+    Expose(m_by[2], rbSubCat, cbbSubCat);
+    Expose(m_by[3], rbLocation, cbbLocation);
+    Expose(m_by[4], rbOwner, cbbOwner);
+    Expose(m_by[5], rbValEscType, cbbValEscType);
+    Expose(m_by[6], rbValType, cbbValType);
     BuildCodeGroup(grp02, m_by);
     page->addWidget(chkFilterBy);
     page->addWidget(grp02);
@@ -150,13 +157,13 @@ TPgFltrItems2::TPgFltrItems2(QWidget* owner, void* params) : TPgCtrlChildForm(ow
                    QStringLiteral("VAL_TYPE ="), &p.Filter_b_FilterByValTypeNot,
                    &p.Filter_ValTypeNotIndex, TFilterCode::ValType, ValTypesList(), true),
     };
-    rbCategoryNot = m_not[0].Radio, cbbCatNot = m_not[0].Combo;
-    rbCONDITIONNot = m_not[1].Radio, cbbConditionNot = m_not[1].Combo;
-    rbSubCatNot = m_not[2].Radio, cbbSubCatNot = m_not[2].Combo;
-    rbLocationNot = m_not[3].Radio, cbbLocationNot = m_not[3].Combo;
-    rbOwnerNot = m_not[4].Radio, cbbOwnerNot = m_not[4].Combo;
-    rbValEscTypeNot = m_not[5].Radio, cbbValEscTypeNot = m_not[5].Combo;
-    rbValTypeNot = m_not[6].Radio, cbbValTypeNot = m_not[6].Combo;
+    Expose(m_not[0], rbCategoryNot, cbbCatNot);
+    Expose(m_not[1], rbCONDITIONNot, cbbConditionNot);
+    Expose(m_not[2], rbSubCatNot, cbbSubCatNot);
+    Expose(m_not[3], rbLocationNot, cbbLocationNot);
+    Expose(m_not[4], rbOwnerNot, cbbOwnerNot);
+    Expose(m_not[5], rbValEscTypeNot, cbbValEscTypeNot);
+    Expose(m_not[6], rbValTypeNot, cbbValTypeNot);
     BuildCodeGroup(grp03, m_not);
     page->addWidget(chkFilterByNot);
     page->addWidget(grp03);
