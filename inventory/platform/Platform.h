@@ -58,7 +58,7 @@ bool ShellOpen(const QString& target);
 void SetShellOpenHandler(std::function<bool(const QString&)> handler);
 
 // ---- System facts -------------------------------------------------------------------------
-QString SystemVersionLabel();       // "Linux Version:" here
+QString SystemVersionLabel();       // "OS Version:" here ("MS Windows Version:" on Windows)
 QString SystemVersionText();        // e.g. "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"
 quint64 TotalPhysicalMemory();      // bytes, 0 when unknown
 quint64 AvailablePhysicalMemory();  // bytes, 0 when unknown
@@ -74,6 +74,25 @@ TExeBitness ExeBitness(const QString& file);
 QString ExeBitnessText(const QString& file);  // " [32 Bit]", " [64 Bit]", " [Unknown Bitness]"
 // The SQLite library file actually loaded (the program itself when SQLite is linked in).
 QString SQLiteLibraryFile();
+
+// The distribution from os-release text: PRETTY_NAME, else NAME and VERSION (or VERSION_ID);
+// empty when none is given.
+QString OsReleaseName(const QByteArray& osRelease);
+// The processor model from /proc/cpuinfo text ("model name", or "Hardware" / "cpu" / "Processor"
+// on other architectures); empty when none is given.
+QString CpuModelName(const QByteArray& cpuInfo);
+QString OSNameText();         // OsReleaseName of /etc/os-release (or /usr/lib/os-release)
+QString KernelVersionText();  // e.g. "Linux 6.1.0-18-amd64", empty when unknown
+QString CPUModelText();       // CpuModelName of /proc/cpuinfo
+
+// ---- Files --------------------------------------------------------------------------------
+// True when both paths name one existing file or folder: links, "..", and letter case on file
+// systems that ignore it all lead to the same file. False when either does not exist.
+bool SameFile(const QString& a, const QString& b);
+// Puts `from` in the place of `to` in one step (an existing `to` is replaced, never half
+// written). Both must be on one file system. On failure `to` is unchanged and error (when
+// given) holds the system's reason.
+bool ReplaceFile(const QString& from, const QString& to, QString* error = nullptr);
 
 // ---- Version strings inside the executable ------------------------------------------------
 // The program carries a NUL-terminated marker "QIV-VERSION-INFO:" followed by "Key=Value;"

@@ -161,7 +161,7 @@ bool OtherInstancesRunning(const QString& name) {
 }
 
 QString SystemVersionLabel() {
-    return QStringLiteral("Linux Version:");
+    return QStringLiteral("OS Version:");
 }
 
 QString SystemVersionText() {

@@ -27,6 +27,7 @@
 #include "shell/qivSettings.h"
 #include "shell/qivStartup.h"
 #include "storage/qivDB.h"
+#include "storage/qivMaintenance.h"
 
 namespace {
 
@@ -584,9 +585,12 @@ void TqivMainForm::Relayout() {
 }
 
 void TqivMainForm::actToolsDBVacuumExecute() {
-    TCursorGuard wait(TBusyCursor::DatabaseWait);
-    DropTablesLike(MainDB(), QStringLiteral("tblTEMP%"));
-    MainDB()->Execute(QStringLiteral("VACUUM"));
+    try {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        ConsolidateInventory(MainDB());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TqivMainForm::actToolsSynchronizeCategoriesExecute() {
@@ -594,11 +598,15 @@ void TqivMainForm::actToolsSynchronizeCategoriesExecute() {
                                   "lists?"),
                    mrYes) != mrYes)
         return;
-    TCursorGuard wait(TBusyCursor::DatabaseWait);
-    SynchronizeCategories(MainDB());
-    LoadCategories(MainDB());
-    LoadSubCategories(MainDB());
-    LoadReferenceLists(MainDB());
+    try {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        SynchronizeCategories(MainDB());
+        LoadCategories(MainDB());
+        LoadSubCategories(MainDB());
+        LoadReferenceLists(MainDB());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TqivMainForm::actHelpUplatchExecute() {

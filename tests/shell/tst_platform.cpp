@@ -202,7 +202,7 @@ private Q_SLOTS:
     }
 
     void systemFacts() {
-        QCOMPARE(platform::SystemVersionLabel(), QStringLiteral("Linux Version:"));
+        QCOMPARE(platform::SystemVersionLabel(), QStringLiteral("OS Version:"));
         const QString version = platform::SystemVersionText();
         QVERIFY(!version.isEmpty());
         QFile release(QStringLiteral("/proc/sys/kernel/osrelease"));
