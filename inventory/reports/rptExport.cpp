@@ -112,9 +112,8 @@ int ExportReport(const QStringList& arguments, QString& errors) {
     }
     TSQLite3Database db;
     try {
-        db.Open(inventory);
-        // The work tables are temp tables; everything else stays untouched.
-        db.Execute(QStringLiteral("PRAGMA query_only = ON;"));
+        // Read only: the work tables are temp tables, everything else stays untouched.
+        db.OpenReadOnly(inventory);
         LoadReferenceLists(&db);
         BuildFiltersFromLists(report->Params);
         if (args.Format == QLatin1String("csv")) {
