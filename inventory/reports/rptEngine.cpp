@@ -1,6 +1,7 @@
 #include "reports/rptEngine.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,6 +12,17 @@
 namespace {
 
 constexpr qreal FooterHeight = 40;
+
+// Metrics of the few fonts a report uses, made once: building them is far dearer than using them.
+const QFontMetricsF& Metrics(const QFont& font) {
+    // Kept to the end of the process: the font engines must not go after the application object.
+    static auto* cache = new QHash<QString, QFontMetricsF>;
+    const QString key = font.key();
+    auto it = cache->find(key);
+    if (it == cache->end())
+        it = cache->insert(key, QFontMetricsF(font));
+    return it.value();
+}
 
 QPageLayout LetterLayout() {
     return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
@@ -59,7 +71,7 @@ QFont RptFont(int pixelSize, bool bold, bool italic) {
 
 void TRptBand::AddText(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
                        Qt::Alignment align) {
-    const QFontMetricsF fm(font);
+    const QFontMetricsF& fm = Metrics(font);
     TRptElement e;
     e.Type = TRptElement::Text;
     e.Rect = QRectF(x, y, width, fm.height());
@@ -76,7 +88,7 @@ void TRptBand::AddText(qreal x, qreal y, qreal width, const QString& text, const
 }
 
 qreal TRptBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font) {
-    const QFontMetricsF fm(font);
+    const QFontMetricsF& fm = Metrics(font);
     QString value = text;
     value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const int flags = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
@@ -142,6 +154,7 @@ void TRptComposer::Add(const TRptBand& band, qreal keepWithNext) {
     TRptPage& page = m_doc.Pages.back();
     for (TRptElement e : band.Elements) {
         e.Rect.translate(TRptDocument::Margin, m_y);
+        e.Origin += QPointF(TRptDocument::Margin, m_y);
         page.Elements.push_back(std::move(e));
     }
     m_y += band.Height;
@@ -160,10 +173,11 @@ void TRptComposer::Finish(const QString& title, const QString& footer1B, const Q
                        Qt::AlignHCenter);
         footer.AddText(w / 2 + 50, 4, w / 2 - 50, printDate, font, Qt::AlignRight);
         if (!footer1B.isEmpty())
-            footer.AddText(0, 4 + QFontMetricsF(font).height(), w, footer1B, font);
+            footer.AddText(0, 4 + Metrics(font).height(), w, footer1B, font);
         const qreal top = TRptDocument::PageHeight - TRptDocument::Margin - FooterHeight + 4;
         for (TRptElement e : footer.Elements) {
             e.Rect.translate(TRptDocument::Margin, top);
+            e.Origin += QPointF(TRptDocument::Margin, top);
             m_doc.Pages[size_t(i)].Elements.push_back(std::move(e));
         }
     }
@@ -175,15 +189,30 @@ void RenderPage(QPainter& painter, const TRptDocument& document, int page) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    bool fontSet = false;
+    qreal penWidth = -1;
     for (const TRptElement& e : document.Pages[size_t(page)].Elements) {
         switch (e.Type) {
             case TRptElement::Text:
-                painter.setFont(e.Font);
-                painter.setPen(Qt::black);
-                painter.drawText(e.Rect, e.Flags, e.Value);
+                // State changes cost the PDF engine more than the text itself.
+                if (!fontSet || !(painter.font() == e.Font)) {
+                    painter.setFont(e.Font);
+                    fontSet = true;
+                }
+                if (penWidth != 0) {
+                    painter.setPen(Qt::black);
+                    penWidth = 0;
+                }
+                if (e.AtOrigin)
+                    painter.drawText(e.Origin, e.Value);
+                else
+                    painter.drawText(e.Rect, e.Flags, e.Value);
                 break;
             case TRptElement::Line:
-                painter.setPen(QPen(Qt::black, e.PenWidth));
+                if (penWidth != e.PenWidth) {
+                    painter.setPen(QPen(Qt::black, e.PenWidth));
+                    penWidth = e.PenWidth;
+                }
                 painter.drawLine(e.Rect.topLeft(), e.Rect.bottomRight());
                 break;
             case TRptElement::Image: {

@@ -26,6 +26,10 @@ struct TRptElement {
     int Flags = 0;  // Qt::Alignment | Qt::TextWordWrap
     qreal PenWidth = 1;
     qint64 ImageKey = -1;  // asked of the document's image source when painted; -1: no picture
+    // Single-line texts are painted at a point worked out when laid out (much faster than
+    // laying the text out again in its rectangle on every page painted).
+    QPointF Origin;
+    bool AtOrigin = false;
 };
 
 struct TRptPage {

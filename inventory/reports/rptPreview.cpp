@@ -1,8 +1,10 @@
 #include "reports/rptPreview.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 #include "controls/korsCursor.h"
@@ -98,7 +100,11 @@ bool PreviewReport(TReport& report, QWidget* parent) {
         QObject::connect(exportCsv, &QAction::triggered, &dialog,
                          [&report] { AskAndExportCsv(report, false); });
     }
-    dialog.resize(900, 1000);
+    // A page's height where the screen allows it, never taller than the screen.
+    QSize size(900, 1000);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    dialog.resize(size);
     dialog.exec();
     return true;
 }
