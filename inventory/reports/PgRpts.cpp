@@ -254,31 +254,29 @@ void TPgReports::PopulateComboBoxes() {
     const bool wasLoading = m_loading;
     m_loading = true;
     for (int c = 0; c < rcCodeCount; ++c) {
-        const QStringList codes = [c] {
-            QStringList upper;
-            for (const TRefEntry& e : RptCodeList(c)) upper << e.Code.toUpper();
-            return upper;
-        }();
-        for (QComboBox* combo : {cbbWith[size_t(c)], cbbNot[size_t(c)]}) {
-            const int index = combo->currentIndex();
+        QStringList codes;
+        for (const TRefEntry& e : RptCodeList(c)) codes << e.Code.toUpper();
+        for (const bool exclude : {false, true}) {
+            QComboBox* combo = (exclude ? cbbNot : cbbWith)[size_t(c)];
+            // The selected report's stored position wins: the lists may only now have been
+            // loaded (an inventory opened after the page).
+            const int index = SelectedReport
+                                  ? (exclude ? SelectedReport->Params.NotIndex
+                                             : SelectedReport->Params.WithIndex)[size_t(c)]
+                                  : combo->currentIndex();
             QStringList current;
             for (int i = 0; i < combo->count(); ++i) current << combo->itemText(i);
             if (current != codes) {
                 combo->clear();
                 combo->addItems(codes);
             }
-            combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
+            // No selection (or a position past the end): the first code.
+            combo->setCurrentIndex(index >= 0 && index < combo->count() ? index
+                                   : combo->count() > 0                 ? 0
+                                                                        : -1);
         }
     }
     m_loading = wasLoading;
-    // A combo box that had no selection now shows its first code: the report keeps that.
-    if (SelectedReport && !m_loading)
-        for (int c = 0; c < rcCodeCount; ++c) {
-            SelectedReport->Params.WithIndex[size_t(c)] =
-                std::max(0, cbbWith[size_t(c)]->currentIndex());
-            SelectedReport->Params.NotIndex[size_t(c)] =
-                std::max(0, cbbNot[size_t(c)]->currentIndex());
-        }
 }
 
 void TPgReports::lstRptsSelectionChange() {

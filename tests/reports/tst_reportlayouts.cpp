@@ -65,22 +65,6 @@ public:
     TSQLite3Database Db;
 };
 
-// The text printed to the right of a label on the same line ("" when the value is empty).
-QString RightOf(const TRptDocument& doc, int page, const QString& label) {
-    const auto& elements = doc.Pages[size_t(page)].Elements;
-    for (const TRptElement& l : elements) {
-        if (l.Type != TRptElement::Text || l.Value != label)
-            continue;
-        const TRptElement* best = nullptr;
-        for (const TRptElement& e : elements)
-            if (e.Type == TRptElement::Text && qAbs(e.Rect.top() - l.Rect.top()) < 0.5 &&
-                e.Rect.left() > l.Rect.left() && (!best || e.Rect.left() < best->Rect.left()))
-                best = &e;
-        return best ? best->Value : QStringLiteral("<none>");
-    }
-    return QStringLiteral("<no label>");
-}
-
 QString Money(double v) {
     return FormatMoney(v);
 }

@@ -36,6 +36,7 @@ const QString kItems = QStringLiteral(
 class TPageFixture {
 public:
     explicit TPageFixture(bool openInventory = true) {
+        ClearLists();
         ResetReportCatalogue();
         SelectedReport = nullptr;
         if (openInventory) {
@@ -55,7 +56,13 @@ public:
     }
     ~TPageFixture() {
         Page.reset();
-        LoadReferenceLists(nullptr);
+        ClearLists();
+    }
+    static void ClearLists() {
+        for (TRefList* list :
+             {&CategoriesList(), &ConditionsList(), &DocTypesList(), &LocationsList(),
+              &OwnersList(), &SubCategoriesList(), &ValEscTypesList(), &ValTypesList()})
+            list->Clear();
     }
     template <class T>
     T* Find(const QString& name) {
@@ -117,6 +124,7 @@ private Q_SLOTS:
     void noOwnerFilterKeepsTheReservedOwner();
     void previewWithoutInventoryShowsTheError();
     void descriptionSurvivesARestart();
+    void inventoryOpenedLaterKeepsStoredCodes();
 };
 
 void TestReportsPage::freshSettingsShowDefaults() {
@@ -357,6 +365,29 @@ void TestReportsPage::descriptionSurvivesARestart() {
         f.Choose("Full Details by Location - All");
         QVERIFY(!f.Find<QCheckBox>("chkIncludeFtr1B")->isChecked());
     }
+}
+
+void TestReportsPage::inventoryOpenedLaterKeepsStoredCodes() {
+    TPageFixture f(false);
+    f.Choose("Items & Values by Owner - All");
+    SelectedReport->Params.WithIndex[rcLocation] = 2;
+    SelectedReport->Params.NotIndex[rcOwner] = 9;  // past the end: the first code
+    QCOMPARE(f.Find<QComboBox>("cbbLocation")->count(), 0);
+    {
+        TSQLite3Database db;
+        MakeInventory(db, f.Env.Path("late.db3"), kItems);
+    }
+    QVERIFY(OpenInventory(MainDB(), f.Env.Path("late.db3")));
+    LoadReferenceLists(MainDB());
+    f.Page->NeedsDisplay = true;  // as the main window asks of its pages after an open
+    f.Page->UpdateForm();
+    QCOMPARE(f.Find<QComboBox>("cbbLocation")->currentText(), QString("GARAGE"));
+    QCOMPARE(f.Find<QComboBox>("cbbOwnerNot")->currentIndex(), 0);
+    QCOMPARE(SelectedReport->Params.WithIndex[rcLocation], 2);
+    f.Click("chkWith");
+    f.Click("rbLocation");
+    f.Page->GenerateRptFilter();
+    QCOMPARE(SelectedReport->Params.FilterSql, QString(" AND n.LOCATION_ID = 2"));
 }
 
 QTEST_MAIN(TestReportsPage)
