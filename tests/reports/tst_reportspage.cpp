@@ -20,7 +20,9 @@
 #include "reports/qivReportPages.h"
 #include "reports/rptCatalogue.h"
 #include "shell/korIniFile.h"
+#include "shell/pgctrlfrmext.h"
 #include "shell/qivSettings.h"
+#include "shell/qivmain.h"
 #include "storage/qivDB.h"
 
 using namespace rpttest;
@@ -87,18 +89,19 @@ public:
 };
 
 // Runs while the preview is up: records what it shows, runs more, and closes it.
-struct TPreviewProbe {
+// A QObject, so that its timers die with it when the preview never came.
+struct TPreviewProbe : QObject {
     int Pages = -1;
     QString Title;
     std::function<void(QPrintPreviewDialog*)> While;
     void Arm() {
-        QTimer::singleShot(0, [this] { Look(0); });
+        QTimer::singleShot(0, this, [this] { Look(0); });
     }
     void Look(int tries) {
         auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             if (tries < 200)
-                QTimer::singleShot(20, [this, tries] { Look(tries + 1); });
+                QTimer::singleShot(20, this, [this, tries] { Look(tries + 1); });
             return;
         }
         Title = dialog->windowTitle();
@@ -125,6 +128,7 @@ private Q_SLOTS:
     void previewWithoutInventoryShowsTheError();
     void descriptionSurvivesARestart();
     void inventoryOpenedLaterKeepsStoredCodes();
+    void mainWindowOpensTheReportsTab();
 };
 
 void TestReportsPage::freshSettingsShowDefaults() {
@@ -388,6 +392,33 @@ void TestReportsPage::inventoryOpenedLaterKeepsStoredCodes() {
     f.Click("rbLocation");
     f.Page->GenerateRptFilter();
     QCOMPARE(SelectedReport->Params.FilterSql, QString(" AND n.LOCATION_ID = 2"));
+}
+
+void TestReportsPage::mainWindowOpensTheReportsTab() {
+    TQivTestEnv env;
+    TPageFixture::ClearLists();
+    ResetReportCatalogue();
+    SelectedReport = nullptr;
+    {
+        TSQLite3Database db;
+        MakeInventory(db, env.Path("main.db3"), kItems);
+    }
+    QivPrefs.TabOpenOnStartRpts = false;
+    RegisterReportPages();
+    auto main = std::make_unique<TqivMainForm>();
+    main->show();
+    QVERIFY(main->OpenInventoryFile(env.Path("main.db3")));
+    QVERIFY(!main->findChild<TPgReports*>());
+    QAction* reports = MainFormAction("actRpts");
+    QVERIFY(reports && reports->isEnabled());
+    reports->trigger();
+    QTRY_VERIFY(main->findChild<TPgReports*>());
+    auto* page = main->findChild<TPgReports*>();
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->findChild<QComboBox*>("cbbCategory")->itemText(2), QString("TOOLS"));
+    QCOMPARE(page->findChild<QListWidget*>("lstRpts")->count(), 50);
+    main.reset();
+    TPageFixture::ClearLists();
 }
 
 QTEST_MAIN(TestReportsPage)
