@@ -44,11 +44,12 @@ struct TItemsContext {
     qreal Line = QFontMetricsF(RptFont(BodyPx)).height() + 2;
 };
 
-void AddHeading(TItemsContext& c, const QString& text, qreal indent) {
+// A sub-list's heading never ends a page alone: it asks for room for the first entry too.
+void AddHeading(TItemsContext& c, const QString& text, qreal indent, qreal firstEntry) {
     TRptBand band;
     band.AddText(indent, 2, c.W - indent, text, c.BoldItalic);
     band.Height += 1;
-    c.Composer.Add(band, c.Line);
+    c.Composer.Add(band, firstEntry);
 }
 
 // Documents of the concise and items-and-values layouts: one file name a line.
@@ -56,7 +57,7 @@ void AddDocumentNames(TItemsContext& c, qint64 itemId) {
     const std::vector<int>& rows = c.Docs.RowsOfItem(itemId);
     if (rows.empty())
         return;
-    AddHeading(c, QStringLiteral("Associated documents"), 60);
+    AddHeading(c, QStringLiteral("Associated documents"), 60, c.Line);
     for (int r : rows) {
         TRptBand band;
         band.AddText(80, 0, c.W - 80, c.Docs.Text(r, QStringLiteral("ORIG_FILENAME")), c.Body);
@@ -69,8 +70,8 @@ void AddPictureGrid(TItemsContext& c, qint64 itemId) {
     const std::vector<int>& rows = c.Images.RowsOfItem(itemId);
     if (rows.empty())
         return;
-    AddHeading(c, QStringLiteral("Associated images"), 60);
     const qreal column = (c.W - 60) / 4;
+    std::vector<TRptBand> lines;
     for (size_t i = 0; i < rows.size(); i += 4) {
         TRptBand band;
         for (size_t k = i; k < std::min(rows.size(), i + 4); ++k) {
@@ -80,8 +81,10 @@ void AddPictureGrid(TItemsContext& c, qint64 itemId) {
                           c.Images.Value(r, QStringLiteral("_ROWID")).toLongLong());
         }
         band.Height += 4;
-        c.Composer.Add(band);
+        lines.push_back(std::move(band));
     }
+    AddHeading(c, QStringLiteral("Associated images"), 60, lines.front().Height);
+    for (const TRptBand& band : lines) c.Composer.Add(band);
 }
 
 void AddGroupSummary(TItemsContext& c, const QString& group, double sum) {
@@ -257,18 +260,20 @@ void Valuations(TItemsContext& c, qint64 itemId) {
 void LabelledLine(TItemsContext& c, TRptBand& band, qreal x, qreal& y, const QString& label,
                   const QString& value, bool memo = false) {
     band.AddText(x, y, 110, label, c.Bold);
+    const qreal labelBottom = band.Elements.back().Rect.bottom();
     if (memo)
         band.AddMemo(x + 115, y, c.W - x - 115, value, c.Body);
     else
         band.AddText(x + 115, y, c.W - x - 115, value, c.Body);
-    y = band.Height;
+    // The next line goes under this one, not under a taller picture beside it.
+    y = std::max(labelBottom, band.Elements.back().Rect.bottom());
 }
 
 void Documents(TItemsContext& c, qint64 itemId) {
     const std::vector<int>& rows = c.Docs.RowsOfItem(itemId);
     if (rows.empty())
         return;
-    AddHeading(c, QStringLiteral("Associated documents"), 60);
+    std::vector<TRptBand> entries;
     for (int r : rows) {
         TRptBand band;
         qreal y = 1;
@@ -283,15 +288,17 @@ void Documents(TItemsContext& c, qint64 itemId) {
         LabelledLine(c, band, 60, y, QStringLiteral("Notes:"),
                      c.Docs.Text(r, QStringLiteral("NOTES")), true);
         band.Height += 4;
-        c.Composer.Add(band);
+        entries.push_back(std::move(band));
     }
+    AddHeading(c, QStringLiteral("Associated documents"), 60, entries.front().Height);
+    for (const TRptBand& band : entries) c.Composer.Add(band);
 }
 
 void Pictures(TItemsContext& c, qint64 itemId) {
     const std::vector<int>& rows = c.Images.RowsOfItem(itemId);
     if (rows.empty())
         return;
-    AddHeading(c, QStringLiteral("Associated images"), 60);
+    std::vector<TRptBand> entries;
     for (int r : rows) {
         TRptBand band;
         const QSizeF size = PictureSize(c.Images.Value(r, QStringLiteral("IMAGE")), 220);
@@ -308,8 +315,10 @@ void Pictures(TItemsContext& c, qint64 itemId) {
         LabelledLine(c, band, x, y, QStringLiteral("Notes:"),
                      c.Images.Text(r, QStringLiteral("NOTES")), true);
         band.Height += 6;
-        c.Composer.Add(band);
+        entries.push_back(std::move(band));
     }
+    AddHeading(c, QStringLiteral("Associated images"), 60, entries.front().Height);
+    for (const TRptBand& band : entries) c.Composer.Add(band);
 }
 
 TRptBand FullDetailsHeader(TItemsContext& c, const QString& group) {
@@ -334,8 +343,10 @@ void LoadTables(TItemsContext& c, TRptDocument& doc, bool valuations) {
 }
 
 // Runs the groups: header, the items with their sub-lists, the sub-total; then the grand total.
+// keep: the room a group header asks for below it (about one detail band).
 template <class THeader, class TDetail>
-void RunGroups(TItemsContext& c, const QString& idColumn, THeader header, TDetail detail) {
+void RunGroups(TItemsContext& c, const QString& idColumn, qreal keep, THeader header,
+               TDetail detail) {
     const QString groupColumn = c.Report.Def().GroupColumn;
     double grandTotal = 0;
     int row = 0;
@@ -345,7 +356,7 @@ void RunGroups(TItemsContext& c, const QString& idColumn, THeader header, TDetai
         const QVariant groupValue = c.Main.Value(row, groupColumn);
         const QString group = groupValue.toString();
         const TRptBand head = header(group);
-        c.Composer.Add(head, c.Line * 2);
+        c.Composer.Add(head, keep);
         c.Composer.SetRepeatHeader(head);
         double sum = 0;
         for (; row < c.Main.RowCount() && c.Main.Value(row, groupColumn) == groupValue; ++row) {
@@ -367,7 +378,7 @@ void LayoutItems(TSQLite3Database* db, const TReport& report, TRptDocument& doc,
     LoadTables(c, doc, false);
     const TOtherGroups other = OtherGroups(report);
     RunGroups(
-        c, kItemId, [&](const QString& group) { return ItemsHeader(c, group, other); },
+        c, kItemId, c.Line * 2, [&](const QString& group) { return ItemsHeader(c, group, other); },
         [&](int row, qint64 id) {
             ItemsDetail(c, row, other);
             AddDocumentNames(c, id);
@@ -380,7 +391,8 @@ void LayoutFullDetails(TSQLite3Database* db, const TReport& report, TRptDocument
     TItemsContext c{db, report, composer, {}, {}, {}, {}, composer.Width()};
     LoadTables(c, doc, true);
     RunGroups(
-        c, QStringLiteral("ID"), [&](const QString& group) { return FullDetailsHeader(c, group); },
+        c, QStringLiteral("ID"), c.Line * 13,
+        [&](const QString& group) { return FullDetailsHeader(c, group); },
         [&](int row, qint64 id) {
             ItemCard(c, row);
             Valuations(c, id);

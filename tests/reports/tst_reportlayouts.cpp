@@ -85,6 +85,7 @@ private Q_SLOTS:
     void emptyInventory();
     void pageNumbersOverManyPages();
     void picturesAndABrokenOneInThePdf();
+    void composerPageBreaks();
 };
 
 void TestReportLayouts::conciseGroupsAndTotals() {
@@ -355,6 +356,32 @@ void TestReportLayouts::picturesAndABrokenOneInThePdf() {
     // A folder that does not exist: an error and no file.
     QVERIFY(!WritePdf(doc, f.Env.Path("missing/out.pdf"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestReportLayouts::composerPageBreaks() {
+    TRptDocument doc;
+    TRptComposer composer(doc);
+    auto band = [](const QString& text, qreal height) {
+        TRptBand b;
+        b.AddText(0, 0, 100, text, RptFont(13));
+        b.Height = height;
+        return b;
+    };
+    // The body is 1056 - 2 * 75.6 - 40 = 864.8 high: eight bands of 100 leave 64.8.
+    for (int i = 0; i < 8; ++i) composer.Add(band(QString("row %1").arg(i), 100));
+    composer.Add(band("header", 20), 100);  // fits, but not with the room it asks for
+    composer.SetRepeatHeader(band("again", 30));
+    composer.Add(band("first", 100));
+    for (int i = 0; i < 8; ++i) composer.Add(band(QString("more %1").arg(i), 100));
+    composer.SetRepeatHeader(std::nullopt);
+    composer.Add(band("huge", 5000));  // taller than a page: a page of its own, no endless loop
+    composer.Add(band("after", 10));
+    composer.Finish("T", {}, "D");
+    QCOMPARE(int(doc.Pages.size()), 5);
+    QVERIFY(doc.PageText(1).startsWith("header\nfirst\nmore 0"));
+    QCOMPARE(doc.PageText(2), QString("again\nmore 7\nT\n3 / 5\nD"));
+    QVERIFY(doc.PageText(3).startsWith("huge\nT\n4 / 5"));
+    QCOMPARE(doc.PageText(4), QString("after\nT\n5 / 5\nD"));
 }
 
 QTEST_MAIN(TestReportLayouts)
