@@ -2,15 +2,21 @@
 #include "items/DlgFltrItms.h"
 #include "items/qivItemPages.h"
 #include "reftables/qivRefTablePages.h"
+#include "reports/qivReportPages.h"
+#include "reports/rptExport.h"
 #include "shell/qivShellDialogs.h"
 #include "shell/qivStartup.h"
 #include "shell/qivmain.h"
 
 int main(int argc, char* argv[]) {
+    // The report export runs without a window and without becoming a running instance.
+    if (IsExportReportCommand(argc, argv))
+        return RunExportReport(argc, argv);
     return RunQiv(argc, argv, [] {
         RegisterItemPages();
         RegisterItemsFilter();
         RegisterRefTablePages();
+        RegisterReportPages();
         RegisterShellDialogs();
         return new TqivMainForm;
     });

@@ -6,7 +6,7 @@ QIV_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlite3-dev libssl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2 poppler-utils
 )
 
 qiv_install_packages() {

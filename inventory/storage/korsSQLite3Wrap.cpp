@@ -30,6 +30,11 @@ void TSQLite3Database::Open(const QString& fileName) {
     Check(sqlite3_open(Utf8(fileName).constData(), &m_handle));
 }
 
+void TSQLite3Database::OpenReadOnly(const QString& fileName) {
+    Close();
+    Check(sqlite3_open_v2(Utf8(fileName).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr));
+}
+
 void TSQLite3Database::Close() {
     if (!m_handle)
         return;

@@ -32,6 +32,8 @@ public:
     // Closes first; the file is created when absent. A failed open keeps SQLite's handle until
     // the next Close.
     void Open(const QString& fileName);
+    // Opens an existing file that this connection will never write (its temp tables aside).
+    void OpenReadOnly(const QString& fileName);
     // Frees every statement still prepared on this database (last first), then disconnects.
     void Close();
     // One or several statements separated by semicolons, run in one call.

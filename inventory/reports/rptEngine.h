@@ -1,0 +1,105 @@
+#pragma once
+// A small banded report engine on QPainter. A layout fills bands (text, lines, pictures placed
+// relative to the band's top) and hands them to the composer, which flows them down the pages,
+// breaks pages where a band does not fit and repeats the current header band on a new page.
+// The result is a page model (plain elements per page) that tests read and that one renderer
+// paints on the preview, the printer or a PDF file alike.
+//
+// Coordinates are pixels of 1/96 inch from the paper's top-left corner; US Letter is 816 x 1056.
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+struct TRptElement {
+    enum Kind { Text, Line, Image };
+    Kind Type = Text;
+    QRectF Rect;  // a line runs from the top-left to the bottom-right corner
+    QString Value;
+    QFont Font;
+    int Flags = 0;  // Qt::Alignment | Qt::TextWordWrap
+    qreal PenWidth = 1;
+    qint64 ImageKey = -1;  // asked of the document's image source when painted; -1: no picture
+    // Single-line texts are painted at a point worked out when laid out (much faster than
+    // laying the text out again in its rectangle on every page painted).
+    QPointF Origin;
+    bool AtOrigin = false;
+};
+
+struct TRptPage {
+    std::vector<TRptElement> Elements;
+};
+
+class TRptDocument {
+public:
+    static constexpr qreal PageWidth = 816;
+    static constexpr qreal PageHeight = 1056;
+    // 20 mm on every side.
+    static constexpr qreal Margin = 20 / 25.4 * 96;
+
+    QString Title;
+    std::vector<TRptPage> Pages;
+    // Pictures are read when painted, so a long report never holds all of them in memory.
+    std::function<QImage(qint64)> ImageSource;
+
+    // The texts of a page, top to bottom and left to right, one element a line.
+    QString PageText(int page) const;
+    QString AllText() const;
+    int ImageCount() const;
+};
+
+// Fonts of the layouts: Arial (or the metric-compatible font the system substitutes) by pixel
+// size, so that measuring and painting agree on every device.
+QFont RptFont(int pixelSize, bool bold = false, bool italic = false);
+
+class TRptBand {
+public:
+    qreal Height = 0;
+    std::vector<TRptElement> Elements;
+
+    // One line, elided to the width; the band grows to hold it.
+    void AddText(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
+                 Qt::Alignment align = Qt::AlignLeft);
+    // Word-wrapped text; returns its height (the band grows to hold it).
+    qreal AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font);
+    void AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width = 1);
+    void AddImage(const QRectF& rect, qint64 key);
+    bool IsEmpty() const { return Elements.empty(); }
+};
+
+class TRptComposer {
+public:
+    explicit TRptComposer(TRptDocument& document);
+
+    qreal Width() const { return TRptDocument::PageWidth - 2 * TRptDocument::Margin; }
+    // Places the band on the current page, or on a new one (after the repeated header) when it
+    // does not fit. keepWithNext asks for that much room below the band as well, so that a
+    // header never ends a page alone.
+    void Add(const TRptBand& band, qreal keepWithNext = 0);
+    // The band printed at the top of every following page (none: std::nullopt).
+    void SetRepeatHeader(std::optional<TRptBand> band) { m_repeat = std::move(band); }
+    // Adds the footer to every page: the title at the left, "page / pages" in the centre, the
+    // print date at the right, and footer 1B under them when it is not empty.
+    void Finish(const QString& title, const QString& footer1B, const QString& printDate);
+
+private:
+    void NewPage();
+    qreal BodyBottom() const;
+    TRptDocument& m_doc;
+    qreal m_y = 0;
+    bool m_pageHasBands = false;
+    std::optional<TRptBand> m_repeat;
+};
+
+// Paints one page with the painter scaled so that one unit is 1/96 inch of the device.
+void RenderPage(QPainter& painter, const TRptDocument& document, int page);
+// Paints the pages (all, or the printer's page range) on a printer set to US Letter.
+void RenderToPrinter(const TRptDocument& document, QPrinter* printer);
+// Writes the document as a PDF file through a save file: a failure leaves no half file.
+bool WritePdf(const TRptDocument& document, const QString& fileName, QString* error = nullptr);

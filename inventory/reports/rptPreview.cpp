@@ -1,0 +1,110 @@
+#include "reports/rptPreview.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
+
+#include "controls/korsCursor.h"
+#include "reports/rptCatalogue.h"
+#include "reports/rptCsv.h"
+#include "reports/rptData.h"
+#include "reports/rptLayout.h"
+#include "shell/CommonDlgs.h"
+#include "storage/qivDB.h"
+
+namespace {
+
+// A file name for the report's output: its title without characters that file systems refuse.
+QString SuggestedName(const QString& title, const QString& extension) {
+    QString name = title;
+    for (QChar& c : name)
+        if (QStringLiteral("\\/:*?\"<>|&").contains(c))
+            c = QLatin1Char('_');
+    return name.simplified() + QLatin1Char('.') + extension;
+}
+
+QString CurrentFolder() {
+    return CurrentDBFolder();
+}
+
+}  // namespace
+
+bool AskAndSavePdf(const TRptDocument& document, QWidget*) {
+    QString file = CurrentFolder().isEmpty()
+                       ? SuggestedName(document.Title, QStringLiteral("pdf"))
+                       : CurrentFolder() + QLatin1Char('/') +
+                             SuggestedName(document.Title, QStringLiteral("pdf"));
+    if (!AskSaveFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)|*.pdf"),
+                     file))
+        return false;
+    QString error;
+    TCursorGuard busy;
+    if (!WritePdf(document, file, &error)) {
+        ShowError(QStringLiteral("The PDF file could not be written:\r\n") + file +
+                  QStringLiteral("\r\n") + error);
+        return false;
+    }
+    return true;
+}
+
+bool AskAndExportCsv(TReport& report, bool prepare) {
+    QString file = SuggestedName(report.Title(), QStringLiteral("csv"));
+    if (!CurrentFolder().isEmpty())
+        file = CurrentFolder() + QLatin1Char('/') + file;
+    if (!AskSaveFile(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)|*.csv"), file))
+        return false;
+    QString error;
+    try {
+        TCursorGuard busy;
+        if (prepare)
+            PrepareReportData(MainDB(), report);
+        if (WriteWorkTableCsv(MainDB(), WorkTableName(0), file, &error))
+            return true;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    ShowError(QStringLiteral("The CSV file could not be written:\r\n") + file +
+              QStringLiteral("\r\n") + error);
+    return false;
+}
+
+bool PreviewReport(TReport& report, QWidget* parent) {
+    TRptDocument document;
+    try {
+        TCursorGuard busy;
+        document = RunReport(MainDB(), report);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(report.Title());
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("RLPreview"));
+    dialog.setWindowTitle(report.Title());
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&document](QPrinter* target) { RenderToPrinter(document, target); });
+    if (auto* toolBar = dialog.findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        QAction* savePdf = toolBar->addAction(QStringLiteral("Save as PDF..."));
+        savePdf->setObjectName(QStringLiteral("actSavePdf"));
+        QObject::connect(savePdf, &QAction::triggered, &dialog,
+                         [&document, &dialog] { AskAndSavePdf(document, &dialog); });
+        QAction* exportCsv = toolBar->addAction(QStringLiteral("Export CSV..."));
+        exportCsv->setObjectName(QStringLiteral("actExportCsv"));
+        QObject::connect(exportCsv, &QAction::triggered, &dialog,
+                         [&report] { AskAndExportCsv(report, false); });
+    }
+    // A page's height where the screen allows it, never taller than the screen.
+    QSize size(900, 1000);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    dialog.resize(size);
+    dialog.exec();
+    return true;
+}

@@ -1,0 +1,212 @@
+// The command line export: a real QIV process writing a PDF and a CSV of a real inventory with
+// the report's stored parameters, the exit codes, and an inventory and settings file left as
+// they were.
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "reports/ReportsTestKit.h"
+#include "reports/rptCatalogue.h"
+#include "reports/rptExport.h"
+
+using namespace rpttest;
+
+namespace {
+
+const QString kItems = QStringLiteral(
+    "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, OWNER_ID) VALUES "
+    "(1, 'Hammer, claw', 2, 2), (2, 'Saw \"Pro\"', 2, 1), (3, 'Novel\nfirst edition', 3, 1);"
+    "INSERT INTO tblVALUES (ITEM_ID, VAL_DT, VALUE) VALUES (1, 2459000.5, 10.5), (2, "
+    "2459001.5, 20), (3, 2459002.5, 30);");
+
+QByteArray Hash(const QString& file) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString QivProgram() {
+    return QStringLiteral(QIV_BIN_DIR) + QStringLiteral("/QIV");
+}
+
+struct TRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+TRun RunQiv(const QStringList& args, const QString& ini) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QIV_INI", ini);
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(QivProgram(), args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Splits RFC 4180 text into rows of fields.
+QList<QStringList> ParseCsv(const QString& text) {
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text.at(i + 1) == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row << field;
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestReportExport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pdfAndCsvFromTheProgram();
+    void usageAndFailures_data();
+    void usageAndFailures();
+};
+
+void TestReportExport::pdfAndCsvFromTheProgram() {
+    if (!QFile::exists(QivProgram()))
+        QSKIP("the QIV program is not built");
+    TQivTestEnv env;
+    const QString file = env.Path("Home.db3");
+    TSQLite3Database open;  // QIV itself has the inventory open meanwhile
+    MakeInventory(open, file, kItems);
+    open.Execute("PRAGMA journal_mode=WAL;");
+    // Stored parameters of the first instance: a super-title and the "NO OWNER" flag.
+    const QByteArray settings =
+        "[1-frmReport030A]\r\nrptINCLUDE_SUPERTITLE=1\r\nrptSUPER_TITLE=Insurance "
+        "schedule\r\nrptAll=0\r\nrptNoOwner=1\r\n";
+    WriteTextFile(env.SettingsFile(), settings);
+    const QByteArray before = Hash(file);
+
+    const QString pdf = env.Path("out.pdf");
+    TRun run =
+        RunQiv({"--export-report", "frmReport030A", "--output", pdf, file}, env.SettingsFile());
+    QVERIFY2(run.Code == 0, qPrintable(run.Err));
+    QVERIFY(run.Err.isEmpty());
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (!pdftotext.isEmpty()) {
+        QProcess p;
+        p.start(pdftotext, {"-raw", pdf, "-"});
+        QVERIFY(p.waitForFinished(20000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* s :
+             {"Insurance schedule", "Concise: Items & Values by Category - All",
+              "Filtered by: NO OWNER", "Sub-Total for BOOKS", "GRAND TOTAL:", "1 / 1"})
+            QVERIFY2(text.contains(s), qPrintable(QString(s) + "\n" + text));
+        QVERIFY(!text.contains("Hammer"));
+    } else {
+        QVERIFY(QFile(pdf).size() > 1000);
+    }
+
+    // By title, as CSV (the format follows the file name).
+    const QString csv = env.Path("out.csv");
+    run = RunQiv({"--export-report", "Full Details by Owner - All", "--output", csv, file},
+                 env.SettingsFile());
+    QVERIFY2(run.Code == 0, qPrintable(run.Err));
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(f.readAll()));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].mid(0, 3), (QStringList{"ID", "DESCR", "CATEGORY"}));
+    QCOMPARE(rows[0].size(), 22);
+    QStringList descriptions;
+    for (int i = 1; i < rows.size(); ++i) descriptions << rows[i][1];
+    QCOMPARE(descriptions, (QStringList{"Novel\nfirst edition", "Saw \"Pro\"", "Hammer, claw"}));
+    QCOMPARE(rows[3][10], QString("10.5"));
+
+    // Nothing written into the inventory or the settings file, no instance counted.
+    open.Close();
+    QCOMPARE(Hash(file), before);
+    QFile ini(env.SettingsFile());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), settings);
+}
+
+void TestReportExport::usageAndFailures_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no output") << QStringList{"--export-report", "frmReport010", "INV"} << 2
+                               << "Usage: QIV --export-report";
+    QTest::newRow("unknown report")
+        << QStringList{"--export-report", "frmReport099", "--output", "OUT.pdf", "INV"} << 2
+        << "No report is named \"frmReport099\"";
+    QTest::newRow("bad format")
+        << QStringList{"--export-report", "frmReport010", "--output", "OUT.pdf",
+                       "--format",        "xls",          "INV"}
+        << 2 << "--format must be pdf or csv.";
+    QTest::newRow("two files") << QStringList{"--export-report", "frmReport010", "--output",
+                                              "OUT.pdf",         "INV",          "INV"}
+                               << 2 << "Only one inventory file";
+    QTest::newRow("not an inventory")
+        << QStringList{"--export-report", "frmReport010", "--output", "OUT.pdf", "TEXT"} << 1
+        << "is not a QIV inventory file";
+    QTest::newRow("missing file") << QStringList{"--export-report", "frmReport010", "--output",
+                                                 "OUT.pdf", "NONE"}
+                                  << 1 << "is not a QIV inventory file";
+    QTest::newRow("output folder missing")
+        << QStringList{"--export-report", "frmReport010", "--output", "NOFOLDER", "INV"} << 1
+        << "no/such/folder.pdf";
+}
+
+void TestReportExport::usageAndFailures() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    TQivTestEnv env;
+    {
+        TSQLite3Database db;
+        MakeInventory(db, env.Path("inv.db3"), kItems);
+    }
+    WriteTextFile(env.Path("text.db3"), "just text");
+    for (QString& a : args) {
+        a.replace("INV", env.Path("inv.db3"));
+        a.replace("TEXT", env.Path("text.db3"));
+        a.replace("NONE", env.Path("none.db3"));
+        a.replace("NOFOLDER", env.Path("no/such/folder.pdf"));
+        a.replace("OUT", env.Path("out"));
+    }
+    QString errors;
+    QCOMPARE(ExportReport(QStringList{"QIV"} + args, errors), code);
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QVERIFY(!QFile::exists(env.Path("out.pdf")));
+    QVERIFY(!QFile::exists(env.Path("no/such/folder.pdf")));
+}
+
+QTEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"

@@ -1,0 +1,388 @@
+// Report layouts: the page model and the PDF of real reports over a small inventory.
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "reports/ReportsTestKit.h"
+#include "reports/rptCatalogue.h"
+#include "reports/rptData.h"
+#include "reports/rptFormat.h"
+#include "reports/rptLayout.h"
+
+using namespace rpttest;
+
+namespace {
+
+QByteArray Bmp(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void AddImage(TSQLite3Database& db, int itemId, const QByteArray& bytes) {
+    std::unique_ptr<TSQLite3Statement> s(
+        db.Prepare("INSERT INTO tblIMAGES (ITEM_ID, DATE, DESCR, ORIG_FILENAME, IMAGE) VALUES (?, "
+                   "2460000.5, 'pic', 'pic.bmp', ?);"));
+    s->BindInt(1, itemId);
+    if (bytes.isNull())
+        s->BindNull(2);
+    else
+        s->BindBlob(2, bytes.constData(), int(bytes.size()));
+    QCOMPARE(s->Step(), 101);
+}
+
+// Three TOOLS items (one with a model year of 0 and no disposal date), one disposed BOOKS item.
+const QString kItems = QStringLiteral(
+    "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, "
+    "MODEL_YR, DT_ACQUIRED, DT_DISPOSED) VALUES "
+    "(1, 'Hammer', 2, 2, 2, 2, 0, 2459000.5, NULL), (2, 'Saw', 2, 2, 3, 1, 1999, NULL, NULL), "
+    "(3, 'Drill', 2, 1, 2, 2, NULL, NULL, NULL), (4, 'Novel', 3, 3, 3, 3, NULL, NULL, "
+    "2459500.5);"
+    "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (1, 2, 2459000.5, 1234.5), "
+    "(2, 1, 2459001.5, 20), (3, 1, 2459002.5, 0.25), (4, 1, 2459003.5, 1000000);"
+    "INSERT INTO tblDOCUMENTS (ITEM_ID, DATE, DESCR, ORIG_FILENAME, DOCTYPE_ID, NOTES) VALUES "
+    "(1, 2459000.5, 'Receipt', 'hammer-receipt.pdf', 2, 'Kept in the drawer');");
+
+class TReportFixture {
+public:
+    TReportFixture() {
+        MakeInventory(Db, Env.Path("inv.db3"), kItems);
+        ResetReportCatalogue();
+    }
+    TRptDocument Run(const QString& name, const std::function<void(TReportParams&)>& set = {}) {
+        TReport* report = FindReport(name);
+        if (set)
+            set(report->Params);
+        return RunReport(&Db, *report, QDate(2026, 3, 4));
+    }
+    TQivTestEnv Env;
+    TSQLite3Database Db;
+};
+
+QString Money(double v) {
+    return FormatMoney(v);
+}
+
+}  // namespace
+
+class TestReportLayouts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void conciseGroupsAndTotals();
+    void itemsAndValuesCaptionsAndFilterText_data();
+    void itemsAndValuesCaptionsAndFilterText();
+    void fullDetailsCard();
+    void titleRules_data();
+    void titleRules();
+    void ratesFiveToALine();
+    void emptyInventory();
+    void pageNumbersOverManyPages();
+    void picturesAndABrokenOneInThePdf();
+    void composerPageBreaks();
+};
+
+void TestReportLayouts::conciseGroupsAndTotals() {
+    TReportFixture f;
+    const TRptDocument doc = f.Run("frmReport030A", [](TReportParams& p) {
+        p.IncludeDocs = true;
+        p.FilterText = "Filtered by: HAS BARCODE ";
+    });
+    QCOMPARE(int(doc.Pages.size()), 1);
+    const QStringList lines = doc.PageText(0).split('\n');
+    const QStringList expected = {"Concise: Items & Values by Category - All",
+                                  "Filtered by: HAS BARCODE ",
+                                  "BOOKS",
+                                  "ID",
+                                  "Description",
+                                  "Est'd Value",
+                                  "4",
+                                  "Novel",
+                                  Money(1000000),
+                                  "Sub-Total for BOOKS",
+                                  Money(1000000),
+                                  "TOOLS",
+                                  "ID",
+                                  "Description",
+                                  "Est'd Value",
+                                  "3",
+                                  "Drill",
+                                  Money(0.25),
+                                  "1",
+                                  "Hammer",
+                                  Money(1234.5),
+                                  "Associated documents",
+                                  "hammer-receipt.pdf",
+                                  "2",
+                                  "Saw",
+                                  Money(20),
+                                  "Sub-Total for TOOLS",
+                                  Money(1254.75),
+                                  "GRAND TOTAL:",
+                                  Money(1001254.75),
+                                  "Concise: Items & Values by Category - All",
+                                  "1 / 1",
+                                  FormatShortDate(QDate(2026, 3, 4))};
+    QCOMPARE(lines, expected);
+    QCOMPARE(Money(1001254.75),
+             QLocale::system().decimalPoint() == "."
+                 ? QString("1%11,254.75").arg(QLocale::system().groupSeparator() + QString("001"))
+                 : Money(1001254.75));
+    // The selection of the C report leaves the current items out.
+    const QString disposed = f.Run("frmReport030C").PageText(0);
+    QVERIFY(disposed.contains("Novel"));
+    QVERIFY(!disposed.contains("Hammer"));
+}
+
+void TestReportLayouts::itemsAndValuesCaptionsAndFilterText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("captions");
+    QTest::newRow("040A") << "frmReport040A"
+                          << "SubCategory|Location|Owner";
+    QTest::newRow("041B") << "frmReport041B"
+                          << "Category|SubCategory|Owner";
+    QTest::newRow("042A") << "frmReport042A"
+                          << "Category|SubCategory|Location";
+    QTest::newRow("043A") << "frmReport043A"
+                          << "Category|Location|Owner";
+    QTest::newRow("043B") << "frmReport043B"
+                          << "Category|Locaton|Owner";
+}
+
+void TestReportLayouts::itemsAndValuesCaptionsAndFilterText() {
+    QFETCH(QString, name);
+    QFETCH(QString, captions);
+    TReportFixture f;
+    const TRptDocument doc =
+        f.Run(name, [](TReportParams& p) { p.FilterText = "Filtered by: (Owner = ME)"; });
+    const QString text = doc.PageText(0);
+    QVERIFY2(text.contains("(Filtered by: (Owner = ME))"), qPrintable(text));
+    QVERIFY2(text.contains("Val Type\nVal Date\nLast Value\nEst'd Value"), qPrintable(text));
+    QVERIFY2(text.contains(captions.split('|').join('\n') + "\nVal Type"), qPrintable(text));
+    if (name == "frmReport040A") {
+        // Hammer: the second line carries its other codes, valuation type, date and values.
+        QVERIFY2(
+            text.contains("Hammer\nHAND\nGARAGE\nME\nAPPRAISAL\n" + FormatJulianDate(2459000.5) +
+                          "\n" + Money(1234.5) + "\n" + Money(1234.5)),
+            qPrintable(text));
+    }
+}
+
+void TestReportLayouts::fullDetailsCard() {
+    TReportFixture f;
+    const TRptDocument doc = f.Run("frmReport060A", [](TReportParams& p) { p.IncludeDocs = true; });
+    const QString text = doc.AllText();
+    QVERIFY(text.contains("Associated documents"));
+    QVERIFY(text.contains("Kept in the drawer"));
+    QVERIFY(text.contains("Valuation Date\nValuation Type\nValue"));
+    int hammerPage = -1;
+    for (int i = 0; i < int(doc.Pages.size()) && hammerPage < 0; ++i)
+        if (doc.PageText(i).contains("Hammer"))
+            hammerPage = i;
+    QVERIFY(hammerPage >= 0);
+    // The first card on the page is Drill (TOOLS sorted by description); find Hammer's card
+    // by its ID row instead of by order.
+    const auto& elements = doc.Pages[size_t(hammerPage)].Elements;
+    qreal top = -1;
+    for (const TRptElement& e : elements)
+        if (e.Value == "Hammer")
+            top = e.Rect.top();
+    auto rowValue = [&](const QString& label, qreal from) {
+        for (const TRptElement& l : elements) {
+            if (l.Value != label || l.Rect.top() < from)
+                continue;
+            const TRptElement* best = nullptr;
+            for (const TRptElement& e : elements)
+                if (e.Type == TRptElement::Text && qAbs(e.Rect.top() - l.Rect.top()) < 0.5 &&
+                    e.Rect.left() > l.Rect.left() && (!best || e.Rect.left() < best->Rect.left()))
+                    best = &e;
+            return best ? best->Value : QString("<none>");
+        }
+        return QString("<no label>");
+    };
+    QCOMPARE(rowValue("Model Year:", top), QString());
+    QCOMPARE(rowValue("Disposed:", top), QString());
+    QCOMPARE(rowValue("Acquired:", top), FormatJulianDate(2459000.5));
+    QCOMPARE(rowValue("Est'd Value:", top), Money(1234.5));
+    QCOMPARE(rowValue("Condition:", top), QString("!_NS"));
+    QVERIFY(text.contains("Model Year:\n1999"));
+    QVERIFY(text.contains("Sub-Total for TOOLS"));
+}
+
+void TestReportLayouts::titleRules_data() {
+    QTest::addColumn<bool>("super");
+    QTest::addColumn<bool>("sub");
+    QTest::addColumn<bool>("footer");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("none") << false << false << false << "System Tables: Codes\nCATEGORIES";
+    QTest::newRow("sub only") << false << true << false
+                              << "System Tables: Codes\nMy Sub-Title  \nCATEGORIES";
+    QTest::newRow("both") << true << true << true
+                          << "My Super-Title\nSystem Tables: Codes\nMy Sub-Title  \nCATEGORIES";
+}
+
+void TestReportLayouts::titleRules() {
+    QFETCH(bool, super);
+    QFETCH(bool, sub);
+    QFETCH(bool, footer);
+    QFETCH(QString, start);
+    TReportFixture f;
+    const TRptDocument doc = f.Run("frmReport020", [&](TReportParams& p) {
+        p.IncludeSuperTitle = super;
+        p.IncludeSubTitle = sub;
+        p.IncludeFtr1B = footer;
+        p.FilterText = "Filtered by: HAS NOTES ";  // the codes report ignores the filter
+    });
+    const QString text = doc.PageText(0);
+    QVERIFY2(text.startsWith(start), qPrintable(text));
+    QCOMPARE(text.endsWith("Prepared with QIV"), footer);
+    QVERIFY(!text.contains("Filtered"));
+}
+
+void TestReportLayouts::ratesFiveToALine() {
+    TReportFixture f;
+    QString sql;
+    for (int year = 2010; year < 2017; ++year)
+        sql += QString(
+                   "INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) VALUES (2, %1, "
+                   "%2);")
+                   .arg(year)
+                   .arg(year - 2008.5);
+    f.Db.Execute(sql);
+    const TRptDocument doc = f.Run("frmReport010");
+    const QString text = doc.PageText(0);
+    QVERIFY2(text.contains("ANTIQUE\n" + QString("Year\nRate (%)\n").repeated(5) + "2010\n" +
+                           Money(1.5) + "\n2011\n" + Money(2.5) + "\n2012\n" + Money(3.5) +
+                           "\n2013\n" + Money(4.5) + "\n2014\n" + Money(5.5) + "\n2015\n" +
+                           Money(6.5) + "\n2016\n" + Money(7.5) + "\nSystem Tables"),
+             qPrintable(text));
+    // 2010 and 2015 start their lines: same left, different tops.
+    QRectF r2010, r2015, r2014;
+    for (const TRptElement& e : doc.Pages[0].Elements) {
+        if (e.Value == "2010")
+            r2010 = e.Rect;
+        if (e.Value == "2014")
+            r2014 = e.Rect;
+        if (e.Value == "2015")
+            r2015 = e.Rect;
+    }
+    QCOMPARE(r2010.left(), r2015.left());
+    QVERIFY(r2015.top() > r2010.top());
+    QCOMPARE(r2014.top(), r2010.top());
+}
+
+void TestReportLayouts::emptyInventory() {
+    TQivTestEnv env;
+    TSQLite3Database db;
+    MakeInventory(db, env.Path("empty.db3"));
+    for (const char* name : {"frmReport030A", "frmReport041A", "frmReport063B"}) {
+        const TRptDocument doc = RunReport(&db, *FindReport(name));
+        const QString text = doc.PageText(0);
+        QVERIFY2(text.contains("GRAND TOTAL:\n" + Money(0)), qPrintable(text));
+        QVERIFY(text.startsWith(FindReport(name)->Title()));
+    }
+    const QString sums = RunReport(&db, *FindReport("frmReport052C")).PageText(0);
+    QVERIFY2(sums.contains("Owner\nItem Count\nLast Value\nEst'd Value\nGRAND TOTALS:\n0\n" +
+                           Money(0) + "\n" + Money(0)),
+             qPrintable(sums));
+}
+
+void TestReportLayouts::pageNumbersOverManyPages() {
+    TReportFixture f;
+    QString sql = "BEGIN;";
+    for (int i = 10; i < 400; ++i)
+        sql += QString(
+                   "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID) VALUES (%1, 'Thing %1', "
+                   "%2);")
+                   .arg(i)
+                   .arg(i % 3 + 1);
+    f.Db.Execute(sql + "COMMIT;");
+    const TRptDocument doc = f.Run("frmReport050A");
+    QCOMPARE(int(doc.Pages.size()), 1);
+    QVERIFY(doc.PageText(0).contains("GRAND TOTALS:\n394"));
+    const TRptDocument items = f.Run("frmReport040A");
+    const int pages = int(items.Pages.size());
+    QVERIFY(pages >= 5);
+    for (int i = 0; i < pages; ++i)
+        QVERIFY(items.PageText(i).contains(QString("\n%1 / %2\n").arg(i + 1).arg(pages)));
+    // A page that continues a group starts with that group's header again.
+    QVERIFY(items.PageText(2).startsWith("!_NS\nID\nDescription") ||
+            items.PageText(2).startsWith("BOOKS\n") || items.PageText(2).startsWith("TOOLS\n"));
+}
+
+void TestReportLayouts::picturesAndABrokenOneInThePdf() {
+    TReportFixture f;
+    AddImage(f.Db, 1, Bmp(40, 30));
+    AddImage(f.Db, 1, QByteArray("this is no picture"));
+    AddImage(f.Db, 1, QByteArray());
+    AddImage(f.Db, 2, Bmp(1200, 300));  // wider than a grid column: made smaller
+    const TRptDocument doc = f.Run("frmReport030A", [](TReportParams& p) {
+        p.IncludeImages = true;
+        p.IncludeFtr1B = true;
+    });
+    QCOMPARE(doc.ImageCount(), 4);
+    int painted = 0;
+    for (const TRptElement& e : doc.Pages[0].Elements) {
+        if (e.Type != TRptElement::Image)
+            continue;
+        QVERIFY(e.Rect.width() <= 170);
+        painted += !doc.ImageSource(e.ImageKey).isNull();
+    }
+    QCOMPARE(painted, 2);
+    const QString pdf = f.Env.Path("out.pdf");
+    QString error;
+    QVERIFY2(WritePdf(doc, pdf, &error), qPrintable(error));
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess p;
+    p.start(pdftotext, {"-raw", pdf, "-"});
+    QVERIFY(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& s :
+         {QString("Concise: Items & Values by Category - All"), QString("Associated images"),
+          QString("Sub-Total for TOOLS"), QString("GRAND TOTAL:"), QString("1 / 1"),
+          QString("Prepared with QIV"), Money(1001254.75)}) {
+        if (!text.contains(s))
+            qWarning().noquote() << text;
+        QVERIFY2(text.contains(s), qPrintable(s));
+    }
+    // A folder that does not exist: an error and no file.
+    QVERIFY(!WritePdf(doc, f.Env.Path("missing/out.pdf"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestReportLayouts::composerPageBreaks() {
+    TRptDocument doc;
+    TRptComposer composer(doc);
+    auto band = [](const QString& text, qreal height) {
+        TRptBand b;
+        b.AddText(0, 0, 100, text, RptFont(13));
+        b.Height = height;
+        return b;
+    };
+    // The body is 1056 - 2 * 75.6 - 40 = 864.8 high: eight bands of 100 leave 64.8.
+    for (int i = 0; i < 8; ++i) composer.Add(band(QString("row %1").arg(i), 100));
+    composer.Add(band("header", 20), 100);  // fits, but not with the room it asks for
+    composer.SetRepeatHeader(band("again", 30));
+    composer.Add(band("first", 100));
+    for (int i = 0; i < 8; ++i) composer.Add(band(QString("more %1").arg(i), 100));
+    composer.SetRepeatHeader(std::nullopt);
+    composer.Add(band("huge", 5000));  // taller than a page: a page of its own, no endless loop
+    composer.Add(band("after", 10));
+    composer.Finish("T", {}, "D");
+    QCOMPARE(int(doc.Pages.size()), 5);
+    QVERIFY(doc.PageText(1).startsWith("header\nfirst\nmore 0"));
+    QCOMPARE(doc.PageText(2), QString("again\nmore 7\nT\n3 / 5\nD"));
+    QVERIFY(doc.PageText(3).startsWith("huge\nT\n4 / 5"));
+    QCOMPARE(doc.PageText(4), QString("after\nT\n5 / 5\nD"));
+}
+
+QTEST_MAIN(TestReportLayouts)
+#include "tst_reportlayouts.moc"
