@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-// A text that is no number.
+namespace kors {
+// A text that is no number. In its own namespace: the storage layer has a class of the same
+// name, and two classes sharing one linked name would share (and corrupt) each other's code.
 class EConvertError : public std::runtime_error {
 public:
     explicit EConvertError(const QString& message)
@@ -16,6 +18,8 @@ public:
 private:
     QString m_message;
 };
+}  // namespace kors
+using kors::EConvertError;
 
 // Reads a number written with "." or with the user's decimal separator (QLocale()).
 // Throws EConvertError("Str2Float: <text> is not a valid floating point string") on failure.
