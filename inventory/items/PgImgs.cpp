@@ -172,7 +172,8 @@ TImagesData* TPgImages::ImageRecord(qint64 id) {
         if (bytes > 0) {
             const QByteArray blob(static_cast<const char*>(s->ColumnBlob(8)), bytes);
             // A blob that is no readable picture shows as no thumbnail.
-            if (!record->Picture->loadFromData(blob))
+            // Stored as BMP; other formats Qt reads are accepted as well.
+            if (!record->Picture->loadFromData(blob, "BMP") && !record->Picture->loadFromData(blob))
                 *record->Picture = QImage();
         }
     }

@@ -27,6 +27,7 @@ constexpr int kStepRow = 100;
 constexpr int kStepDone = 101;
 // A little room beyond the measured text, so that a text measured to the pixel is never cut.
 constexpr int kSlack = 4;
+constexpr int kMinCachedRecords = 16;
 
 const QString kUnsavedQuestion =
     QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
@@ -309,6 +310,7 @@ void TPgSubGrid::Grid1GetTextData(int col, int row, QString& text, bool forDispl
     }
     if (col == 0)
         return;
+    FitCacheToScreen();
     try {
         text = DataText(col, Grid1->RowID(row), forDisplay);
     } catch (const ESQLite3Error&) {
@@ -316,6 +318,14 @@ void TPgSubGrid::Grid1GetTextData(int col, int row, QString& text, bool forDispl
         // on the row report the failure when they read the record.
         text.clear();
     }
+}
+
+void TPgSubGrid::FitCacheToScreen() {
+    // Sixteen records, or as many as there are rows on screen: a screen of rows larger than the
+    // cache would reload every record at every repaint.
+    const int wanted = qMax(kMinCachedRecords, Grid1->VisibleRowCount() + 2);
+    if (Cache().MaxCount() != wanted)
+        Cache().SetMaxCount(wanted);
 }
 
 void TPgSubGrid::Grid1EditorCreate(int col, int row, QWidget*& editor) {

@@ -86,6 +86,8 @@ protected:
     // repainted.
     void ShowTopLeft();
     bool Editing() const;
+    // Gives the page's cache room for the rows on screen (never less than its 16 records).
+    void FitCacheToScreen();
 
     // Runs a write statement: false (and the row noted as not saved) unless it completed.
     bool StepWrite(TSQLite3Statement* statement, qint64 id);

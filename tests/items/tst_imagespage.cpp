@@ -237,7 +237,8 @@ private Q_SLOTS:
         QCOMPARE(Text(w.File(), QStringLiteral("SELECT COUNT(*) FROM tblIMAGES WHERE DESCR = "
                                                "'new ' || ID")),
                  QStringLiteral("40"));
-        QVERIFY(ImagesCache().Count() <= 16);
+        // Sixteen records, or the rows on screen when more fit.
+        QVERIFY(ImagesCache().Count() <= qMax(16, grid->VisibleRowCount() + 2));
     }
 };
 

@@ -315,7 +315,8 @@ private Q_SLOTS:
                                                "1000 + ID")),
                  QStringLiteral("40"));
         QCOMPARE(ValuesCache().PinnedCount(), 0);
-        QVERIFY(ValuesCache().Count() <= 16);
+        // Sixteen records, or the rows on screen when more fit.
+        QVERIFY(ValuesCache().Count() <= qMax(16, grid->VisibleRowCount() + 2));
     }
 };
 
