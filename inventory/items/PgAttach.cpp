@@ -29,7 +29,11 @@ QString BaseOf(const QString& copyName) {
     return copyName.left(copyName.size() - FileNameExt(copyName).size());
 }
 
+// The main window gives every page its own font again on each tab change; the bold ones are set
+// again here (only when they lost it, as a font change re-lays the page out).
 void SetBold(QWidget* widget) {
+    if (!widget || widget->font().bold())
+        return;
     QFont bold = widget->font();
     bold.setBold(true);
     widget->setFont(bold);
@@ -99,6 +103,8 @@ void TPgAttachments::CurrentRowChanged() {
 
 void TPgAttachments::EnableFileControls() {
     SetBold(m_nameCaption);
+    for (QPushButton* button : m_side->parentWidget()->findChildren<QPushButton*>())
+        SetBold(button);
     const bool editing = Editing();
     const int row = Grid1->Row();
     const bool dataRow = Grid1->IsDataRow(row);

@@ -403,6 +403,11 @@ void TPgImages::btnImageCopyClick() {
 void TPgImages::FormEnableControls() {
     TPgSubGrid::FormEnableControls();
     EnableFileControls();
+    if (!lblImageNameValue->font().bold()) {
+        QFont bold = lblImageNameValue->font();
+        bold.setBold(true);
+        lblImageNameValue->setFont(bold);
+    }
     btnImageCopy->setEnabled(btnImageView->isEnabled());
 }
 
