@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -228,6 +229,25 @@ private Q_SLOTS:
         QCOMPARE(Files(w.Env.Path(QStringLiteral("HomeImages"))),
                  QStringList{QStringLiteral("ITM12-IMG%1.png").arg(imgID)});
         QCOMPARE(Files(DocsFolder(w)), QStringList{QStringLiteral("ITM12-DOC%1.pdf").arg(docID)});
+    }
+
+    void theStartTabSwitchesOpenTheThreeTabs() {
+        TItemsWindow w;
+        QivPrefs.TabOpenOnStartValues = true;
+        QivPrefs.TabOpenOnStartImages = true;
+        QivPrefs.TabOpenOnStartDocs = true;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Start.db3")),
+                                     QString::fromLatin1(kTwoItemsSql))));
+        QVERIFY(w.Main->findChild<TPgValues*>());
+        QVERIFY(w.Main->findChild<TPgImages*>());
+        QVERIFY(w.Main->findChild<TPgDocuments*>());
+        QCOMPARE(w.Main->PageControl1->count(), 4);
+        QCOMPARE(w.Main->PageControl1->currentIndex(), 0);
+        // Going to a tab shows the item picked on the Items tab.
+        w.Select(7);
+        auto* values = ShowTab<TPgValues>(w, w.Main->actViewValues);
+        QCOMPARE(values->lblIDvalue->text(), QStringLiteral("7"));
+        QCOMPARE(w.Main->PageControl1->count(), 4);
     }
 
     void editsSurviveTheBoundedCache() {
