@@ -151,6 +151,7 @@ int main(int argc, char* argv[]) {
 
     QList<double> pages;
     QList<double> opens;
+    QList<double> datas;
     QList<double> raws;
     qint64 rssStart = 0;
     qint64 rssPeakGrowth = 0;
@@ -188,6 +189,19 @@ int main(int argc, char* argv[]) {
             rssPeakGrowth = std::max(rssPeakGrowth, RssKb() - rssStart);
         }
         pages << timer.nsecsElapsed() / 1e6;
+        // The page's own part of it: every row's texts and record as the painting asks for
+        // them, without the painting, from a cleared cache.
+        ImagesCache().Clear();
+        QElapsedTimer data;
+        data.start();
+        for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
+            for (int col = 1; col < grid->ColCount(); ++col) grid->CellText(col, row);
+            if ((row - grid->FixedRows()) % step == 0) {
+                grid->FocusCell(1, row);
+                page->EnableControls();
+            }
+        }
+        datas << data.nsecsElapsed() / 1e6;
         shownRows = grid->RowCount() - 1;
         cacheMax = std::max(cacheMax, ImagesCache().Count());
         raws << RawMs(file, shownRows);
@@ -200,6 +214,9 @@ int main(int argc, char* argv[]) {
                 pageMs, screens);
     std::printf("  of which opening until painted:    %8.1f ms\n", Median(opens));
     std::printf("ratio page / raw:                    %8.2f (target <= 2.00)\n", pageMs / rawMs);
+    std::printf("texts and records of all rows:       %8.1f ms, no painting (median of 3)\n",
+                Median(datas));
+    std::printf("ratio data path / raw:               %8.2f\n", Median(datas) / rawMs);
     std::printf("records held after scrolling:        %d (images cache)\n", cacheMax);
     std::printf("RSS growth while scrolling (3 runs): %lld kB\n", rssPeakGrowth);
     return 0;
