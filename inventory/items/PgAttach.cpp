@@ -205,8 +205,8 @@ void TPgAttachments::ReplaceFile() {
                 MarkModified(row);
                 UpdateDataRow(row);
                 ReportNotSaved();
-                if (Grid1->RowModified(row))
-                    NoUnsavedChanges = false;
+                // Written: the page is as saved as before the replacement.
+                NoUnsavedChanges = !AnyMarks();
                 Grid1->InvalidateRow(row);
             }
         }

@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -118,6 +119,18 @@ void TPgSubGrid::CreateGrid(int colCount, bool rangeSelect) {
         if (!m_loading)
             CurrentRowChanged();
     });
+
+    // Duplicate, edit and filter never apply to these rows: their buttons (each with the
+    // separator before it) leave the toolbar.
+    const QList<QAction*> bar = ToolBar1->actions();
+    for (int i = 0; i < bar.size(); ++i) {
+        QWidget* button = ToolBar1->widgetForAction(bar[i]);
+        if (button != btnRowDuplicate && button != btnRowEdit && button != btnSetFilter)
+            continue;
+        bar[i]->setVisible(false);
+        if (i > 0 && bar[i - 1]->isSeparator())
+            bar[i - 1]->setVisible(false);
+    }
 
     OnEnableControls = [this] { FormEnableControls(); };
     OnFormDataSave = [this] { FormFormDataSave(); };
@@ -487,6 +500,13 @@ bool TPgSubGrid::SaveRow(int row) {
     return true;
 }
 
+bool TPgSubGrid::AnyMarks() const {
+    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
+        if (Grid1->RowDeleted(row) || Grid1->RowModified(row))
+            return true;
+    return false;
+}
+
 void TPgSubGrid::SaveChanges(bool quiet) {
     // An open editor hands its value over first: it belongs to this save.
     if (Editing())
@@ -494,10 +514,7 @@ void TPgSubGrid::SaveChanges(bool quiet) {
     m_notSaved.clear();
     auto finish = [this, quiet] {
         // Saved means nothing is left marked: rows that could not be written keep their marks.
-        bool marksLeft = false;
-        for (int row = Grid1->FixedRows(); row < Grid1->RowCount() && !marksLeft; ++row)
-            marksLeft = Grid1->RowDeleted(row) || Grid1->RowModified(row);
-        NoUnsavedChanges = !marksLeft;
+        NoUnsavedChanges = !AnyMarks();
         // The records pinned until now count against the capacity again.
         Cache().SetMaxCount(Cache().MaxCount());
         if (!quiet) {

@@ -75,6 +75,8 @@ protected:
     void AddRow();
     void ToggleDeleteMark(int row);
     bool SaveRow(int row);
+    // Whether any row is marked for deletion or modified.
+    bool AnyMarks() const;
     void CreateGrid(int colCount, bool rangeSelect);
     void SetRowMarks(int row, bool deleted, bool modified);
     // Marks the row modified and the page as having unsaved changes.

@@ -99,6 +99,8 @@ private Q_SLOTS:
         QCOMPARE(Files(ImagesFolder(w)), QStringList{QStringLiteral("ITM12-IMG7.") + ext});
         QCOMPARE(QivPrefs.LastImageDir, w.Env.Dir.path() + QLatin1Char('/'));
         QVERIFY(!page->Grid1->RowModified(RowOfID(page->Grid1, 7)));
+        QVERIFY(page->NoUnsavedChanges);
+        QVERIFY(!w.Main->actTblSave->isEnabled());
     }
 
     void replacingLeavesOnlyTheNewCopy() {
