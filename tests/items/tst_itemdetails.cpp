@@ -312,7 +312,12 @@ private Q_SLOTS:
         } unregister;
         QivPrefs.SaveChangesOnTabChanging = false;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Header.db3")), kItemsSql)));
-        auto* sub = w.Main->findChild<TTestSubPage*>();
+        // The test page has no meta-object of its own: findChild would take any other item
+        // sub-page for it.
+        TTestSubPage* sub = nullptr;
+        for (TPgDetails0* page : w.Main->findChildren<TPgDetails0*>())
+            if (!sub)
+                sub = dynamic_cast<TTestSubPage*>(page);
         QVERIFY(sub);
         QTabWidget* tabs = w.Main->PageControl1;
         const int items = w.Main->PageIndexByTag(qivtab::Items);

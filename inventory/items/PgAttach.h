@@ -1,0 +1,78 @@
+#pragma once
+// The common part of the images and documents pages: rows whose file is copied into one of the
+// inventory's companion folders under a name built from the item and row IDs, with the source
+// file's name shown beside the grid and the buttons to attach or replace, save and open it.
+#include "items/PgSubGrid.h"
+
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QVBoxLayout;
+
+// What the pages keep of a row's file.
+struct TAttachmentNames {
+    QString SourceDir;   // with trailing separator
+    QString SourceName;  // with extension
+    QString CopyName;    // in the companion folder
+};
+
+class TPgAttachments : public TPgSubGrid {
+    Q_OBJECT
+
+public:
+    TPgAttachments(QWidget* owner, void* params);
+
+    // "ITM" + item + tag + row + the source's extension ("ITM12-IMG7.jpg"; no extension when
+    // the source has none).
+    static QString CopyFileName(qint64 itemID, const QString& tag, qint64 rowID,
+                                const QString& sourceName);
+
+protected:
+    // ---- What each page states -------------------------------------------------------------
+    virtual QString FilesFolder() const = 0;
+    virtual QString CopyTag() const = 0;  // "-IMG", "-DOC"
+    virtual QString& LastDir() const = 0;
+    virtual TAttachmentNames Names(qint64 id) = 0;
+    virtual void SetNames(qint64 id, const TAttachmentNames& names) = 0;
+    virtual qint64 RecordItemID(qint64 id) = 0;
+    // The open dialog for a new file; true with the chosen file.
+    virtual bool AskSourceFile(QString& fileName) = 0;
+    // Reads what the page needs of the chosen file before anything changes; raises when the
+    // file cannot be used (nothing changed then).
+    virtual void PrepareReplacement(const QString& /*file*/) {}
+    // The prepared data go into the record (the copy is in place by then).
+    virtual void ApplyReplacement(qint64 /*id*/) {}
+    virtual void EndReplacement() {}
+    virtual QString SaveAsTitle() const = 0;
+    // The source name as the label beside the grid shows it.
+    virtual QString NameText(const QString& sourceName) const { return sourceName; }
+    virtual void ClearShownFile() {}
+    virtual void ShowFileOf(qint64 /*id*/) {}
+
+    // ---- Shared behaviour ------------------------------------------------------------------
+    void ReplaceFile();
+    void SaveFileAs();
+    void ViewFile();
+    // Deletes the row's copies once its database row is gone.
+    void DataRowDeleted(qint64 id) override;
+    // After the row was written: its copies under other extensions go (the row names one).
+    void DeleteStaleCopies(qint64 id);
+    void BeforeLoad() override;
+    void CurrentRowChanged() override;
+    // The current row's name into the label and the file buttons' states.
+    void EnableFileControls();
+    QString CopyPath(qint64 id);
+
+    // Builds the splitter with the grid on the left and the side panel on the right.
+    void CreateSidePanel(const QString& splitterName, const QString& captionName,
+                         const QString& captionText, const QString& valueName);
+    QPushButton* AddSideButton(const QString& objectName, const QString& caption);
+
+    QSplitter* m_splitter = nullptr;
+    QVBoxLayout* m_side = nullptr;
+    QLabel* m_nameCaption = nullptr;
+    QLabel* m_nameValue = nullptr;
+    QPushButton* m_replaceButton = nullptr;
+    QPushButton* m_saveAsButton = nullptr;
+    QPushButton* m_viewButton = nullptr;
+};

@@ -1,0 +1,423 @@
+#include "items/PgImgs.h"
+
+#include <sqlite3.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <stdexcept>
+
+#include "controls/KGrid.h"
+#include "controls/korsEditBtn.h"
+#include "items/qivGridEditors.h"
+#include "shell/CommonDlgs.h"
+#include "shell/qivGlobals.h"
+#include "shell/qivSettings.h"
+#include "storage/qivDB.h"
+
+namespace {
+
+constexpr int kColCount = 4;
+constexpr int kStepRow = 100;
+constexpr int kStepDone = 101;
+constexpr int kThumbnailSize = 100;
+
+const char* const kHeaders[kColCount] = {"", "DATE", "DESCR", "NOTES"};
+const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR",
+                                          " ORDER BY NOTES"};
+
+const QString kPictureFilter = QStringLiteral(
+    "Graphic files (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.png|All files(*.*)|*.*");
+
+// A picture file, whatever its extension says; raises when it cannot be read.
+QImage LoadPicture(const QString& file) {
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw std::runtime_error((QStringLiteral("The picture \"") +
+                                  QDir::toNativeSeparators(file) +
+                                  QStringLiteral("\" cannot be read: ") + reader.errorString())
+                                     .toStdString());
+    return picture;
+}
+
+}  // namespace
+
+TPgImages::TPgImages(QWidget* owner, void* params) : TPgAttachments(owner, params) {
+    setObjectName(QStringLiteral("PgImages"));
+    if (m_tableName.isEmpty())
+        m_tableName = QStringLiteral("tblIMAGES");
+    CreateGrid(kColCount, false);
+    Grid1->SetColWidths(2, 256);
+    Grid1->SetColWidths(3, 150);
+    CreateSidePanel(QStringLiteral("spl2"), QStringLiteral("lblImageName"),
+                    QStringLiteral("Original\nImage Name"), QStringLiteral("lblImageNameValue"));
+    lblImageName = m_nameCaption;
+    lblImageNameValue = m_nameValue;
+    QFont bold = lblImageNameValue->font();
+    bold.setBold(true);
+    lblImageNameValue->setFont(bold);
+    img1 = new QLabel(m_side->parentWidget());
+    img1->setObjectName(QStringLiteral("img1"));
+    img1->setAlignment(Qt::AlignCenter);
+    img1->setMinimumSize(kThumbnailSize + 4, kThumbnailSize + 4);
+    m_side->addWidget(img1);
+    btnImageReplace =
+        AddSideButton(QStringLiteral("btnImageReplace"), QStringLiteral("New / Replace ..."));
+    btnImageView = AddSideButton(QStringLiteral("btnImageView"), QStringLiteral("View / Open ..."));
+    btnImageSaveAs = AddSideButton(QStringLiteral("btnImageSaveAs"), QStringLiteral("SaveAs ..."));
+    btnImageCopy = AddSideButton(QStringLiteral("btnImageCopy"), QStringLiteral("Copy"));
+    m_side->addStretch(1);
+    m_replaceButton = btnImageReplace;
+    m_saveAsButton = btnImageSaveAs;
+    m_viewButton = btnImageView;
+    connect(btnImageReplace, &QPushButton::clicked, this, [this] { btnImageReplaceClick(); });
+    connect(btnImageView, &QPushButton::clicked, this, [this] { btnImageViewClick(); });
+    connect(btnImageSaveAs, &QPushButton::clicked, this, [this] { btnImageSaveAsClick(); });
+    connect(btnImageCopy, &QPushButton::clicked, this, [this] { btnImageCopyClick(); });
+    // The rows are loaded by the first update once the page sits in its tab.
+    EnableControls();
+}
+
+QString TPgImages::ListQuery() const {
+    return QStringLiteral("SELECT ID, DATE, DESCR, NOTES FROM ") + m_tableName +
+           QStringLiteral(" WHERE") + QStringLiteral(" ITEM_ID = ") +
+           QString::number(CurrentItemID);
+}
+
+QString TPgImages::SortKey(int col) const {
+    return col > 0 && col < kColCount ? QString::fromLatin1(kSortKeys[col]) : QString();
+}
+
+QString TPgImages::HeaderText(int col) const {
+    return col >= 0 && col < kColCount ? QString::fromLatin1(kHeaders[col]) : QString();
+}
+
+TDIAbstractSQLite3Cache& TPgImages::Cache() const {
+    return ImagesCache();
+}
+
+QString TPgImages::FilesFolder() const {
+    return CurrentImagesFolder();
+}
+
+QString& TPgImages::LastDir() const {
+    return QivPrefs.LastImageDir;
+}
+
+// ---- Statements ------------------------------------------------------------------------------
+
+void TPgImages::DeleteImageStmtPrepare() {
+    DeleteStmtPrepare();
+}
+
+void TPgImages::InsertImageStmtPrepare() {
+    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + m_tableName +
+                               QStringLiteral(" (ITEM_ID, DATE) ") +
+                               QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
+}
+
+void TPgImages::SelectImageStmtPrepare() {
+    m_selectStmt.Get(DB(), QStringLiteral("SELECT ID, ITEM_ID, DATE, DESCR, ORIG_FILEDIR, "
+                                          "ORIG_FILENAME, IMG_FILENAME, NOTES, IMAGE FROM ") +
+                               m_tableName + QStringLiteral(" WHERE") + QStringLiteral(" ID = ?"));
+}
+
+void TPgImages::UpdateImageStmtPrepare() {
+    m_updateStmt.Get(
+        DB(), QStringLiteral("UPDATE ") + m_tableName + QStringLiteral(" SET ITEM_ID = ?") +
+                  QStringLiteral(", DATE = ?") + QStringLiteral(", DESCR = ?") +
+                  QStringLiteral(", ORIG_FILEDIR = ?") + QStringLiteral(", ORIG_FILENAME = ?") +
+                  QStringLiteral(", IMG_FILENAME = ?") + QStringLiteral(", NOTES = ?") +
+                  QStringLiteral(", IMAGE = ?") + QStringLiteral(" WHERE ID = ?;"));
+}
+
+// ---- Records ---------------------------------------------------------------------------------
+
+TImagesData* TPgImages::ImageRecord(qint64 id) {
+    TImagesCache& cache = ImagesCache();
+    if (TImagesData* record = cache.GetItem(id))
+        return record;
+    SelectImageStmtPrepare();
+    TSQLite3Statement* s = m_selectStmt.Statement();
+    s->BindInt64(1, id);
+    const int rc = s->Step();
+    if (rc != kStepRow && rc != kStepDone) {
+        const QString reason = LastErrorMessage(DB());
+        s->Reset();
+        throw ESQLite3Error(reason);
+    }
+    TImagesData* record = cache.AddItem(id);
+    record->Picture = std::make_unique<QImage>();
+    if (rc == kStepRow) {
+        record->ID = s->ColumnInt64(0);
+        record->ITEM_ID = s->ColumnInt64(1);
+        record->DATE = ColumnDate(s, 2);
+        record->DESCR = s->ColumnText(3);
+        record->ORIG_FILEDIR = s->ColumnText(4);
+        record->ORIG_FILENAME = s->ColumnText(5);
+        record->IMG_FILENAME = s->ColumnText(6);
+        record->NOTES = s->ColumnText(7);
+        const int bytes = s->ColumnBytes(8);
+        if (bytes > 0) {
+            const QByteArray blob(static_cast<const char*>(s->ColumnBlob(8)), bytes);
+            // A blob that is no readable picture shows as no thumbnail.
+            // Stored as BMP; other formats Qt reads are accepted as well.
+            if (!record->Picture->loadFromData(blob, "BMP") && !record->Picture->loadFromData(blob))
+                *record->Picture = QImage();
+        }
+    }
+    s->Reset();
+    return record;
+}
+
+QImage TPgImages::MakeThumbnail(int limit, const QImage& picture) {
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w <= 0 || h <= 0 || limit <= 0)
+        return QImage();
+    int tw = limit;
+    int th = limit;
+    if (h > w)
+        tw = static_cast<int>(static_cast<qint64>(w) * limit / h);
+    else
+        th = static_cast<int>(static_cast<qint64>(h) * limit / w);
+    tw = qMax(tw, 1);
+    th = qMax(th, 1);
+    QImage thumbnail(tw, th, QImage::Format_RGB32);
+    thumbnail.fill(Qt::white);
+    QPainter painter(&thumbnail);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, tw, th), picture);
+    return thumbnail;
+}
+
+QByteArray TPgImages::ThumbnailBytes(const QImage& thumbnail) {
+    QByteArray bytes;
+    if (thumbnail.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    thumbnail.save(&buffer, "BMP");
+    return bytes;
+}
+
+TAttachmentNames TPgImages::Names(qint64 id) {
+    const TImagesData* r = ImageRecord(id);
+    return {r->ORIG_FILEDIR, r->ORIG_FILENAME, r->IMG_FILENAME};
+}
+
+void TPgImages::SetNames(qint64 id, const TAttachmentNames& names) {
+    TImagesData* r = ImageRecord(id);
+    r->ORIG_FILEDIR = names.SourceDir;
+    r->ORIG_FILENAME = names.SourceName;
+    r->IMG_FILENAME = names.CopyName;
+}
+
+// ---- Cells -----------------------------------------------------------------------------------
+
+QString TPgImages::DataText(int col, qint64 id, bool) {
+    const TImagesData* r = ImageRecord(id);
+    switch (col) {
+        case 1:
+            return SubGridDateText(r->DATE);
+        case 2:
+            return r->DESCR;
+        case 3:
+            return r->NOTES;
+        default:
+            return QString();
+    }
+}
+
+QWidget* TPgImages::CreateCellEditor(int col) {
+    switch (col) {
+        case 1:
+            return NewDateCellEditor(QStringLiteral("DATE"));
+        case 2: {
+            auto* edit = new QLineEdit;
+            edit->setObjectName(QStringLiteral("edtCellDescr"));
+            return edit;
+        }
+        case 3:
+            return NewMemoCellEditor(QStringLiteral("NOTES"));
+        default:
+            return nullptr;
+    }
+}
+
+void TPgImages::EditorFromRecord(QWidget* editor, int col, qint64 id) {
+    SetEditorText(editor, DataText(col, id, false));
+}
+
+bool TPgImages::EditorToRecord(QWidget* editor, int col, qint64 id) {
+    TImagesData* r = ImageRecord(id);
+    const QString text = EditorText(editor);
+    switch (col) {
+        case 1: {
+            const double date = SubGridTextToDate(text);
+            if (date == std::floor(r->DATE))
+                return false;
+            r->DATE = date;
+            return true;
+        }
+        case 2:
+            if (text == r->DESCR)
+                return false;
+            r->DESCR = text;
+            return true;
+        case 3:
+            if (text == r->NOTES)
+                return false;
+            r->NOTES = text;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- Rows ------------------------------------------------------------------------------------
+
+void TPgImages::AddImageRow() {
+    AddRow();
+}
+
+void TPgImages::ToggleImageDeleteMark(int row) {
+    ToggleDeleteMark(row);
+}
+
+void TPgImages::InsertImageRow(int row) {
+    if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != 0)
+        return;
+    InsertImageStmtPrepare();
+    TSQLite3Statement* s = m_insertStmt.Statement();
+    s->BindInt64(1, CurrentItemID);
+    BindDate(s, 2, TodayDate());
+    if (StepWrite(s, 0)) {
+        Grid1->SetRowID(row, DB()->LastInsertRowId());
+        SetRowMarks(row, false, false);
+    }
+}
+
+void TPgImages::UpdateImageRow(int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    const qint64 id = Grid1->RowID(row);
+    const TImagesData* r = ImageRecord(id);
+    UpdateImageStmtPrepare();
+    TSQLite3Statement* s = m_updateStmt.Statement();
+    s->BindInt64(1, r->ITEM_ID != 0 ? r->ITEM_ID : CurrentItemID);
+    // A date whose day part is 0 is no date.
+    BindDate(s, 2, std::floor(r->DATE) == 0 ? 0 : r->DATE);
+    s->BindText(3, r->DESCR);
+    s->BindText(4, r->ORIG_FILEDIR);
+    s->BindText(5, r->ORIG_FILENAME);
+    s->BindText(6, r->IMG_FILENAME);
+    s->BindText(7, r->NOTES);
+    const QByteArray bytes = ThumbnailBytes(r->Picture ? *r->Picture : QImage());
+    s->BindBlob(8, bytes.constData(), static_cast<int>(bytes.size()));
+    s->BindInt64(9, id);
+    if (!StepWrite(s, id))
+        return;
+    if (sqlite3_changes(DB()->Handle()) == 0) {
+        NoteNotSaved(id, QStringLiteral("the image no longer exists in the inventory"));
+        return;
+    }
+    SetRowMarks(row, false, false);
+    DeleteStaleCopies(id);
+}
+
+bool TPgImages::DeleteImageRow(int row) {
+    const bool deleted = TPgSubGrid::DeleteDataRow(row);
+    if (deleted) {
+        lblImageNameValue->clear();
+        img1->clear();
+    }
+    return deleted;
+}
+
+bool TPgImages::SaveImageRow(int row) {
+    return SaveRow(row);
+}
+
+// ---- Picture ---------------------------------------------------------------------------------
+
+bool TPgImages::AskSourceFile(QString& fileName) {
+    return AskOpenPicture(QStringLiteral("Open Image File"), kPictureFilter, fileName);
+}
+
+void TPgImages::PrepareReplacement(const QString& file) {
+    m_picture = std::make_unique<QImage>(LoadPicture(file));
+    m_bitmap = std::make_unique<QImage>(MakeThumbnail(kThumbnailSize, *m_picture));
+}
+
+void TPgImages::ApplyReplacement(qint64 id) {
+    TImagesData* r = ImageRecord(id);
+    r->Picture = std::make_unique<QImage>(m_bitmap ? *m_bitmap : QImage());
+    ShowFileOf(id);
+    lblImageNameValue->setText(r->ORIG_FILENAME);
+}
+
+void TPgImages::EndReplacement() {
+    m_picture.reset();
+    m_bitmap.reset();
+}
+
+void TPgImages::ClearShownFile() {
+    img1->clear();
+}
+
+void TPgImages::ShowFileOf(qint64 id) {
+    const TImagesData* r = ImageRecord(id);
+    if (r->Picture && !r->Picture->isNull())
+        img1->setPixmap(QPixmap::fromImage(*r->Picture));
+    else
+        img1->clear();
+}
+
+void TPgImages::btnImageCopyClick() {
+    const int row = Grid1->Row();
+    if (!Grid1->IsDataRow(row))
+        return;
+    const QString copy = CopyPath(Grid1->RowID(row));
+    // The full picture, not the thumbnail.
+    try {
+        QGuiApplication::clipboard()->setImage(LoadPicture(copy));
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- State shown -----------------------------------------------------------------------------
+
+void TPgImages::FormEnableControls() {
+    TPgSubGrid::FormEnableControls();
+    EnableFileControls();
+    if (!lblImageNameValue->font().bold()) {
+        QFont bold = lblImageNameValue->font();
+        bold.setBold(true);
+        lblImageNameValue->setFont(bold);
+    }
+    btnImageCopy->setEnabled(btnImageView->isEnabled());
+}
+
+void TPgImages::FormUpdateFormDisplay() {
+    TPgSubGrid::FormUpdateFormDisplay();
+    AutoSizeColumns();
+    const int descr =
+        qMax(40, (Grid1->ClientWidth() - Grid1->ColWidths(0) - Grid1->ColWidths(1) - 8) / 2);
+    Grid1->SetColWidths(2, descr);
+    Grid1->SetColWidths(3, descr);
+    ShowTopLeft();
+    EnableControls();
+}

@@ -1,0 +1,616 @@
+#include "items/PgSubGrid.h"
+
+#include <QDate>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "controls/KGrid.h"
+#include "controls/korsColors.h"
+#include "controls/korsCursor.h"
+#include "controls/korsShortDate.h"
+#include "shell/CommonDlgs.h"
+#include "shell/qivGlobals.h"
+#include "shell/qivMessages.h"
+#include "shell/qivSettings.h"
+#include "storage/DISQLite3Cache.h"
+#include "storage/qivDB.h"
+
+namespace {
+
+constexpr int kStepRow = 100;
+constexpr int kStepDone = 101;
+// A little room beyond the measured text, so that a text measured to the pixel is never cut.
+constexpr int kSlack = 4;
+constexpr int kMinCachedRecords = 16;
+
+const QString kUnsavedQuestion =
+    QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
+
+const QDate kDayZero(1899, 12, 30);
+
+}  // namespace
+
+double TodayDate() {
+    return static_cast<double>(kDayZero.daysTo(QDate::currentDate()));
+}
+
+QString SubGridDateText(double dateTime) {
+    if (dateTime == 0 || !std::isfinite(dateTime))
+        return QString();
+    return DateToShortText(kDayZero.addDays(static_cast<qint64>(std::floor(dateTime))));
+}
+
+double SubGridTextToDate(const QString& text) {
+    const QDate date = ShortTextToDate(text.trimmed());
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("'") + text + QStringLiteral("' is not a valid date"));
+    return static_cast<double>(kDayZero.daysTo(date));
+}
+
+TPgSubGrid::TPgSubGrid(QWidget* owner, void* params) : TPgDetails0(owner, params) {
+    Grid1 = nullptr;
+}
+
+TPgSubGrid::~TPgSubGrid() {
+    FreeStatements();
+}
+
+void TPgSubGrid::CreateGrid(int colCount, bool rangeSelect) {
+    Grid1 = new TKGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->SetDfltFmtStr4Fmt(QStringLiteral("G"));
+    Grid1->SetDfltFmtStr4FmtCurr(QStringLiteral("#,##0.00"));
+    Grid1->SetDfltFmtStr4FmtDT(QStringLiteral("YYYY-MM-DD"));
+    Grid1->SetDfltFmtStr4FmtFlt(QStringLiteral("0.000E+0000"));
+    Grid1->SetFixedRows(1);
+    Grid1->SetFixedCols(1);
+    Grid1->SetColCount(colCount);
+    TKGridOptions options = goColSizing | goDrawFocusSelected | goEditing | goEnterMoves |
+                            goFixedHorzLine | goFixedVertLine | goHorzLine | goIndicateHiddenCells |
+                            goIndicateSelection | goMouseCanHideCells | goMouseOverCells |
+                            goRowSorting | goThemes | goThemedCells | goVertLine | goVirtualGrid;
+    if (rangeSelect)
+        options |= goRangeSelect;
+    Grid1->SetOptions(options);
+    // Typing a letter or digit opens the cell editor here, whatever the preference says.
+    Grid1->SetOptions2(go2AtoZEdits | go2ColorAlternateRows | go2ColorDeleteRow |
+                       go2ColorModifiedRow | go2EnterWraps | go2FixedRCClickSelect |
+                       go2TrimWhiteSpace | go2RowDeleteFontStyles | go2RowModifiedFontStyles |
+                       go2FocusedRowArrow);
+    Grid1->SetColWidths(0, 40);
+    Grid1->AutoSizeRows();
+
+    Grid1->OnCustomSortRows = [this](TKGrid*, int col, TKGridSortMode& mode, bool& sorted) {
+        Grid1CustomSortRows(col, mode, sorted);
+    };
+    Grid1->OnGetTextData = [this](TKGrid*, int col, int row, QString& text, bool forDisplay) {
+        Grid1GetTextData(col, row, text, forDisplay);
+    };
+    Grid1->OnMouseClickCellFixed = [this](TKGrid*, int col, int row, Qt::KeyboardModifiers) {
+        Grid1MouseClickCellFixed(col, row);
+    };
+    Grid1->OnMouseClickCell = [this](TKGrid*, int col, int row, Qt::KeyboardModifiers) {
+        Grid1MouseClickCell(col, row);
+    };
+    Grid1->OnKeyUp = [this](TKGrid*, QKeyEvent* key) { Grid1KeyUp(key); };
+    Grid1->OnEditorCreate = [this](TKGrid*, int col, int row, QWidget*& editor) {
+        Grid1EditorCreate(col, row, editor);
+    };
+    Grid1->OnEditorDataFromGrid = [this](TKGrid*, QWidget* editor, int col, int row,
+                                         bool& assignText) {
+        assignText = false;
+        Grid1EditorDataFromGrid(editor, col, row);
+    };
+    Grid1->OnEditorDataToGrid = [this](TKGrid*, QWidget* editor, int col, int row,
+                                       bool& assignText) {
+        // The page stores the value itself; the grid never keeps a text.
+        assignText = false;
+        Grid1EditorDataToGrid(editor, col, row);
+    };
+    Grid1->OnEditorDestroy = [this](TKGrid*, QWidget*, int, int) { Grid1EditorDestroy(); };
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_loading)
+            CurrentRowChanged();
+    });
+
+    // Duplicate, edit and filter never apply to these rows: their buttons (each with the
+    // separator before it) leave the toolbar.
+    const QList<QAction*> bar = ToolBar1->actions();
+    for (int i = 0; i < bar.size(); ++i) {
+        QWidget* button = ToolBar1->widgetForAction(bar[i]);
+        if (button != btnRowDuplicate && button != btnRowEdit && button != btnSetFilter)
+            continue;
+        bar[i]->setVisible(false);
+        if (i > 0 && bar[i - 1]->isSeparator())
+            bar[i - 1]->setVisible(false);
+    }
+
+    OnEnableControls = [this] { FormEnableControls(); };
+    OnFormDataSave = [this] { FormFormDataSave(); };
+    OnRefreshKGrid = [this] { FormRefreshKGrid(); };
+    OnUpdateMenu = [this] { FormUpdateMenu(); };
+    OnUpdateFormContents = [this] { FormUpdateFormContents(); };
+    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
+    NoUnsavedChanges = true;
+}
+
+void TPgSubGrid::FreeStatements() {
+    for (TPageStatement* s : {&m_deleteStmt, &m_insertStmt, &m_selectStmt, &m_updateStmt})
+        s->Free();
+}
+
+void TPgSubGrid::ReleaseChild() {
+    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
+        // The page is going whatever happens: a failure is shown, not passed on.
+        try {
+            SaveChanges(true);
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    }
+    FreeStatements();
+    TPgDetails0::ReleaseChild();
+}
+
+qint64 TPgSubGrid::CurrentRecordID() const {
+    const int row = Grid1->Row();
+    return Grid1->IsDataRow(row) ? Grid1->RowID(row) : 0;
+}
+
+QWidget* TPgSubGrid::MainControl() {
+    return Grid1;
+}
+
+bool TPgSubGrid::Editing() const {
+    return Grid1->EditorMode();
+}
+
+void TPgSubGrid::QivMessage(TQivMessage& m) {
+    switch (m.Msg) {
+        case qivmsg::RowAdd:
+            AddRow();
+            break;
+        case qivmsg::RowDelete:
+            ToggleDeleteMark(Grid1->Row());
+            EnableControls();
+            break;
+        case qivmsg::Refresh:
+            RefreshKGrid();
+            NeedsDisplay = true;
+            UpdateFormDisplay();
+            break;
+        case qivmsg::Save:
+            FormDataSave();
+            break;
+        default:
+            TPgDetails0::QivMessage(m);
+            return;
+    }
+    m.Result = 1;
+}
+
+// ---- Marks and pins --------------------------------------------------------------------------
+
+void TPgSubGrid::SetRowMarks(int row, bool deleted, bool modified) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    const qint64 id = Grid1->RowID(row);
+    // A record with unsaved edits stays in the bounded cache until it is saved.
+    if (deleted || modified) {
+        LoadRecord(id);
+        Cache().SetPinned(id, true);
+    } else {
+        Cache().SetPinned(id, false);
+    }
+    Grid1->SetRowDeleted(row, deleted);
+    Grid1->SetRowModified(row, modified);
+}
+
+void TPgSubGrid::MarkModified(int row) {
+    SetRowMarks(row, Grid1->RowDeleted(row), true);
+    NoUnsavedChanges = false;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+void TPgSubGrid::FormRefreshKGrid() {
+    m_listLoaded = false;
+    TSQLite3Database* db = DB();
+    if (!db || !db->IsConnected())
+        return;
+    if (!NoUnsavedChanges && Grid1->RowCount() > 1) {
+        const int answer = AskVerify(kUnsavedQuestion, mrYes);
+        if (answer != mrYes && answer != mrNo)
+            return;
+        if (answer == mrYes) {
+            SaveChanges(QuietSaveBeforeLoad());
+            // Rows the save could not write would be lost by the reload: keep them.
+            if (!NoUnsavedChanges)
+                return;
+        }
+    }
+    BeforeLoad();
+    m_loading = true;
+    Grid1->BeginUpdate();
+    try {
+        Grid1->ClearRows();
+        Cache().Clear();
+        QString sql = ListQuery();
+        m_sortColumn = Grid1->Col();
+        if (m_sortRequested && m_sortColumn >= 1 && m_sortColumn < Grid1->ColCount()) {
+            sql += SortKey(m_sortColumn) + QStringLiteral(" COLLATE NOCASE");
+            if (m_sortMode == smUp)
+                sql += QStringLiteral(" DESC");
+        }
+        sql += QStringLiteral(";");
+        m_lastListQuery = sql;
+        const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
+        std::vector<qint64> ids;
+        while (list->Step() == kStepRow) ids.push_back(list->ColumnInt64(0));
+        const int first = Grid1->FixedRows();
+        Grid1->SetRowCount(first + static_cast<int>(ids.size()));
+        for (size_t i = 0; i < ids.size(); ++i)
+            Grid1->SetRowID(first + static_cast<int>(i), ids[i]);
+        NoUnsavedChanges = true;
+        m_listLoaded = true;
+    } catch (...) {
+        Grid1->EndUpdate();
+        m_loading = false;
+        EnableControls();
+        throw;
+    }
+    Grid1->EndUpdate();
+    m_loading = false;
+    if (!m_sortRequested)
+        Grid1->ClearSortMode();
+    AutoSizeColumns();
+    ShowTopLeft();
+    UpdateMenu();
+    EnableControls();
+}
+
+void TPgSubGrid::FormUpdateFormContents() {
+    RefreshKGrid();
+}
+
+void TPgSubGrid::Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted) {
+    m_sortColumn = col;
+    m_sortMode = mode;
+    m_sortRequested = true;
+    try {
+        RefreshKGrid();
+    } catch (...) {
+        m_sortRequested = false;
+        throw;
+    }
+    m_sortRequested = false;
+    sorted = m_listLoaded;
+}
+
+void TPgSubGrid::Grid1MouseClickCellFixed(int col, int row) {
+    if (col != 0 || row != 0)
+        return;
+    Grid1->ClearSortMode();
+    if (Grid1->RowCount() > Grid1->FixedRows())
+        Grid1->SelectRow(Grid1->FixedRows());
+}
+
+void TPgSubGrid::Grid1MouseClickCell(int, int) {
+    EnableControls();
+}
+
+void TPgSubGrid::Grid1KeyUp(QKeyEvent* key) {
+    if (!Editing() && key->key() != Qt::Key_F2)
+        EnableControls();
+}
+
+// ---- Cells -----------------------------------------------------------------------------------
+
+void TPgSubGrid::Grid1GetTextData(int col, int row, QString& text, bool forDisplay) {
+    text.clear();
+    if (col < 0 || col >= Grid1->ColCount())
+        return;
+    if (row < Grid1->FixedRows()) {
+        text = HeaderText(col);
+        return;
+    }
+    if (col == 0)
+        return;
+    FitCacheToScreen();
+    try {
+        text = DataText(col, Grid1->RowID(row), forDisplay);
+    } catch (const ESQLite3Error&) {
+        // Asked while painting, where nothing may pass: the cell stays blank, and the commands
+        // on the row report the failure when they read the record.
+        text.clear();
+    }
+}
+
+void TPgSubGrid::FitCacheToScreen() {
+    // Sixteen records, or as many as there are rows on screen: a screen of rows larger than the
+    // cache would reload every record at every repaint.
+    const int wanted = qMax(kMinCachedRecords, Grid1->VisibleRowCount() + 2);
+    if (Cache().MaxCount() != wanted)
+        Cache().SetMaxCount(wanted);
+}
+
+void TPgSubGrid::Grid1EditorCreate(int col, int row, QWidget*& editor) {
+    editor = nullptr;
+    if (col < 1 || !Grid1->IsDataRow(row) || Grid1->RowDeleted(row))
+        return;
+    editor = CreateCellEditor(col);
+    // The commands follow once the editor is open.
+    if (editor)
+        QMetaObject::invokeMethod(
+            this, [this] { UpdateMenu(); }, Qt::QueuedConnection);
+}
+
+void TPgSubGrid::Grid1EditorDataFromGrid(QWidget* editor, int col, int row) {
+    if (Grid1->IsDataRow(row))
+        EditorFromRecord(editor, col, Grid1->RowID(row));
+}
+
+void TPgSubGrid::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    const qint64 id = Grid1->RowID(row);
+    try {
+        // The record may have left the cache while the editor was open.
+        LoadRecord(id);
+        if (EditorToRecord(editor, col, id))
+            MarkModified(row);
+    } catch (const std::exception& e) {
+        // Raised inside the grid's editor handling, where nothing may pass: the Error box comes
+        // once the editor has closed. The record keeps its value.
+        const QString message = QString::fromUtf8(e.what());
+        QMetaObject::invokeMethod(
+            this, [message] { ShowError(message); }, Qt::QueuedConnection);
+    }
+}
+
+void TPgSubGrid::Grid1EditorDestroy() {
+    NoUnsavedChanges = false;
+    PostToMainWindow(qivmsg::UpdateMenu);
+    UpdateMenu();
+    if (Grid1->IsDataRow(Grid1->Row()))
+        Grid1->InvalidateRow(Grid1->Row());
+    AutoSizeColumns();
+    EnableControls();
+}
+
+// ---- Adding and marking ----------------------------------------------------------------------
+
+void TPgSubGrid::AddRow() {
+    const int current = Grid1->Row();
+    const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
+    Grid1->InsertRow(row);
+    m_notSaved.clear();
+    try {
+        InsertDataRow(row);
+    } catch (...) {
+        Grid1->DeleteRow(row);
+        throw;
+    }
+    if (DropFailedInsert(row))
+        return;
+    try {
+        LoadRecord(Grid1->RowID(row));
+    } catch (const ESQLite3Error& e) {
+        ShowError(e.Message());
+    }
+    Grid1->SelectRow(row);
+    Grid1->InvalidateRow(row);
+    if (AddSetsUnsaved())
+        NoUnsavedChanges = false;
+    AutoSizeColumns();
+    PostToMainWindow(qivmsg::UpdateMenu);
+    UpdateMenu();
+    EnableControls();
+}
+
+bool TPgSubGrid::DropFailedInsert(int row) {
+    if (Grid1->RowID(row) != 0)
+        return false;
+    // A row that is not in the database would show empty and vanish at the next load.
+    Grid1->DeleteRow(row);
+    const QString reason = m_notSaved.isEmpty() ? QString() : m_notSaved.takeLast();
+    m_notSaved.clear();
+    ShowError(QStringLiteral("The new row could not be added to the inventory:") +
+              QStringLiteral("\r\n\r\n") + reason);
+    UpdateMenu();
+    EnableControls();
+    return true;
+}
+
+void TPgSubGrid::ToggleDeleteMark(int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    SetRowMarks(row, !Grid1->RowDeleted(row), Grid1->RowModified(row));
+    NoUnsavedChanges = false;
+    Grid1->InvalidateRow(row);
+    PostToMainWindow(qivmsg::UpdateMenu);
+    UpdateMenu();
+    EnableControls();
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+QString TPgSubGrid::RowCaption(qint64 id) const {
+    return QStringLiteral("ID ") + QString::number(id);
+}
+
+void TPgSubGrid::NoteNotSaved(qint64 id, const QString& reason) {
+    m_notSaved << (id != 0 ? RowCaption(id) + QStringLiteral(": ") : QString()) + reason;
+}
+
+void TPgSubGrid::ReportNotSaved() {
+    if (m_notSaved.isEmpty())
+        return;
+    const QStringList lines = m_notSaved;
+    m_notSaved.clear();
+    ShowError(QStringLiteral("These rows were not saved:") + QStringLiteral("\r\n\r\n") +
+              lines.join(QStringLiteral("\r\n")));
+}
+
+bool TPgSubGrid::StepWrite(TSQLite3Statement* statement, qint64 id) {
+    const int rc = statement->Step();
+    if (rc == kStepDone) {
+        statement->Reset();
+        return true;
+    }
+    const QString reason = LastErrorMessage(DB());
+    statement->Reset();
+    NoteNotSaved(id, reason);
+    return false;
+}
+
+void TPgSubGrid::DeleteStmtPrepare() {
+    m_deleteStmt.Get(DB(), QStringLiteral("DELETE FROM ") + m_tableName +
+                               QStringLiteral(" WHERE ID = ?") + QStringLiteral(";"));
+}
+
+bool TPgSubGrid::DeleteDataRow(int row) {
+    if (!Grid1->IsDataRow(row))
+        return false;
+    const qint64 id = Grid1->RowID(row);
+    DeleteStmtPrepare();
+    m_deleteStmt->BindInt64(1, id);
+    if (!StepWrite(m_deleteStmt.Statement(), id))
+        return false;
+    DataRowDeleted(id);
+    Cache().DeleteItem(id);
+    Grid1->DeleteRow(row);
+    if (Grid1->IsDataRow(Grid1->Row()))
+        Grid1->InvalidateRow(Grid1->Row());
+    return true;
+}
+
+bool TPgSubGrid::SaveRow(int row) {
+    if (Grid1->RowDeleted(row))
+        return DeleteDataRow(row);
+    if (Grid1->RowModified(row))
+        UpdateDataRow(row);
+    return true;
+}
+
+bool TPgSubGrid::AnyMarks() const {
+    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
+        if (Grid1->RowDeleted(row) || Grid1->RowModified(row))
+            return true;
+    return false;
+}
+
+void TPgSubGrid::SaveChanges(bool quiet) {
+    // An open editor hands its value over first: it belongs to this save.
+    if (Editing())
+        Grid1->SetEditorMode(false);
+    m_notSaved.clear();
+    auto finish = [this, quiet] {
+        // Saved means nothing is left marked: rows that could not be written keep their marks.
+        NoUnsavedChanges = !AnyMarks();
+        // The records pinned until now count against the capacity again.
+        Cache().SetMaxCount(Cache().MaxCount());
+        if (!quiet) {
+            Grid1->setFocus();
+            PostToMainWindow(qivmsg::UpdateMenu);
+            UpdateMenu();
+            EnableControls();
+        }
+        ReportNotSaved();
+    };
+    try {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        // From the bottom up, so that deleting a row leaves the rows still to visit in place.
+        for (int row = Grid1->RowCount() - 1; row >= Grid1->FixedRows(); --row) SaveRow(row);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TPgSubGrid::FormFormDataSave() {
+    SaveChanges(false);
+    Grid1->InvalidateGrid();
+}
+
+// ---- State shown -----------------------------------------------------------------------------
+
+void TPgSubGrid::AutoSizeColumns() {
+    for (int col : AutoSizedColumns()) {
+        Grid1->AutoSizeCol(col);
+        Grid1->SetColWidths(col, Grid1->ColWidths(col) + kSlack);
+    }
+}
+
+void TPgSubGrid::ApplyGridPrefs() {
+    if (Grid1->CellLinesColor() != QivPrefs.GridLinesClr)
+        Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
+    if (bool(Grid1->Options() & goHorzLine) != QivPrefs.GridLinesHorizontalShow)
+        Grid1->SetOption(goHorzLine, QivPrefs.GridLinesHorizontalShow);
+    if (bool(Grid1->Options() & goVertLine) != QivPrefs.GridLinesVerticalShow)
+        Grid1->SetOption(goVertLine, QivPrefs.GridLinesVerticalShow);
+}
+
+void TPgSubGrid::ShowTopLeft() {
+    Grid1->AutoSizeRows();
+    if (Grid1->RowCount() > Grid1->FixedRows())
+        Grid1->ScrollToCell(Grid1->FixedCols(), Grid1->FixedRows());
+    if (Grid1->IsDataRow(Grid1->Row()))
+        Grid1->InvalidateRow(Grid1->Row());
+}
+
+void TPgSubGrid::FormEnableControls() {
+    TPgDetails0::FormEnableControls();
+    ApplyGridPrefs();
+}
+
+void TPgSubGrid::FormUpdateFormDisplay() {
+    RefreshItemInfo();
+    ApplyGridPrefs();
+    if (QivPrefs.AlternateRowClrs) {
+        Grid1->SetOption2(go2ColorAlternateRows, true);
+        Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
+    } else {
+        Grid1->SetOption2(go2ColorAlternateRows, false);
+    }
+    EnableControls();
+}
+
+void TPgSubGrid::FormUpdateMenu() {
+    const bool editing = Editing();
+    const int rows = Grid1->RowCount();
+    const struct {
+        int Tag;
+        QToolButton* Button;
+        bool Enabled;
+    } commands[] = {
+        {qivmsg::RowAdd, btnRowAdd, !editing},
+        {qivmsg::RowDelete, btnRowDelete, !editing && rows >= 2},
+        {qivmsg::Refresh, btnRefresh, !editing && rows >= 2},
+        {qivmsg::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges},
+    };
+    for (const auto& c : commands) {
+        EnableCommand(c.Tag, c.Enabled);
+        // A plain button (no main window) keeps its own state.
+        if (!IsBoundToAction(c.Button))
+            c.Button->setEnabled(c.Enabled);
+    }
+    for (const auto& [tag, button] : {std::pair{int(qivmsg::RowDuplicate), btnRowDuplicate},
+                                      std::pair{int(qivmsg::RowEdit), btnRowEdit},
+                                      std::pair{int(qivmsg::SetFilter), btnSetFilter}}) {
+        ShowCommand(tag, false);
+        EnableCommand(tag, false);
+        if (!IsBoundToAction(button)) {
+            button->setEnabled(false);
+            button->setVisible(false);
+        }
+    }
+}

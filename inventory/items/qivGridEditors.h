@@ -1,0 +1,28 @@
+#pragma once
+// The in-place cell editors of the item sub-page grids.
+#include <QString>
+#include <QtGlobal>
+
+class QComboBox;
+class QWidget;
+class TRefList;
+class TkorEditBtn;
+
+// A date cell: edit with a month-calendar popup, sizeable, four times the cell wide.
+TkorEditBtn* NewDateCellEditor(const QString& caption);
+// A notes cell: edit with a sizeable memo popup.
+TkorEditBtn* NewMemoCellEditor(const QString& caption);
+// A code cell: pick-only list of the reference list's codes, completing as the user types,
+// 16 rows shown; each entry carries its row ID.
+QComboBox* NewCodeCellEditor(const TRefList& list);
+// Selects the entry of the code (the first entry when the list lacks it).
+void ShowCodeInEditor(QComboBox* combo, const QString& code);
+// The selected entry's ID (0 when none).
+qint64 SelectedCodeID(const QComboBox* combo);
+
+// An amount cell: numeric edit, right-aligned.
+QWidget* NewNumberCellEditor();
+
+// The text of a line-edit based editor ("" for any other widget), and setting it.
+QString EditorText(const QWidget* editor);
+void SetEditorText(QWidget* editor, const QString& text);

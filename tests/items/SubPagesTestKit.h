@@ -1,0 +1,84 @@
+#pragma once
+// Shared pieces of the valuations, images and documents tests: an inventory with two items, the
+// sub-page of an item opened through the main window, and typing into a grid cell.
+#include <QImage>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "ItemsTestKit.h"
+#include "items/PgSubGrid.h"
+
+namespace subpagestest {
+
+using namespace itemstest;
+
+inline const char* const kTwoItemsSql =
+    "INSERT INTO tblITEMS (ID, DESCR) VALUES (12, 'Lamp'), (7, 'Chair');"
+    "INSERT INTO tblVALTYPES (ID, CODE, DESCR) VALUES (2, 'INSURED', 'Insured'), (3, 'PAID', "
+    "'Paid');"
+    "INSERT INTO tblDOCTYPES (ID, CODE, DESCR) VALUES (2, 'RECEIPT', 'Receipt'), (3, "
+    "'MANUAL', 'Manual');";
+
+// Opens the inventory (kTwoItemsSql plus sql), picks item in the Items tab and opens the
+// sub-page through its view action.
+template <class P>
+P* OpenSubPage(TItemsWindow& w, const QString& name, qint64 item, QAction* TqivMainForm::*view,
+               const QString& sql = QString()) {
+    const QString file = MakeInventory(w.Env.Path(name), QString::fromLatin1(kTwoItemsSql) + sql);
+    if (!w.Open(file))
+        return nullptr;
+    w.Select(item);
+    (w.Main.get()->*view)->trigger();
+    P* page = w.Main->findChild<P*>();
+    // The main window's own menu update after opening a tab can leave the page's commands
+    // disabled (a known fault of the window, mended there); ask the page for its state again.
+    if (page)
+        page->UpdateMenu();
+    return page;
+}
+
+// Opens (or activates) a sub-page's tab through its view action.
+template <class P>
+P* ShowTab(TItemsWindow& w, QAction* view) {
+    view->trigger();
+    P* page = w.Main->findChild<P*>();
+    // See OpenSubPage.
+    if (page)
+        page->UpdateMenu();
+    return page;
+}
+
+// Opens the cell's editor, types text and closes it again, as Enter would.
+inline bool EditCell(TKGrid* grid, int col, int row, const QString& text) {
+    if (!grid->FocusCell(col, row))
+        return false;
+    grid->SetEditorMode(true);
+    auto* edit = qobject_cast<QLineEdit*>(grid->Editor());
+    if (!edit)
+        return false;
+    edit->setText(text);
+    grid->SetEditorMode(false);
+    QCoreApplication::processEvents();
+    return !grid->EditorMode();
+}
+
+// Grid row of a record ID, -1 when not listed.
+inline int RowOfID(TKGrid* grid, qint64 id) {
+    for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+        if (grid->RowID(row) == id)
+            return row;
+    return -1;
+}
+
+// A picture file of the size, written in the format of its extension.
+inline QString WritePicture(const QString& path, int w, int h, QColor colour = Qt::red) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path) ? path : QString();
+}
+
+inline QStringList Files(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace subpagestest

@@ -1,0 +1,324 @@
+// The Values tab: adding, showing and editing valuations in the grid cells, marking, saving,
+// sorting, the unsaved-changes question, and the mends: a second valuation on one day, writes
+// that fail, and edits that must outlive the bounded valuations cache.
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QtTest>
+
+#include "SubPagesTestKit.h"
+#include "items/PgVls.h"
+#include "items/qivValueText.h"
+#include "shell/qivGlobals.h"
+#include "storage/qivTypes.h"
+
+using namespace subpagestest;
+
+namespace {
+
+QString Today() {
+    return SubGridDateText(TodayDate());
+}
+
+TPgValues* OpenValues(TItemsWindow& w, const QString& sql = QString(), qint64 item = 12) {
+    return OpenSubPage<TPgValues>(w, QStringLiteral("Values.db3"), item,
+                                  &TqivMainForm::actViewValues, sql);
+}
+
+}  // namespace
+
+class TestValuesPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+
+    void anItemWithoutValuationsOffersOnlyAdd() {
+        TItemsWindow w;
+        TPgValues* page = OpenValues(w);
+        QVERIFY(page);
+        QCOMPARE(CurrentItemID, qint64(12));
+        QCOMPARE(page->lblIDvalue->text(), QStringLiteral("12"));
+        QCOMPARE(page->Grid1->RowCount(), 1);
+        QCOMPARE(page->Grid1->CellText(1, 0), QStringLiteral("DATE"));
+        QCOMPARE(page->Grid1->CellText(2, 0), QStringLiteral("VAL_TYPE"));
+        QCOMPARE(page->Grid1->CellText(3, 0), QStringLiteral("VALUE"));
+        QVERIFY(w.Main->actRowAdd->isEnabled());
+        for (QAction* a : {w.Main->actRowDelete, w.Main->actTblRefresh, w.Main->actTblSave,
+                           w.Main->actRowDuplicate, w.Main->actRowEdit, w.Main->actSetTblFilter})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w.Main->actRowEdit->isVisible());
+    }
+
+    void addingStoresTodayTypeOneAndZero() {
+        TItemsWindow w;
+        TPgValues* page = OpenValues(w);
+        QVERIFY(page);
+        w.Main->actRowAdd->trigger();
+        TKGrid* grid = page->Grid1;
+        QCOMPARE(grid->RowCount(), 2);
+        const qint64 id = grid->RowID(1);
+        QVERIFY(id > 0);
+        QCOMPARE(grid->CellText(1, 1), Today());
+        QCOMPARE(grid->CellText(2, 1), QStringLiteral("!_NS"));
+        QCOMPARE(grid->CellText(3, 1), ValueDisplayText(0));
+        QCOMPARE(
+            Text(w.File(), QStringLiteral("SELECT ITEM_ID, VALTYPE_ID, VALUE, VAL_DT = "
+                                          "julianday(date('now','localtime')) FROM tblVALUES")),
+            QStringLiteral("12|1|0.0|1"));
+        QVERIFY(w.Main->actRowDelete->isEnabled());
+        QVERIFY(w.Main->actTblRefresh->isEnabled());
+    }
+
+    void valuesShowTwoDecimalsAndEditInFull() {
+        TItemsWindow w;
+        TPgValues* page =
+            OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, VAL_DT, "
+                                         "VALUE) VALUES (3, 12, 2, 2459000.5, 1234.5),"
+                                         "(4, 7, 1, 2459001.5, 1);"));
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        QCOMPARE(grid->RowCount(), 2);  // item 7's valuation is not listed
+        QCOMPARE(grid->CellText(3, 1), ValueDisplayText(1234.5));
+        QVERIFY(grid->CellText(3, 1).endsWith(QStringLiteral("50")));
+        QCOMPARE(grid->CellText(3, 1, false), QStringLiteral("1234.5"));
+        QCOMPARE(grid->CellText(2, 1), QStringLiteral("INSURED"));
+
+        // Typing a new amount and a new type: in memory until the save.
+        QVERIFY(EditCell(grid, 3, 1, QStringLiteral("99.25")));
+        QVERIFY(grid->RowModified(1));
+        QVERIFY(grid->FocusCell(2, 1));
+        grid->SetEditorMode(true);
+        auto* combo = qobject_cast<QComboBox*>(grid->Editor());
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), QStringLiteral("INSURED"));
+        combo->setCurrentIndex(combo->findText(QStringLiteral("PAID")));
+        grid->SetEditorMode(false);
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT VALUE FROM tblVALUES WHERE ID = 3")),
+                 QStringLiteral("1234.5"));
+        QVERIFY(w.Main->actTblSave->isEnabled());
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT VALUE, VALTYPE_ID, VAL_DT FROM tblVALUES "
+                                               "WHERE ID = 3")),
+                 QStringLiteral("99.25|3|2459000.5"));
+        QVERIFY(!grid->RowModified(1));
+        QVERIFY(!w.Main->actTblSave->isEnabled());
+
+        // Texts that are no number or no date are refused with the Error box; nothing changes.
+        w.Env.Dialogs.Clear();
+        QVERIFY(EditCell(grid, 3, 1, QStringLiteral("abc")));
+        QTRY_COMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QCOMPARE(w.Env.Dialogs.Messages.first().Caption, QStringLiteral("Error"));
+        QVERIFY(EditCell(grid, 1, 1, QString()));
+        QTRY_COMPARE(w.Env.Dialogs.Messages.size(), 2);
+        QVERIFY(!grid->RowModified(1));
+        QCOMPARE(grid->CellText(3, 1, false), QStringLiteral("99.25"));
+        QVERIFY(!grid->CellText(1, 1).isEmpty());
+    }
+
+    void aMarkedRowOpensNoEditorAndIsDeletedOnSave() {
+        TItemsWindow w;
+        TPgValues* page =
+            OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) "
+                                         "VALUES (3, 12, 2459000.5, 5), (4, 12, 2459002.5, 6);"));
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        QVERIFY(grid->FocusCell(3, 1));
+        w.Main->actRowDelete->trigger();
+        QVERIFY(grid->RowDeleted(1));
+        QVERIFY(w.Main->actTblSave->isEnabled());
+        grid->SetEditorMode(true);
+        QVERIFY(!grid->EditorMode());
+        QVERIFY(!EditCell(grid, 3, 1, QStringLiteral("7")));
+        // Unmarking gives the editor back.
+        w.Main->actRowDelete->trigger();
+        QVERIFY(!grid->RowDeleted(1));
+        QVERIFY(EditCell(grid, 3, 1, QStringLiteral("7")));
+        QVERIFY(grid->FocusCell(3, 2));
+        w.Main->actRowDelete->trigger();
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Rows(w.File(), QStringLiteral("SELECT ID, VALUE FROM tblVALUES ORDER BY ID")),
+                 QStringList{QStringLiteral("3|7.0")});
+        QCOMPARE(grid->RowCount(), 2);
+    }
+
+    void anEditorClosedUnchangedStillCountsAsAChange() {
+        TItemsWindow w;
+        TPgValues* page =
+            OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) "
+                                         "VALUES (3, 12, 2459000.5, 5);"));
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        QVERIFY(grid->FocusCell(3, 1));
+        grid->SetEditorMode(true);
+        QVERIFY(grid->EditorMode());
+        QTRY_VERIFY(!w.Main->actTblSave->isEnabled() && !w.Main->actRowAdd->isEnabled());
+        grid->SetEditorMode(false);
+        QVERIFY(!grid->RowModified(1));
+        QVERIFY(w.Main->actTblSave->isEnabled());
+        // Refresh asks; Cancel keeps everything, No reloads.
+        w.Env.Dialogs.MessageAnswers.enqueue(mrCancel);
+        w.Main->actTblRefresh->trigger();
+        QCOMPARE(
+            w.Env.Dialogs.MessageTexts(),
+            QStringList{QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?")});
+        QVERIFY(!page->NoUnsavedChanges);
+        w.Env.Dialogs.MessageAnswers.enqueue(mrNo);
+        w.Main->actTblRefresh->trigger();
+        QVERIFY(page->NoUnsavedChanges);
+        QVERIFY(!w.Main->actTblSave->isEnabled());
+    }
+
+    void sortingAppendsTheColumnsKey_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("value up") << 3 << 1 << " ORDER BY VALUE COLLATE NOCASE;"
+                                  << QStringList{"1", "2", "3"};
+        QTest::newRow("value down")
+            << 3 << 2 << " ORDER BY VALUE COLLATE NOCASE DESC;" << QStringList{"3", "2", "1"};
+        QTest::newRow("type") << 2 << 1 << " ORDER BY B.CODE COLLATE NOCASE;"
+                              << QStringList{"1", "3", "2"};
+        QTest::newRow("date down")
+            << 1 << 2 << " ORDER BY VAL_DT COLLATE NOCASE DESC;" << QStringList{"2", "3", "1"};
+    }
+    void sortingAppendsTheColumnsKey() {
+        QFETCH(int, col);
+        QFETCH(int, clicks);
+        QFETCH(QString, tail);
+        QFETCH(QStringList, values);
+        TItemsWindow w;
+        TPgValues* page = OpenValues(
+            w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) "
+                              "VALUES (1, 12, 3, 2459005.5, 2), (2, 12, 1, 2459001.5, 1),"
+                              "(3, 12, 2, 2459003.5, 3);"));
+        QVERIFY(page);
+        for (int i = 0; i < clicks; ++i) ClickHeader(page->Grid1, col);
+        QVERIFY2(page->LastListQuery().endsWith(tail), qPrintable(page->LastListQuery()));
+        QStringList shown;
+        for (int row = 1; row < page->Grid1->RowCount(); ++row)
+            shown << page->Grid1->CellText(3, row, false);
+        QCOMPARE(shown, values);
+        // A plain refresh drops the order again.
+        w.Main->actTblRefresh->trigger();
+        QVERIFY(page->LastListQuery().endsWith(QStringLiteral("B.ID = A.VALTYPE_ID;")));
+    }
+
+    void aSecondValuationOnOneDayIsKept() {
+        TItemsWindow w;
+        // Item 7 already has a valuation today, item 12 one on another day.
+        TPgValues* page = OpenValues(
+            w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) VALUES "
+                              "(1, 7, julianday(date('now','localtime')), 10),"
+                              "(2, 12, 2459000.5, 20);"));
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        w.Main->actRowAdd->trigger();
+        w.Main->actRowAdd->trigger();
+        QCOMPARE(grid->RowCount(), 4);
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        for (int row = 1; row < 3; ++row) QCOMPARE(grid->CellText(1, row), Today());
+        // The date already used by item 12's other valuation.
+        const int old = RowOfID(grid, 2);
+        const QString oldDay = grid->CellText(1, old);
+        QVERIFY(EditCell(grid, 1, 1, oldDay));
+        w.Main->actTblSave->trigger();
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        w.Main->actTblRefresh->trigger();
+        QCOMPARE(grid->RowCount(), 4);
+        QStringList days;
+        for (int row = 1; row < 4; ++row) days << grid->CellText(1, row);
+        days.sort();
+        QStringList expected{oldDay, oldDay, Today()};
+        expected.sort();
+        QCOMPARE(days, expected);
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT COUNT(DISTINCT VAL_DT), COUNT(*) FROM "
+                                               "tblVALUES")),
+                 QStringLiteral("4|4"));
+        // Every instant lies within its day.
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT COUNT(*) FROM tblVALUES WHERE "
+                                               "VAL_DT - julianday(date(VAL_DT)) >= 1.0 / 24")),
+                 QStringLiteral("0"));
+    }
+
+    void writesThatFailAreReportedAndKept() {
+        TItemsWindow w;
+        TPgValues* page =
+            OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) "
+                                         "VALUES (3, 12, 2459000.5, 5), (4, 12, 2459002.5, 6);"
+                                         "CREATE TRIGGER noUpdate BEFORE UPDATE ON tblVALUES "
+                                         "WHEN NEW.VALUE = 66 BEGIN SELECT RAISE(ABORT, "
+                                         "'value refused'); END;"
+                                         "CREATE TRIGGER noDelete BEFORE DELETE ON tblVALUES "
+                                         "WHEN OLD.ID = 4 BEGIN SELECT RAISE(ABORT, "
+                                         "'delete refused'); END;"));
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        const int r3 = RowOfID(grid, 3);
+        const int r4 = RowOfID(grid, 4);
+        QVERIFY(EditCell(grid, 3, r3, QStringLiteral("66")));
+        QVERIFY(grid->FocusCell(3, r4));
+        w.Main->actRowDelete->trigger();
+        w.Main->actTblSave->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        const QString text = w.Env.Dialogs.Messages.first().Text;
+        QVERIFY2(text.contains(QStringLiteral("ID 3: value refused")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("ID 4: delete refused")), qPrintable(text));
+        QVERIFY(grid->RowModified(RowOfID(grid, 3)));
+        QVERIFY(grid->RowDeleted(RowOfID(grid, 4)));
+        QVERIFY(!page->NoUnsavedChanges);
+        QVERIFY(w.Main->actTblSave->isEnabled());
+        QCOMPARE(grid->CellText(3, RowOfID(grid, 3), false), QStringLiteral("66"));
+        // The refresh's Yes tries again and, failing, keeps the rows.
+        w.Env.Dialogs.MessageAnswers.enqueue(mrYes);
+        w.Main->actTblRefresh->trigger();
+        QCOMPARE(grid->CellText(3, RowOfID(grid, 3), false), QStringLiteral("66"));
+
+        // An insert that does not complete leaves no empty row behind.
+        w.Env.Dialogs.Clear();
+        TSQLite3Database db;
+        db.Open(w.File());
+        db.Execute(
+            QStringLiteral("CREATE TRIGGER noInsert BEFORE INSERT ON tblVALUES BEGIN "
+                           "SELECT RAISE(ABORT, 'no new valuations'); END;"));
+        db.Close();
+        const int rows = grid->RowCount();
+        w.Main->actRowAdd->trigger();
+        QCOMPARE(grid->RowCount(), rows);
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QVERIFY(w.Env.Dialogs.Messages.first().Text.contains(QStringLiteral("no new valuations")));
+    }
+
+    void editsSurviveTheBoundedCache() {
+        TItemsWindow w;
+        QString sql = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+            "INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) SELECT i, 12, 2459000.5 + i, i "
+            "FROM n;");
+        TPgValues* page = OpenValues(w, sql);
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        QCOMPARE(grid->RowCount(), 41);
+        for (int row = 1; row < 41; ++row)
+            QVERIFY(EditCell(grid, 3, row, QString::number(1000 + grid->RowID(row))));
+        // Scrolling through every row loads the clean records again and again.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int row = 1; row < 41; ++row) {
+                grid->ScrollToCell(1, row);
+                grid->CellText(1, row);
+                grid->repaint();
+            }
+        QVERIFY(ValuesCache().PinnedCount() == 40);
+        w.Main->actTblSave->trigger();
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT COUNT(*) FROM tblVALUES WHERE VALUE = "
+                                               "1000 + ID")),
+                 QStringLiteral("40"));
+        QCOMPARE(ValuesCache().PinnedCount(), 0);
+        // Sixteen records, or the rows on screen when more fit.
+        QVERIFY(ValuesCache().Count() <= qMax(16, grid->VisibleRowCount() + 2));
+    }
+};
+
+QTEST_MAIN(TestValuesPage)
+#include "tst_valuespage.moc"
