@@ -29,23 +29,14 @@ P* OpenSubPage(TItemsWindow& w, const QString& name, qint64 item, QAction* TqivM
         return nullptr;
     w.Select(item);
     (w.Main.get()->*view)->trigger();
-    P* page = w.Main->findChild<P*>();
-    // The main window's own menu update after opening a tab can leave the page's commands
-    // disabled (a known fault of the window, mended there); ask the page for its state again.
-    if (page)
-        page->UpdateMenu();
-    return page;
+    return w.Main->findChild<P*>();
 }
 
 // Opens (or activates) a sub-page's tab through its view action.
 template <class P>
 P* ShowTab(TItemsWindow& w, QAction* view) {
     view->trigger();
-    P* page = w.Main->findChild<P*>();
-    // See OpenSubPage.
-    if (page)
-        page->UpdateMenu();
-    return page;
+    return w.Main->findChild<P*>();
 }
 
 // Opens the cell's editor, types text and closes it again, as Enter would.
