@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+class QObject;
 class QTextBrowser;
 
 namespace qivhelp {

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -20,6 +21,7 @@
 #include "reftables/qivRefTablePages.h"
 #include "reports/qivReportPages.h"
 #include "shell/DlgPrf.h"
+#include "shell/pgctrldlgext.h"
 #include "shell/qivHelp.h"
 #include "shell/qivMessages.h"
 #include "shell/qivPages.h"
@@ -117,6 +119,14 @@ QString F1Page(QWidget* target) {
     QTest::keyClick(target, Qt::Key_F1);
     const QString file = help->source().toLocalFile();
     return QFileInfo(file).dir().dirName() + QLatin1Char('/') + QFileInfo(file).fileName();
+}
+
+// A control on a page (its popup menu is not one: it takes keys only while it is open).
+QWidget* ControlOf(QWidget* page) {
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (!qobject_cast<QMenu*>(w) && !qobject_cast<QMenu*>(w->window()))
+            return w;
+    return nullptr;
 }
 
 // The page a help context number opens, as "book/page.html".
@@ -256,7 +266,8 @@ private Q_SLOTS:
         w.actRpts->trigger();
         QWidget* reports = w.findChild<QWidget*>(QStringLiteral("PgReports"));
         QVERIFY(reports);
-        QCOMPARE(F1Page(reports->findChild<QWidget*>()), QStringLiteral("qivrefg/reports.html"));
+        QCOMPARE(F1Page(reports->findChild<QWidget*>(QStringLiteral("lstRpts"))),
+                 QStringLiteral("qivrefg/reports.html"));
         QCOMPARE(F1Page(w.PageControl1->tabBar()), QStringLiteral("qivrefg/reports.html"));
         // Nowhere in particular: the main window's topic in the getting-started book.
         w.actFileCloseAllTabs->trigger();
@@ -266,7 +277,7 @@ private Q_SLOTS:
         // In a dialog: the dialog's topic, and a tab of it may have its own.
         struct TCase {
             const char* name;
-            std::function<QWidget*()> make;
+            std::function<TPgCtrlDialogext*()> make;
             const char* focus;
             const char* page;
         };
@@ -281,11 +292,12 @@ private Q_SLOTS:
              "qivrefg/escalation-rates.html"},
         };
         for (const TCase& c : cases) {
-            std::unique_ptr<QWidget> dialog(c.make());
+            std::unique_ptr<TPgCtrlDialogext> dialog(c.make());
+            dialog->CreateChildForms();  // as showing the dialog does, without its own loop
             dialog->show();
             QWidget* page = dialog->findChild<QWidget*>(QString::fromLatin1(c.focus));
             QVERIFY2(page, c.name);
-            QWidget* target = page->findChild<QWidget*>();
+            QWidget* target = ControlOf(page);
             QVERIFY2(target, c.name);
             QCOMPARE(F1Page(target), QString::fromLatin1(c.page));
             dialog->close();
