@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "controls/KGridTypes.h"
+#include "shell/pgqivcf.h"
 #include "shell/qivCmdButtons.h"
 #include "shell/qivPageStmt.h"
-#include "shell/pgqivcf.h"
 #include "storage/qivTypes.h"
 
 class QLabel;
@@ -83,7 +83,10 @@ protected:
     void FormUpdateMenu();
     void FormUpdateFormContents();
     void FormUpdateFormDisplay();
+    // Rows' height and the ID and code columns' widths, measured in the grid's current font.
+    void SizeColumns();
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // Grid events.
     void Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted);
