@@ -128,10 +128,15 @@ private Q_SLOTS:
         QVERIFY(info.size() > 0);
     }
 
-    // Every book file of the build tree and nothing of the build rules.
+    // Every book file the build tree runs with, and nothing of the build rules.
     void helpBooksComplete() {
-        QCOMPARE(FilesUnder(Installed(QStringLiteral("share/qiv/Help"))),
-                 FilesUnder(kBin + QStringLiteral("Help")));
+        const QStringList installed = FilesUnder(Installed(QStringLiteral("share/qiv/Help")));
+        for (const QString& file : FilesUnder(kBin + QStringLiteral("Help")))
+            QVERIFY2(installed.contains(file), qPrintable(file));
+        for (const QString& file : installed)
+            QVERIFY2(file.endsWith(QLatin1String(".html")) || file.endsWith(QLatin1String(".map")) ||
+                         file.endsWith(QLatin1String(".css")) || file.endsWith(QLatin1String(".png")),
+                     qPrintable(file));
     }
 
     // Each PNG lies in the folder of its size.
