@@ -134,9 +134,10 @@ private Q_SLOTS:
         for (const QString& file : FilesUnder(kBin + QStringLiteral("Help")))
             QVERIFY2(installed.contains(file), qPrintable(file));
         for (const QString& file : installed)
-            QVERIFY2(file.endsWith(QLatin1String(".html")) || file.endsWith(QLatin1String(".map")) ||
-                         file.endsWith(QLatin1String(".css")) || file.endsWith(QLatin1String(".png")),
-                     qPrintable(file));
+            QVERIFY2(
+                file.endsWith(QLatin1String(".html")) || file.endsWith(QLatin1String(".map")) ||
+                    file.endsWith(QLatin1String(".css")) || file.endsWith(QLatin1String(".png")),
+                qPrintable(file));
     }
 
     // Each PNG lies in the folder of its size.
