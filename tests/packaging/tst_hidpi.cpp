@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
+#include "shell/appSplash.h"
 #include "shell/korIniFile.h"
 #include "shell/qivApp.h"
 #include "shell/qivSettings.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
             if (!action->icon().isNull())
                 icons.append({action->objectName(), action->icon(), QSize(16, 16)});
         QVERIFY(icons.size() > 8);
+        icons.append(
+            {QStringLiteral("splash"), QIcon(TSplashFrm::SplashPicture()), QSize(256, 256)});
         // The program's own artwork, not a style's stand-in.
         QCOMPARE(main.windowIcon().pixmap(QSize(48, 48)).toImage(),
                  qiv::AppIcon().pixmap(QSize(48, 48)).toImage());
