@@ -47,9 +47,11 @@ QString UplatchTargetFile(const QString& programFile, const TUplatchConfig& conf
 }
 
 QString UplatchUpdatesFolder(const QString& programFile) {
-    const QString beside = QFileInfo(programFile).absolutePath() + QStringLiteral("/Updates");
-    if (QDir().mkpath(beside) && QFileInfo(beside).isWritable())
-        return beside;
+    const QString folder = QFileInfo(programFile).absolutePath();
+    if (const QFileInfo info(folder); info.isDir() && info.isWritable()) {
+        const QString beside = folder + QStringLiteral("/Updates");
+        return QDir().mkpath(beside) ? beside : QString();
+    }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (cache.isEmpty())
         return {};

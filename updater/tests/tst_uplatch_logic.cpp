@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(UplatchTargetFile(program, config), dir.filePath(QStringLiteral("lib/qiv/QIV")));
     }
 
-    // Downloads go beside a portable checker; where its folder cannot hold one (here: the
+    // Downloads go beside a portable checker; where its folder cannot be written (here: the
     // "folder" is a file), into the user's cache folder.
     void updatesFolder() {
         QTemporaryDir dir;
