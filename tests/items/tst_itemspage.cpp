@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ItemsTestKit.h"
 #include "items/DlgDtls.h"
@@ -419,6 +422,37 @@ private Q_SLOTS:
                  QStringLiteral("Desk"));
         QVERIFY(w.Page()->NoUnsavedChanges);
         QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
+    }
+
+    // Another QIV committing while this one saves: the save waits for it and goes through.
+    void saveWaitsForAnotherProgramsCommit() {
+        TItemsWindow w;
+        const QString file = w.Env.Path(QStringLiteral("Busy.db3"));
+        QVERIFY(w.Open(MakeInventory(file, QString::fromLatin1(kItemsSql))));
+        w.Select(5);
+        QVERIFY(
+            EditCurrent(w, [](TPgDetails* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
+        std::atomic<bool> holding(false);
+        std::thread other([&] {
+            TSQLite3Database db;
+            db.Open(file);
+            db.Execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE tblITEMS SET NOTES = 'other' "
+                                      "WHERE ID = 12;"));
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            db.Execute(QStringLiteral("COMMIT"));
+        });
+        while (!holding) std::this_thread::yield();
+        w.Env.Dialogs.Messages.clear();
+        w.Main->actTblSave->trigger();
+        other.join();
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join('|')));
+        QVERIFY(w.Page()->NoUnsavedChanges);
+        QCOMPARE(Text(file, QStringLiteral("SELECT DESCR FROM tblITEMS WHERE ID = 5")),
+                 QStringLiteral("Desk"));
+        QCOMPARE(Text(file, QStringLiteral("SELECT NOTES FROM tblITEMS WHERE ID = 12")),
+                 QStringLiteral("other"));
     }
 
     void sqliteFailureLeavesAUsableGrid_data() {
