@@ -436,8 +436,9 @@ private Q_SLOTS:
         std::thread other([&] {
             TSQLite3Database db;
             db.Open(file);
-            db.Execute(QStringLiteral("BEGIN IMMEDIATE; UPDATE tblITEMS SET NOTES = 'other' "
-                                      "WHERE ID = 12;"));
+            db.Execute(
+                QStringLiteral("BEGIN IMMEDIATE; UPDATE tblITEMS SET NOTES = 'other' "
+                               "WHERE ID = 12;"));
             holding = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             db.Execute(QStringLiteral("COMMIT"));

@@ -1,8 +1,8 @@
 // The SQLite access layer: connection checks, error texts, text conversion, statement ownership.
 #include <sqlite3.h>
 
-#include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <memory>
