@@ -3,9 +3,9 @@
 // 1,000 items, their valuations, images (with picture blobs), documents, the eight code tables and
 // the escalation rates, each row in its own statement as the pages save them, the rates in one
 // transaction. The parent kills it with SIGKILL at a random moment; just before, it freezes it
-// (SIGSTOP) and copies the database file and its WAL as a power cut would leave them. Then for the file and the copy:
-// PRAGMA integrity_check is "ok", QIV's OpenInventory opens it, no row is missing and every row
-// holds either the version it had before the save or the new one, whole.
+// (SIGSTOP) and copies the database file and its WAL as a power cut would leave them. Then for the
+// file and the copy: PRAGMA integrity_check is "ok", QIV's OpenInventory opens it, no row is
+// missing and every row holds either the version it had before the save or the new one, whole.
 //   stress_crashsafety [TRIALS [SEED]]
 #include <signal.h>
 #include <sqlite3.h>
@@ -360,12 +360,16 @@ int main(int argc, char** argv) {
     int integrityFailures = 0, openFailures = 0, rowsLost = 0, rowsMixed = 0, killed = 0;
     int cutIntegrity = 0, cutOpen = 0, cutLost = 0, cutMixed = 0, trialProblems = 0;
     qint64 freshRows = 0;
-    for (int trial = 0; trial < trials; ++trial) {
+    // Saves that end before their kill moment are checked too, but do not count as trials.
+    int finishedFirst = 0;
+    for (int trial = 0; killed < trials && trial < trials * 5; ++trial) {
         const int gen = 3 + trial;
-        const qint64 killAt = qint64(rng.bounded(int(saveMs * 11 / 10) + 1));
+        const qint64 killAt = qint64(rng.bounded(int(saveMs) + 1));
         runChild(gen, killAt, true, finished);
         if (!finished)
             ++killed;
+        else
+            ++finishedFirst;
         const TState after = ReadState(file);
         int lost = 0, mixed = 0, fresh = 0;
         int problems = Problems(state, after, gen, lost, mixed, fresh);
@@ -398,11 +402,11 @@ int main(int argc, char** argv) {
         state = after;
     }
     std::printf(
-        "crash safety: %d trials (%d killed mid-save, save of %d rows takes %lld ms), "
-        "%lld rows found saved anew, integrity failures %d, open failures %d, rows lost "
-        "%d, rows mixed %d; power-cut copies: integrity failures %d, open failures %d, "
-        "rows lost %d, rows mixed %d\n",
-        trials, killed, int(state.Rows.size()), qint64(saveMs), freshRows, integrityFailures,
+        "crash safety: %d trials killed mid-save (%d more saves ended before their "
+        "kill), save of %d rows takes %lld ms, %lld rows found saved anew, integrity "
+        "failures %d, open failures %d, rows lost %d, rows mixed %d; power-cut copies: "
+        "integrity failures %d, open failures %d, rows lost %d, rows mixed %d\n",
+        killed, finishedFirst, int(state.Rows.size()), qint64(saveMs), freshRows, integrityFailures,
         openFailures, rowsLost, rowsMixed, cutIntegrity, cutOpen, cutLost, cutMixed);
     ShutdownStorage();
     return trialProblems == 0 ? 0 : 1;

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     };
 
     QTextStream out(stdout);
-    int problems = 0, offers = 0, processes = 0, locked = 0;
+    int problems = 0, offers = 0, processes = 0, locked = 0, hangs = 0, crashes = 0;
     qint64 slowest = 0;
     QString slowestWhat;
     for (int i = 0; i < corpus.size(); ++i) {
@@ -129,7 +129,9 @@ int main(int argc, char** argv) {
                                QStringLiteral("\nstacks:\n") +
                                QString::fromLocal8Bit(gdb.readAllStandardOutput()).right(3000);
                 real.Escaped = true;
+                ++hangs;
             } else if (qiv.exitStatus() != QProcess::NormalExit) {
+                ++crashes;
                 real.Escaped = true;
                 real.Message = QStringLiteral("crashed: ") +
                                QString::fromLocal8Bit(qiv.readAllStandardError());
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
     watchdog.join();
     out << "hostile files: " << corpus.size() << " files (" << locked
         << " locked by another process), " << offers << " offers (" << processes
-        << " through a real QIV), problems " << problems << ", crashes 0, hangs 0, slowest "
-        << slowest << " ms (" << slowestWhat << ")\n";
+        << " through a real QIV), problems " << problems << ", crashes " << crashes << ", hangs "
+        << hangs << ", slowest " << slowest << " ms (" << slowestWhat << ")\n";
     return problems == 0 ? 0 : 1;
 }
