@@ -424,6 +424,27 @@ private Q_SLOTS:
         QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
     }
 
+    // Another QIV changes, adds and deletes items: a refresh here shows the file as it now is.
+    void refreshShowsAnotherProgramsEdits() {
+        TItemsWindow w;
+        const QString file = w.Env.Path(QStringLiteral("Shared.db3"));
+        QVERIFY(w.Open(MakeInventory(file, QString::fromLatin1(kItemsSql))));
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(5)), QStringLiteral("Lamp"));
+        {
+            TSQLite3Database other;
+            other.Open(file);
+            other.Execute(
+                QStringLiteral("UPDATE tblITEMS SET DESCR = 'Floor lamp' WHERE ID = 5;"
+                               "DELETE FROM tblITEMS WHERE ID = 12;"
+                               "INSERT INTO tblITEMS (ID, DESCR) VALUES (300, 'Rug');"));
+        }
+        w.Main->actTblRefresh->trigger();
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(5)), QStringLiteral("Floor lamp"));
+        QCOMPARE(w.RowOf(12), -1);
+        QVERIFY(w.RowOf(300) >= 0);
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(300)), QStringLiteral("Rug"));
+    }
+
     // Another QIV committing while this one saves: the save waits for it and goes through.
     void saveWaitsForAnotherProgramsCommit() {
         TItemsWindow w;
