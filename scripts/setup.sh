@@ -27,6 +27,18 @@ qiv_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# Only for the fuzz harnesses (tests/fuzz/run.sh): clang and its libFuzzer runtime.
+qiv_install_fuzz_packages() {
+  QIV_PACKAGES=(clang)
+  qiv_install_packages
+  local lib
+  lib="$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)"
+  if [ ! -f "$lib" ]; then
+    QIV_PACKAGES=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+    qiv_install_packages
+  fi
+}
+
 # qiv_build [folder [cmake options...]]: configures and builds in build/ (or the folder given).
 qiv_build() {
   local root build_type="${QIV_BUILD_TYPE:-Debug}" folder="${1:-build}"

@@ -100,10 +100,18 @@ int ExportReport(const QStringList& arguments, QString& errors) {
         return 2;
     }
     const QString inventory = QFileInfo(args.Inventory).absoluteFilePath();
-    if (!QFileInfo(inventory).isFile() || !IsInventoryFile(inventory) ||
-        ReadInventoryVersion(inventory) != InventoryDBVersion) {
+    QString why;
+    try {
+        if (!QFileInfo(inventory).isFile() || !IsInventoryFile(inventory) ||
+            ReadInventoryVersion(inventory) != InventoryDBVersion)
+            why = QStringLiteral(".");
+    } catch (const std::exception& e) {
+        // A damaged or locked file: say so instead of ending the program.
+        why = QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
+    if (!why.isEmpty()) {
         errors = inventory + QStringLiteral(" is not a QIV inventory file of version ") +
-                 InventoryDBVersion + QStringLiteral(".");
+                 InventoryDBVersion + why;
         return 1;
     }
     {

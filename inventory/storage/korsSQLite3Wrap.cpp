@@ -27,12 +27,51 @@ TSQLite3Database::~TSQLite3Database() {
 
 void TSQLite3Database::Open(const QString& fileName) {
     Close();
-    Check(sqlite3_open(Utf8(fileName).constData(), &m_handle));
+    const int rc = sqlite3_open(Utf8(fileName).constData(), &m_handle);
+    InstallBusyHandler();
+    Check(rc);
 }
 
 void TSQLite3Database::OpenReadOnly(const QString& fileName) {
     Close();
-    Check(sqlite3_open_v2(Utf8(fileName).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr));
+    const int rc =
+        sqlite3_open_v2(Utf8(fileName).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr);
+    InstallBusyHandler();
+    Check(rc);
+}
+
+void TSQLite3Database::SetBusyTimeout(int milliseconds) {
+    m_busyTimeoutMs = qMax(0, milliseconds);
+}
+
+void TSQLite3Database::InstallBusyHandler() {
+    m_busyGaveUp = std::chrono::steady_clock::time_point();
+    if (m_handle)
+        sqlite3_busy_handler(m_handle, &TSQLite3Database::BusyHandler, this);
+}
+
+int TSQLite3Database::BusyHandler(void* self, int attempt) {
+    using namespace std::chrono;
+    auto* db = static_cast<TSQLite3Database*>(self);
+    const steady_clock::time_point now = steady_clock::now();
+    const milliseconds timeout(db->m_busyTimeoutMs);
+    if (attempt == 0) {
+        db->m_busyStart = now;
+        // The lock is still held by whoever made the last statement give up: fail at once.
+        if (db->m_busyGaveUp != steady_clock::time_point() && now - db->m_busyGaveUp < timeout) {
+            db->m_busyGaveUp = now;
+            return 0;
+        }
+    }
+    const auto waited = duration_cast<milliseconds>(now - db->m_busyStart);
+    if (waited >= timeout) {
+        db->m_busyGaveUp = now;
+        return 0;
+    }
+    // Short naps first: most locks are a few milliseconds of another program's commit.
+    const int nap = qMin<qint64>(attempt < 5 ? 5 : 25, (timeout - waited).count());
+    sqlite3_sleep(qMax(1, nap));
+    return 1;
 }
 
 void TSQLite3Database::Close() {

@@ -3,6 +3,7 @@
 // UTF-16 <-> UTF-8 conversion, and a database object that owns the statements prepared on it.
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -51,13 +52,26 @@ public:
     // Raises ESQLite3Error when there is no connection.
     void CheckConnected() const;
 
+    // How long a statement waits for another connection or program to release its lock before
+    // it fails with "database is locked". A statement that meets a lock shortly after another
+    // one gave up fails at once, so that a save of many rows never waits once per row.
+    static constexpr int DefaultBusyTimeoutMs = 2000;
+    void SetBusyTimeout(int milliseconds);
+    int BusyTimeout() const { return m_busyTimeoutMs; }
+
 private:
+    static int BusyHandler(void* self, int attempt);
+    void InstallBusyHandler();
+
     friend class TSQLite3Statement;
     void Attach(TSQLite3Statement* statement);
     void Detach(TSQLite3Statement* statement);
 
     sqlite3* m_handle = nullptr;
     std::vector<TSQLite3Statement*> m_statements;  // in order of preparation
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    std::chrono::steady_clock::time_point m_busyStart;
+    std::chrono::steady_clock::time_point m_busyGaveUp;
 };
 
 class TSQLite3Statement final {

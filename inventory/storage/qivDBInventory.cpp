@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <memory>
 
 #include "storage/qivDB.h"
 #include "storage/qivDBScripts.h"
@@ -68,6 +69,32 @@ QStringList MissingTables(const QString& file, qint64 version) {
     for (const QString& table : required)
         if (!TableExists(check.DB(), table))
             missing << table;
+    return missing;
+}
+
+QStringList ColumnNames(TSQLite3Database* db, const QString& table) {
+    std::unique_ptr<TSQLite3Statement> statement(
+        db->Prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)")));
+    statement->BindText(1, table);
+    QStringList names;
+    while (statement->Step() == SQLITE_ROW) names << statement->ColumnText(0).toUpper();
+    return names;
+}
+
+// The columns of a version 2 file's tables that it lacks, as "table.COLUMN" (extra columns are
+// fine). The pages would fail on them one by one after the file was already switched to WAL.
+QStringList MissingColumns(const QString& file) {
+    TSQLite3Database model;
+    model.Open(QStringLiteral(":memory:"));
+    model.Execute(InventoryCreationScript(InventoryAppName, InventoryDBVersion));
+    TCheckSession check(file);
+    QStringList missing;
+    for (const QString& table : InventoryTableNames()) {
+        const QStringList present = ColumnNames(check.DB(), table);
+        for (const QString& column : ColumnNames(&model, table))
+            if (!present.contains(column))
+                missing << table + QLatin1Char('.') + column;
+    }
     return missing;
 }
 
@@ -171,6 +198,16 @@ bool OpenInventory(TSQLite3Database* db, const QString& file) {
                                 QStringLiteral(" inventory.\r\n\r\nMissing tables: ") +
                                 missing.join(QStringLiteral(", ")));
         return false;
+    }
+    if (version != 1) {
+        const QStringList lacking = MissingColumns(file);
+        if (!lacking.isEmpty()) {
+            StorageUser().ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
+                                    QStringLiteral("is not a complete ") + InventoryAppName +
+                                    QStringLiteral(" inventory.\r\n\r\nMissing columns: ") +
+                                    lacking.join(QStringLiteral(", ")));
+            return false;
+        }
     }
     if (version == 1) {
         if (!StorageUser().Confirm(ConversionQuestion))

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "ItemsTestKit.h"
 #include "items/DlgDtls.h"
@@ -420,6 +423,59 @@ private Q_SLOTS:
                  QStringLiteral("Desk"));
         QVERIFY(w.Page()->NoUnsavedChanges);
         QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
+    }
+
+    // Another QIV changes, adds and deletes items: a refresh here shows the file as it now is.
+    void refreshShowsAnotherProgramsEdits() {
+        TItemsWindow w;
+        const QString file = w.Env.Path(QStringLiteral("Shared.db3"));
+        QVERIFY(w.Open(MakeInventory(file, QString::fromLatin1(kItemsSql))));
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(5)), QStringLiteral("Lamp"));
+        {
+            TSQLite3Database other;
+            other.Open(file);
+            other.Execute(
+                QStringLiteral("UPDATE tblITEMS SET DESCR = 'Floor lamp' WHERE ID = 5;"
+                               "DELETE FROM tblITEMS WHERE ID = 12;"
+                               "INSERT INTO tblITEMS (ID, DESCR) VALUES (300, 'Rug');"));
+        }
+        w.Main->actTblRefresh->trigger();
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(5)), QStringLiteral("Floor lamp"));
+        QCOMPARE(w.RowOf(12), -1);
+        QVERIFY(w.RowOf(300) >= 0);
+        QCOMPARE(w.Grid()->CellText(2, w.RowOf(300)), QStringLiteral("Rug"));
+    }
+
+    // Another QIV committing while this one saves: the save waits for it and goes through.
+    void saveWaitsForAnotherProgramsCommit() {
+        TItemsWindow w;
+        const QString file = w.Env.Path(QStringLiteral("Busy.db3"));
+        QVERIFY(w.Open(MakeInventory(file, QString::fromLatin1(kItemsSql))));
+        w.Select(5);
+        QVERIFY(
+            EditCurrent(w, [](TPgDetails* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
+        std::atomic<bool> holding(false);
+        std::thread other([&] {
+            TSQLite3Database db;
+            db.Open(file);
+            db.Execute(
+                QStringLiteral("BEGIN IMMEDIATE; UPDATE tblITEMS SET NOTES = 'other' "
+                               "WHERE ID = 12;"));
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            db.Execute(QStringLiteral("COMMIT"));
+        });
+        while (!holding) std::this_thread::yield();
+        w.Env.Dialogs.Messages.clear();
+        w.Main->actTblSave->trigger();
+        other.join();
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join('|')));
+        QVERIFY(w.Page()->NoUnsavedChanges);
+        QCOMPARE(Text(file, QStringLiteral("SELECT DESCR FROM tblITEMS WHERE ID = 5")),
+                 QStringLiteral("Desk"));
+        QCOMPARE(Text(file, QStringLiteral("SELECT NOTES FROM tblITEMS WHERE ID = 12")),
+                 QStringLiteral("other"));
     }
 
     void sqliteFailureLeavesAUsableGrid_data() {

@@ -176,6 +176,10 @@ void TestReportExport::usageAndFailures_data() {
     QTest::newRow("not an inventory")
         << QStringList{"--export-report", "frmReport010", "--output", "OUT.pdf", "TEXT"} << 1
         << "is not a QIV inventory file";
+    // The SQLite header and then garbage: SQLite itself refuses it; the export says so.
+    QTest::newRow("damaged file")
+        << QStringList{"--export-report", "frmReport010", "--output", "OUT.pdf", "DAMAGED"} << 1
+        << "is not a QIV inventory file of version 2: SQLite3 error: file is not a database";
     QTest::newRow("missing file") << QStringList{"--export-report", "frmReport010", "--output",
                                                  "OUT.pdf", "NONE"}
                                   << 1 << "is not a QIV inventory file";
@@ -194,7 +198,10 @@ void TestReportExport::usageAndFailures() {
         MakeInventory(db, env.Path("inv.db3"), kItems);
     }
     WriteTextFile(env.Path("text.db3"), "just text");
+    WriteTextFile(env.Path("damaged.db3"),
+                  QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'));
     for (QString& a : args) {
+        a.replace("DAMAGED", env.Path("damaged.db3"));
         a.replace("INV", env.Path("inv.db3"));
         a.replace("TEXT", env.Path("text.db3"));
         a.replace("NONE", env.Path("none.db3"));

@@ -487,6 +487,31 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(file), before);
     }
 
+    // A damaged file whose tables are all there but lack a column (an older tool rebuilt one):
+    // refused with the columns named, before anything is written. Extra columns are fine.
+    void openRefusesAFileThatLacksAColumn() {
+        const QString file = NewFile();
+        MakeFile(fkVersion2, file);
+        Execute(file,
+                "CREATE TABLE x AS SELECT ID, ITEM_ID, VALTYPE_ID, VAL_DT FROM tblVALUES;"
+                "DROP TABLE tblVALUES; ALTER TABLE x RENAME TO tblVALUES;"
+                "ALTER TABLE tblCONDITION DROP COLUMN DESCR;"
+                "ALTER TABLE tblITEMS ADD COLUMN MY_OWN TEXT");
+        const QByteArray before = ReadAll(file);
+        FakeDialogs dialogs;
+        QVERIFY(!OpenInventory(file));
+        QVERIFY(!MainDB()->IsConnected());
+        QCOMPARE(dialogs.MessageTexts(),
+                 QStringList{file + "\r\nis not a complete QIV inventory.\r\n\r\nMissing "
+                                    "columns: tblCONDITION.DESCR, tblVALUES.VALUE"});
+        QCOMPARE(ReadAll(file), before);
+
+        Execute(file, "ALTER TABLE tblVALUES ADD COLUMN VALUE REAL;"
+                      "ALTER TABLE tblCONDITION ADD COLUMN DESCR TEXT");
+        QVERIFY(OpenInventory(file));
+        CloseConnection(MainDB());
+    }
+
     void openReadOnlyFile() {
         const QString file = NewInventory();
         Execute(file, "DROP INDEX idx_tblIMAGES_ITEM_ID");

@@ -1,9 +1,12 @@
 // The SQLite access layer: connection checks, error texts, text conversion, statement ownership.
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "storage/korsSQLite3Wrap.h"
 
@@ -217,6 +220,55 @@ private Q_SLOTS:
         QVERIFY(db.IsConnected());
         QCOMPARE(sqlite3_db_filename(db.Handle(), "main"),
                  QFileInfo(FilePath(QStringLiteral("second.db3"))).absoluteFilePath().toUtf8());
+    }
+
+    // Another connection (another QIV, another thread) holding the write lock: a short hold is
+    // waited out; a long one fails with SQLite's "database is locked", and the statements that
+    // follow at once (the other rows of one save) fail without waiting again.
+    void lockedDatabaseIsRetriedBriefly() {
+        const QString file = FilePath(QStringLiteral("locked.db3"));
+        TSQLite3Database db;
+        db.Open(file);
+        QCOMPARE(db.BusyTimeout(), TSQLite3Database::DefaultBusyTimeoutMs);
+        db.Execute(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (x);"));
+
+        // A short hold, released by another thread while this one waits.
+        std::atomic<bool> holding(false);
+        std::thread holder([&] {
+            TSQLite3Database other;
+            other.Open(file);
+            other.Execute(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO t VALUES (1);"));
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.Execute(QStringLiteral("COMMIT"));
+        });
+        while (!holding) std::this_thread::yield();
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(ErrorOf([&] { db.Execute(QStringLiteral("INSERT INTO t VALUES (2)")); }),
+                 QStringLiteral("(no error)"));
+        holder.join();
+        QVERIFY(clock.elapsed() >= 200);
+
+        // A long hold.
+        db.SetBusyTimeout(400);
+        TSQLite3Database other;
+        other.Open(file);
+        other.Execute(QStringLiteral("BEGIN IMMEDIATE; INSERT INTO t VALUES (3);"));
+        const QString locked = QStringLiteral("SQLite3 error: database is locked");
+        clock.restart();
+        QCOMPARE(ErrorOf([&] { db.Execute(QStringLiteral("INSERT INTO t VALUES (4)")); }), locked);
+        QVERIFY(clock.elapsed() >= 350);
+        clock.restart();
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(ErrorOf([&] { db.Execute(QStringLiteral("INSERT INTO t VALUES (5)")); }),
+                     locked);
+        QVERIFY2(clock.elapsed() < 350, qPrintable(QString::number(clock.elapsed())));
+        other.Execute(QStringLiteral("COMMIT"));
+        db.Execute(QStringLiteral("INSERT INTO t VALUES (6)"));
+        TSQLite3Statement* rows = db.Prepare(QStringLiteral("SELECT group_concat(x) FROM t"));
+        QCOMPARE(rows->Step(), SQLITE_ROW);
+        QCOMPARE(rows->ColumnText(0), QStringLiteral("1,2,3,6"));
     }
 
     void failedOpenRaises() {
