@@ -116,8 +116,9 @@ void TDlgImportItems::FillPreview() {
         summary += QStringLiteral(" Columns not imported: ") +
                    im.Ignored.join(QStringLiteral(", ")) + QStringLiteral(".");
     if (!im.Missing.isEmpty())
-        summary += QStringLiteral(" %1 codes are not in the inventory yet and will be created "
-                                  "after asking.")
+        summary += QStringLiteral(
+                       " %1 codes are not in the inventory yet and will be created "
+                       "after asking.")
                        .arg(im.Missing.size());
     lblSummary->setText(summary);
     if (im.Problems.isEmpty()) {

@@ -8,9 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -257,10 +257,10 @@ TSQLite3Database* TPgItems::DB() const {
 }
 
 void TPgItems::FreeStatements() {
-    for (TPageStatement* s : {&m_deleteDocsStmt, &m_deleteImagesStmt, &m_deleteValuesStmt,
-                              &m_deleteItemStmt, &m_insertItemStmt, &m_selectItemStmt,
-                              &m_updateItemStmt, &m_countDocsStmt, &m_countImagesStmt,
-                              &m_barcodeStmt})
+    for (TPageStatement* s :
+         {&m_deleteDocsStmt, &m_deleteImagesStmt, &m_deleteValuesStmt, &m_deleteItemStmt,
+          &m_insertItemStmt, &m_selectItemStmt, &m_updateItemStmt, &m_countDocsStmt,
+          &m_countImagesStmt, &m_barcodeStmt})
         s->Free();
 }
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "controls/KGridTypes.h"
+#include "shell/pgqivcf.h"
 #include "shell/qivCmdButtons.h"
 #include "shell/qivPageStmt.h"
-#include "shell/pgqivcf.h"
 #include "storage/qivTypes.h"
 
 class QLabel;

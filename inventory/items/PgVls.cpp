@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "items/qivValuationInstant.h"
 #include "controls/KGrid.h"
 #include "controls/korsEditBtn.h"
 #include "items/qivGridEditors.h"
+#include "items/qivValuationInstant.h"
 #include "items/qivValueText.h"
 #include "shell/qivGlobals.h"
 #include "storage/qivDB.h"

@@ -26,8 +26,8 @@ bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error
     QString field;
     int line = 1;
     record.Line = line;
-    bool quoted = false;       // inside a quoted field
-    bool afterQuote = false;   // a quoted field just closed
+    bool quoted = false;        // inside a quoted field
+    bool afterQuote = false;    // a quoted field just closed
     bool fieldStarted = false;  // the record has at least one character or separator
     auto endField = [&] {
         record.Fields << field;
@@ -85,7 +85,8 @@ bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error
         }
     }
     if (quoted)
-        return Fail(error, QStringLiteral("Line %1: a quoted field is not closed.").arg(record.Line));
+        return Fail(error,
+                    QStringLiteral("Line %1: a quoted field is not closed.").arg(record.Line));
     endRecord();
     return true;
 }

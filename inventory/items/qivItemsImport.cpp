@@ -10,6 +10,7 @@
 
 #include "controls/korsFloatText.h"
 #include "items/qivValuationInstant.h"
+#include "shell/qivPageStmt.h"
 #include "storage/korsSQLite3Wrap.h"
 #include "storage/qivDB.h"
 
@@ -73,11 +74,14 @@ bool ImportDate(const QString& input, double& dateTime) {
 
 const QStringList& TItemsImport::KnownColumns() {
     static const QStringList columns = {
-        QStringLiteral("DESCR"),        QStringLiteral("CATEGORY"),    QStringLiteral("LOCATION"),
-        QStringLiteral("OWNER"),        QStringLiteral("SUBCATEGORY"), QStringLiteral("CONDITION"),
-        QStringLiteral("MANUFACTURER"), QStringLiteral("MODEL"),       QStringLiteral("MODEL_YR"),
-        QStringLiteral("SERIAL_NBR"),   QStringLiteral("BARCODE"),     QStringLiteral("DT_ACQUIRED"),
-        QStringLiteral("NOTES"),        QStringLiteral("VALUE"),       QStringLiteral("VAL_DT")};
+        QStringLiteral("DESCR"),        QStringLiteral("CATEGORY"),
+        QStringLiteral("LOCATION"),     QStringLiteral("OWNER"),
+        QStringLiteral("SUBCATEGORY"),  QStringLiteral("CONDITION"),
+        QStringLiteral("MANUFACTURER"), QStringLiteral("MODEL"),
+        QStringLiteral("MODEL_YR"),     QStringLiteral("SERIAL_NBR"),
+        QStringLiteral("BARCODE"),      QStringLiteral("DT_ACQUIRED"),
+        QStringLiteral("NOTES"),        QStringLiteral("VALUE"),
+        QStringLiteral("VAL_DT")};
     return columns;
 }
 
@@ -128,8 +132,9 @@ bool TItemsImport::ReadData(const QByteArray& data) {
         }
     }
     if (!Columns.contains(QStringLiteral("DESCR"))) {
-        Error = QStringLiteral("The file has no DESCR column: the first line must name the "
-                               "columns (DESCR, CATEGORY, LOCATION, ...).");
+        Error = QStringLiteral(
+            "The file has no DESCR column: the first line must name the "
+            "columns (DESCR, CATEGORY, LOCATION, ...).");
         return false;
     }
     for (const TCsvRecord& record : Records) CheckRecord(record, header.Fields.size());
@@ -199,8 +204,9 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                     row.Value = value;
                     row.HasValue = true;
                 } catch (const EConvertError&) {
-                    problem(name, QStringLiteral("\"") + text +
-                                      QStringLiteral("\" is not a number (use \".\" for decimals)"));
+                    problem(name,
+                            QStringLiteral("\"") + text +
+                                QStringLiteral("\" is not a number (use \".\" for decimals)"));
                 }
             }
         } else {
@@ -210,18 +216,17 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
         }
     }
     if (hasValDt && !row.HasValue)
-        problem(QStringLiteral("VAL_DT"),
-                QStringLiteral("a valuation date (\"") + valDtText +
-                    QStringLiteral("\") without a VALUE"));
+        problem(QStringLiteral("VAL_DT"), QStringLiteral("a valuation date (\"") + valDtText +
+                                              QStringLiteral("\") without a VALUE"));
     Rows << row;
 }
 
 void TItemsImport::FindMissingCodes(TSQLite3Database* db) {
     Missing.clear();
     for (int code = 0; code < icCodeCount; ++code) {
-        const std::unique_ptr<TSQLite3Statement> s(
-            db->Prepare(QStringLiteral("SELECT ID FROM ") + CodeTableName(TImportCode(code)) +
-                        QStringLiteral(" WHERE CODE = ?;")));
+        const std::unique_ptr<TSQLite3Statement> s(db->Prepare(QStringLiteral("SELECT ID FROM ") +
+                                                               CodeTableName(TImportCode(code)) +
+                                                               QStringLiteral(" WHERE CODE = ?;")));
         QSet<QString> checked;
         for (const TImportRow& row : Rows) {
             const QString& text = row.Codes[code];
@@ -252,12 +257,11 @@ bool TItemsImport::Write(TSQLite3Database* db) {
         QHash<QString, qint64> ids[icCodeCount];
         for (int code = 0; code < icCodeCount; ++code) {
             const QString table = CodeTableName(TImportCode(code));
-            const std::unique_ptr<TSQLite3Statement> find(
-                db->Prepare(QStringLiteral("SELECT ID FROM ") + table +
-                            QStringLiteral(" WHERE CODE = ?;")));
-            const std::unique_ptr<TSQLite3Statement> add(db->Prepare(
-                QStringLiteral("INSERT INTO ") + table +
-                QStringLiteral(" (CODE, DESCR) VALUES (?, ?);")));
+            const std::unique_ptr<TSQLite3Statement> find(db->Prepare(
+                QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE CODE = ?;")));
+            const std::unique_ptr<TSQLite3Statement> add(
+                db->Prepare(QStringLiteral("INSERT INTO ") + table +
+                            QStringLiteral(" (CODE, DESCR) VALUES (?, ?);")));
             for (const TImportRow& row : Rows) {
                 const QString text = row.Codes[code].isEmpty() ? kNotSpecified : row.Codes[code];
                 if (ids[code].contains(Key(text)))
@@ -290,10 +294,9 @@ bool TItemsImport::Write(TSQLite3Database* db) {
         for (const TImportRow& row : Rows) {
             item->BindText(1, row.Descr);
             for (int code = 0; code < icCodeCount; ++code)
-                item->BindInt64(
-                    2 + code,
-                    ids[code].value(Key(row.Codes[code].isEmpty() ? kNotSpecified
-                                                                  : row.Codes[code])));
+                item->BindInt64(2 + code,
+                                ids[code].value(Key(row.Codes[code].isEmpty() ? kNotSpecified
+                                                                              : row.Codes[code])));
             item->BindText(7, row.Manufacturer);
             item->BindText(8, row.Model);
             item->BindInt(9, row.ModelYr);

@@ -51,8 +51,8 @@ public:
     bool CanWrite() const { return Problems.isEmpty() && !Rows.isEmpty(); }
 
     QString Error;
-    QStringList Columns;  // the known columns the file has, in file order
-    QStringList Ignored;  // the file's other columns
+    QStringList Columns;        // the known columns the file has, in file order
+    QStringList Ignored;        // the file's other columns
     QList<TCsvRecord> Records;  // the data records, as read
     QList<int> ColumnIndex;     // per Columns entry: its field index in a record
     QList<TImportRow> Rows;

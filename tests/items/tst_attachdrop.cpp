@@ -44,12 +44,12 @@ bool Drop(QWidget* target, const QStringList& files) {
 class TestAttachDrop : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void picturesDroppedOnImages() {
         TItemsWindow w;
-        auto* page = OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12,
-                                            &TqivMainForm::actViewImages,
-                                            QString::fromLatin1(kRowsSql));
+        auto* page =
+            OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+                                   QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString wide = WritePicture(w.Env.Path(QStringLiteral("wide.png")), 400, 300);
         const QString tall = WritePicture(w.Env.Path(QStringLiteral("tall.jpg")), 300, 400);
@@ -76,9 +76,9 @@ private slots:
 
     void anUnusableFileLeavesNoRow() {
         TItemsWindow w;
-        auto* page = OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12,
-                                            &TqivMainForm::actViewImages,
-                                            QString::fromLatin1(kRowsSql));
+        auto* page =
+            OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+                                   QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString good = WritePicture(w.Env.Path(QStringLiteral("good.png")), 50, 40);
         const QString text = w.Env.Path(QStringLiteral("notes.png"));
@@ -90,17 +90,18 @@ private slots:
                                         QDir::toNativeSeparators(text) +
                                         QStringLiteral(": The picture \"")),
                  qPrintable(messages[0]));
-        QCOMPARE(Rows(w.File(), QStringLiteral("SELECT ORIG_FILENAME FROM tblIMAGES WHERE ID <> 7")),
-                 QStringList{"good.png"});
+        QCOMPARE(
+            Rows(w.File(), QStringLiteral("SELECT ORIG_FILENAME FROM tblIMAGES WHERE ID <> 7")),
+            QStringList{"good.png"});
         QCOMPARE(page->Grid1->RowCount() - 1, 2);
         QCOMPARE(Files(w.Env.Path(QStringLiteral("HomeImages"))).size(), 1);
     }
 
     void filesDroppedOnDocuments() {
         TItemsWindow w;
-        auto* page = OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12,
-                                               &TqivMainForm::actViewDocs,
-                                               QString::fromLatin1(kRowsSql));
+        auto* page =
+            OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewDocs,
+                                      QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString pdf = w.Env.Path(QStringLiteral("receipt.pdf"));
         const QString txt = w.Env.Path(QStringLiteral("notes"));
@@ -123,9 +124,9 @@ private slots:
 
     void dragsWithoutLocalFilesAreRefused() {
         TItemsWindow w;
-        auto* page = OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12,
-                                               &TqivMainForm::actViewDocs,
-                                               QString::fromLatin1(kRowsSql));
+        auto* page =
+            OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewDocs,
+                                      QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString file = w.Env.Path(QStringLiteral("a.txt"));
         WriteTextFile(file, "a");

@@ -1,6 +1,7 @@
 // The find box of the Items tab, typed into with Qt Test: narrowing as you type over the five
 // searched columns (with the items filter), the typed text taken literally and bound, Ctrl+F,
 // Esc, Enter on a barcode (a scanner), and edits that a narrowing must not lose.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -48,7 +49,7 @@ void Type(QLineEdit* box, const QString& text) {
 class TestItemsFind : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup() { ItemsFilterCondition.clear(); }
 
     void narrowsAsYouType_data() {
@@ -99,7 +100,7 @@ private slots:
         QTest::keyClick(w.Grid(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), box);
         QTest::keyClick(box, Qt::Key_L);
-        QCOMPARE(Sorted(w.IDs()), (QList<qint64>{1, 2, 3, 5}));  // Claw, Lamp, Novel, Ärmel
+        QCOMPARE(Sorted(w.IDs()), (QList<qint64>{1, 2, 3, 4, 5}));  // every one has an "l"
         QTest::keyClick(box, Qt::Key_A);
         QCOMPARE(Sorted(w.IDs()), (QList<qint64>{1, 2}));  // cLAw, LAmp
         QTest::keyClick(box, Qt::Key_M);
@@ -134,7 +135,7 @@ private slots:
         QCOMPARE(shown, QStringLiteral("Drill"));
         QCOMPARE(w.Page()->CurrentRecordID(), qint64(4));
         // Ready for the next scan, which replaces the text.
-        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(w.Main->focusWidget(), box);
         QCOMPARE(box->selectedText(), QStringLiteral("4006381333948"));
         QVERIFY(dialogs.Messages.isEmpty());
 
@@ -184,7 +185,7 @@ private slots:
         dialogs.MessageAnswers << mrYes;
         QTest::keyClick(box, Qt::Key_L);
         QCOMPARE(box->text(), QStringLiteral("l"));
-        QCOMPARE(Sorted(w.IDs()), (QList<qint64>{2, 3, 5}));
+        QCOMPARE(Sorted(w.IDs()), (QList<qint64>{2, 3, 4, 5}));
         QCOMPARE(Text(file, QStringLiteral("SELECT COUNT(*) FROM tblITEMS WHERE ID = 1")),
                  QStringLiteral("0"));
         QVERIFY(w.Page()->NoUnsavedChanges);

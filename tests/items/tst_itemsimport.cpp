@@ -89,17 +89,19 @@ const QByteArray kGoodCsv =
 class TestItemsImport : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void readsRfc4180_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QList<QStringList>>("records");
         QTest::addColumn<QString>("error");
-        QTest::newRow("plain, LF") << QByteArray("a,b\n1,2\n") << QList<QStringList>{{"a", "b"}, {"1", "2"}}
-                                   << QString();
+        QTest::newRow("plain, LF")
+            << QByteArray("a,b\n1,2\n") << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QString();
         QTest::newRow("CRLF, no last line end")
             << QByteArray("a,b\r\n1,2") << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QString();
-        QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF" "a\r\n") << QList<QStringList>{{"a"}}
-                             << QString();
+        QTest::newRow("BOM") << QByteArray(
+                                    "\xEF\xBB\xBF"
+                                    "a\r\n")
+                             << QList<QStringList>{{"a"}} << QString();
         QTest::newRow("quotes, comma, doubled quote")
             << QByteArray("\"x,y\",\"say \"\"hi\"\"\"\n")
             << QList<QStringList>{{"x,y", "say \"hi\""}} << QString();
@@ -107,8 +109,8 @@ private slots:
             << QByteArray("\"one\r\ntwo\",\"three\nfour\"\r\nnext\r\n")
             << QList<QStringList>{{"one\r\ntwo", "three\nfour"}, {"next"}} << QString();
         QTest::newRow("empty fields and lines")
-            << QByteArray(",,\r\n\r\n\"\",x\r\n")
-            << QList<QStringList>{{"", "", ""}, {"", "x"}} << QString();
+            << QByteArray(",,\r\n\r\n\"\",x\r\n") << QList<QStringList>{{"", "", ""}, {"", "x"}}
+            << QString();
         QTest::newRow("UTF-8") << QByteArray("Ärmel,\xE2\x82\xAC\n")
                                << QList<QStringList>{{QStringLiteral("Ärmel"), QStringLiteral("€")}}
                                << QString();
@@ -157,18 +159,18 @@ private slots:
                                                    "CATEGORY: KITCHEN\r\n\r\nCreate them and "
                                                    "import?"));
         QCOMPARE(messages.value(1), QStringLiteral("2 items were imported."));
-        QCOMPARE(Rows(db, QStringLiteral(
-                              "SELECT A.DESCR, B.CODE, D.CODE, E.CODE, C.CODE, G.CODE, "
-                              "A.MANUFACTURER, A.MODEL, A.MODEL_YR, A.SERIAL_NBR, A.BARCODE, "
-                              "date(A.DT_ACQUIRED), A.NOTES FROM tblITEMS A JOIN tblCATEGORIES B "
-                              "ON B.ID = A.CATEGORY_ID JOIN tblSUBCATEGORIES C ON C.ID = "
-                              "A.SUBCATEGORY_ID JOIN tblLOCATIONS D ON D.ID = A.LOCATION_ID JOIN "
-                              "tblOWNERS E ON E.ID = A.OWNER_ID JOIN tblCONDITION G ON G.ID = "
-                              "A.CONDITION_ID WHERE A.ID <> 50 ORDER BY A.ID")),
-                 (QStringList{
-                     "Lamp|TOOLS|GARAGE|ME|HAND|GOOD|Acme|L-1|1999|SN1|111|2020-05-17|Bright, "
-                     "\"warm\"\r\nsecond line",
-                     "Kettle|KITCHEN|!_NS|!_NS|!_NS|!_NS|||0||||<null>"}));
+        QCOMPARE(
+            Rows(db,
+                 QStringLiteral("SELECT A.DESCR, B.CODE, D.CODE, E.CODE, C.CODE, G.CODE, "
+                                "A.MANUFACTURER, A.MODEL, A.MODEL_YR, A.SERIAL_NBR, A.BARCODE, "
+                                "date(A.DT_ACQUIRED), A.NOTES FROM tblITEMS A JOIN tblCATEGORIES B "
+                                "ON B.ID = A.CATEGORY_ID JOIN tblSUBCATEGORIES C ON C.ID = "
+                                "A.SUBCATEGORY_ID JOIN tblLOCATIONS D ON D.ID = A.LOCATION_ID JOIN "
+                                "tblOWNERS E ON E.ID = A.OWNER_ID JOIN tblCONDITION G ON G.ID = "
+                                "A.CONDITION_ID WHERE A.ID <> 50 ORDER BY A.ID")),
+            (QStringList{"Lamp|TOOLS|GARAGE|ME|HAND|GOOD|Acme|L-1|1999|SN1|111|2020-05-17|Bright, "
+                         "\"warm\"\r\nsecond line",
+                         "Kettle|KITCHEN|!_NS|!_NS|!_NS|!_NS|||0||||<null>"}));
         // The day already had 00:00:00: the new valuations take the next free seconds.
         QCOMPARE(Rows(db, QStringLiteral("SELECT B.DESCR, A.VALUE, datetime(A.VAL_DT) FROM "
                                          "tblVALUES A JOIN tblITEMS B ON B.ID = A.ITEM_ID "
@@ -217,11 +219,11 @@ private slots:
         QTest::newRow("no DESCR") << QByteArray("NAME,VALUE\nx,1\n")
                                   << "The file has no DESCR column: the first line must name the "
                                      "columns (DESCR, CATEGORY, LOCATION, ...).";
-        QTest::newRow("column twice") << QByteArray("DESCR,descr\nx,y\n")
-                                      << "The column DESCR appears twice in the header.";
+        QTest::newRow("column twice")
+            << QByteArray("DESCR,descr\nx,y\n") << "The column DESCR appears twice in the header.";
         QTest::newRow("empty") << QByteArray("") << "The file is empty.";
-        QTest::newRow("broken quotes") << QByteArray("DESCR\n\"x\n")
-                                       << "Line 2: a quoted field is not closed.";
+        QTest::newRow("broken quotes")
+            << QByteArray("DESCR\n\"x\n") << "Line 2: a quoted field is not closed.";
     }
     void unusableFilesAreRefused() {
         QFETCH(QByteArray, data);
@@ -303,8 +305,8 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QIV_BIN_DIR) + QStringLiteral("/QIV"),
                 {QStringLiteral("--export-report"), QStringLiteral("Full Details by Owner - All"),
-                 QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"),
-                 csv, source});
+                 QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"), csv,
+                 source});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 
