@@ -170,7 +170,7 @@ private Q_SLOTS:
                                 "A.CONDITION_ID WHERE A.ID <> 50 ORDER BY A.ID")),
             (QStringList{"Lamp|TOOLS|GARAGE|ME|HAND|GOOD|Acme|L-1|1999|SN1|111|2020-05-17|Bright, "
                          "\"warm\"\r\nsecond line",
-                         "Kettle|KITCHEN|!_NS|!_NS|!_NS|!_NS|||0||||<null>"}));
+                         "Kettle|KITCHEN|!_NS|!_NS|!_NS|!_NS|||0|||<null>|"}));
         // The day already had 00:00:00: the new valuations take the next free seconds.
         QCOMPARE(Rows(db, QStringLiteral("SELECT B.DESCR, A.VALUE, datetime(A.VAL_DT) FROM "
                                          "tblVALUES A JOIN tblITEMS B ON B.ID = A.ITEM_ID "
