@@ -116,10 +116,10 @@ void TDlgImportItems::FillPreview() {
         summary += QStringLiteral(" Columns not imported: ") +
                    im.Ignored.join(QStringLiteral(", ")) + QStringLiteral(".");
     if (!im.Missing.isEmpty())
-        summary += QStringLiteral(
-                       " %1 codes are not in the inventory yet and will be created "
-                       "after asking.")
-                       .arg(im.Missing.size());
+        summary +=
+            QStringLiteral(" Codes not in the inventory yet (created after asking): ") +
+            MissingCodesText(im.Missing).replace(QStringLiteral("\r\n"), QStringLiteral("; ")) +
+            QStringLiteral(".");
     lblSummary->setText(summary);
     if (im.Problems.isEmpty()) {
         mmoProblems->setPlainText(im.Rows.isEmpty() ? QStringLiteral("The file has no items.")
