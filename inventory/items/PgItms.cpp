@@ -21,6 +21,7 @@
 #include "controls/korsColors.h"
 #include "controls/korsCursor.h"
 #include "items/DlgDtls.h"
+#include "items/qivFindText.h"
 #include "shell/CommonDlgs.h"
 #include "shell/PgCtrlBaseFrm.h"
 #include "shell/qivGlobals.h"
@@ -105,20 +106,6 @@ const QString kUpdateItemSql = QStringLiteral(
     "Owner_Id = ?, ValEscType_Id = ?, Condition_ID = ?, DT_ACQUIRED = ?, DT_DISPOSED = ?, "
     "MANUFACTURER = ?, MODEL = ?, MODEL_YR = ?, SERIAL_NBR = ?, BARCODE = ?, AUTHOR = ?, "
     "COPYRIGHT = ?, NOTES = ? WHERE ID = ?;");
-
-// The columns the find box looks in. LIKE compares ASCII letters without regard to case; the
-// pattern escapes its own wildcards so that the typed text is taken literally.
-const QString kFindCondition = QStringLiteral(
-    " AND (A.DESCR LIKE ?1 ESCAPE '\\' OR A.SERIAL_NBR LIKE ?1 ESCAPE '\\' OR A.BARCODE LIKE "
-    "?1 ESCAPE '\\' OR A.MANUFACTURER LIKE ?1 ESCAPE '\\' OR A.MODEL LIKE ?1 ESCAPE '\\')");
-
-QString FindPattern(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 const QString kUnsavedQuestion =
     QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
@@ -465,7 +452,7 @@ void TPgItems::FormRefreshKGrid() {
         Grid1->ClearRows();
         ItemsCache().Clear();
         if (db && db->IsConnected()) {
-            QString sql = ListQuery() + ItemsFilterCondition + FindCondition();
+            QString sql = ListQuery() + ItemsFilterCondition + FindItemsCondition(db, m_findText);
             m_sortColumn = Grid1->Col();
             if (m_sortRequested && m_sortColumn >= 1 && m_sortColumn < kColCount) {
                 sql += QString::fromLatin1(kSortKeys[m_sortColumn]) +
@@ -476,7 +463,7 @@ void TPgItems::FormRefreshKGrid() {
             sql += QStringLiteral(";");
             const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
             if (!m_findText.isEmpty())
-                list->BindText(1, FindPattern(m_findText));
+                list->BindText(1, FindItemsParameter(m_findText));
             // The IDs first, then the rows in one go: a hundred thousand single appends cost
             // more than the query.
             std::vector<qint64> ids;
@@ -899,10 +886,6 @@ void TPgItems::btnSetFilterClick() {
 }
 
 // ---- Find ----------------------------------------------------------------------------------
-
-QString TPgItems::FindCondition() const {
-    return m_findText.isEmpty() ? QString() : kFindCondition;
-}
 
 void TPgItems::edtFindTextChanged(const QString& text) {
     if (text == m_findText)

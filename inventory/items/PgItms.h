@@ -129,8 +129,6 @@ private:
     // The grid row of the item, -1 when it is not listed.
     int RowOfItem(qint64 id) const;
     void FreeStatements();
-    // The find condition (" AND (...)", one bound parameter ?1) for the find text, or empty.
-    QString FindCondition() const;
     // Keeps the smallest and largest ID of the rows loaded or added, for the ID column's width.
     void NoteWidestID(qint64 id);
 

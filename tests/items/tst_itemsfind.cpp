@@ -40,8 +40,13 @@ void Type(QLineEdit* box, const QString& text) {
     box->selectAll();
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box, text);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, c.toLatin1());
+        else  // a key whose text is the letter, as a keyboard layout with it sends
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    }
 }
 
 }  // namespace
@@ -69,7 +74,12 @@ private Q_SLOTS:
         QTest::newRow("backslash is literal") << none << "\\" << QList<qint64>{};
         QTest::newRow("quote cannot change the SQL") << none << "' OR 1=1 --" << QList<qint64>{};
         QTest::newRow("no match") << none << "zebra" << QList<qint64>{};
-        QTest::newRow("non-ASCII") << none << "Ärm" << QList<qint64>{5};
+        QTest::newRow("non-ASCII, other case") << none << QStringLiteral("äRM") << QList<qint64>{5};
+        QTest::newRow("non-ASCII, same case")
+            << none << QStringLiteral("Ärmel") << QList<qint64>{5};
+        QTest::newRow("non-ASCII, no match") << none << QStringLiteral("öl") << QList<qint64>{};
+        QTest::newRow("non-ASCII with the filter")
+            << QStringLiteral(" AND A.CATEGORY_ID = 2") << QStringLiteral("ärm") << QList<qint64>{};
         QTest::newRow("with the items filter") << tools << "4006381333" << QList<qint64>{1, 4};
         QTest::newRow("filter hides a match") << tools << "lamp" << QList<qint64>{};
         QTest::newRow("empty lists the filter") << tools << "" << QList<qint64>{1, 4};
