@@ -239,7 +239,7 @@ void TItemsImport::FindMissingCodes(TSQLite3Database* db) {
                 Expect(db, s.get(), rc, kStepRow);
             s->Reset();
             if (rc == kStepDone)
-                Missing << TMissingCode{TImportCode(code), text};
+                Missing << TMissingCode{TImportCode(code), text.toUpper()};
         }
     }
 }
@@ -275,7 +275,8 @@ bool TItemsImport::Write(TSQLite3Database* db) {
                 }
                 Expect(db, find.get(), rc, kStepDone);
                 find->Reset();
-                add->BindText(1, text);
+                // Codes are upper case, as the code table editor makes them.
+                add->BindText(1, text.toUpper());
                 add->BindText(2, text);
                 Expect(db, add.get(), add->Step(), kStepDone);
                 add->Reset();

@@ -43,7 +43,7 @@ public:
     bool ReadFile(const QString& fileName);
     bool ReadData(const QByteArray& data);
     // The codes of the rows that the inventory does not hold, each once (case is ignored, as the
-    // code tables do).
+    // code tables do), upper case as they will be created.
     void FindMissingCodes(TSQLite3Database* db);
     // Creates the missing codes and writes every row (with its valuation) in one transaction.
     // False with Error, and nothing written, when a statement fails.

@@ -82,7 +82,7 @@ const QByteArray kGoodCsv =
     "BARCODE,DT_ACQUIRED,NOTES,VALUE,VAL_DT,EXTRA\r\n"
     "Lamp,tools,GARAGE,ME,HAND,GOOD,Acme,L-1,1999,SN1,111,2020-05-17,\"Bright, \"\"warm\"\"\r\n"
     "second line\",12.5,2024-03-01,x\r\n"
-    "Kettle,KITCHEN,,,,,,,,,,,,3,2024-03-01 15:30,y\r\n";
+    "Kettle,Kitchen,,,,,,,,,,,,3,2024-03-01 15:30,y\r\n";
 
 }  // namespace
 
