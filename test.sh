@@ -12,8 +12,8 @@ case "${1:-}" in
   --sanitize)
     folder=build-sanitize
     options=(-DQIV_SANITIZE=ON)
-    # Leaks of the platform's own libraries (fontconfig, the GL stub) are not ours to mend.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     ;;
   "") ;;

@@ -4,11 +4,15 @@
 #include "reftables/qivRefTablePages.h"
 #include "reports/qivReportPages.h"
 #include "reports/rptExport.h"
+#include "shell/qivCmdLine.h"
 #include "shell/qivShellDialogs.h"
 #include "shell/qivStartup.h"
 #include "shell/qivmain.h"
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer at once, like --export-report without a window or instance.
+    if (IsInfoCommand(argc, argv))
+        return RunInfoCommand(argc, argv);
     // The report export runs without a window and without becoming a running instance.
     if (IsExportReportCommand(argc, argv))
         return RunExportReport(argc, argv);

@@ -7,6 +7,7 @@ QIV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlite3-dev libssl-dev
   fonts-dejavu-core fonts-liberation2 poppler-utils
+  appstream desktop-file-utils
 )
 
 qiv_install_packages() {

@@ -493,6 +493,7 @@ void TPgItems::FormRefreshKGrid() {
     Grid1->EndUpdate();
     if (!m_sortRequested)
         Grid1->ClearSortMode();
+    SizeColumns();  // codes may have been added or renamed since the last load
     EnableControls();
     // What was read is shown, and said to be only part of the list.
     if (!m_listComplete)
@@ -976,13 +977,7 @@ void TPgItems::FormEnableControls() {
         Grid1->SetOption(goVertLine, QivPrefs.GridLinesVerticalShow);
 }
 
-void TPgItems::FormUpdateFormDisplay() {
-    if (QivPrefs.AlternateRowClrs) {
-        Grid1->SetOption2(go2ColorAlternateRows, true);
-        Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
-    } else {
-        Grid1->SetOption2(go2ColorAlternateRows, false);
-    }
+void TPgItems::SizeColumns() {
     Grid1->AutoSizeRows();
     // The grid measures the rows on screen; the widest ID of all rows is known without loading
     // a record. Measured in the widest style a row may take.
@@ -1006,6 +1001,24 @@ void TPgItems::FormUpdateFormDisplay() {
             widest = qMax(widest, styledMetrics.horizontalAdvance(entry.Code));
         Grid1->SetColWidths(col, qMax(Grid1->ColWidths(col), widest + kCellPadding) + kSlack);
     }
+}
+
+void TPgItems::changeEvent(QEvent* event) {
+    TPgQivChildForm::changeEvent(event);
+    // Fonts change on every tab change and from the Options menu: the widths measured with the
+    // old font would cut the texts.
+    if (event->type() == QEvent::FontChange)
+        SizeColumns();
+}
+
+void TPgItems::FormUpdateFormDisplay() {
+    if (QivPrefs.AlternateRowClrs) {
+        Grid1->SetOption2(go2ColorAlternateRows, true);
+        Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
+    } else {
+        Grid1->SetOption2(go2ColorAlternateRows, false);
+    }
+    SizeColumns();
     EnableControls();
 }
 

@@ -101,7 +101,10 @@ protected:
     void FormUpdateMenu();
     void FormUpdateFormContents();
     void FormUpdateFormDisplay();
+    // Rows' height and the ID and code columns' widths, measured in the grid's current font.
+    void SizeColumns();
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Grid events.

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "reports/rptFilter.h"
@@ -42,17 +43,28 @@ void TPgReports::Write(F change) {
 
 TPgReports::TPgReports(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
     setObjectName(QStringLiteral("PgReports"));
-    auto* layout = new QHBoxLayout(this);
+    // The filter column is taller than a small or scaled screen (1280 x 720 at 200 %): the page
+    // scrolls instead of pushing the main window's bottom off the screen.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("scrReports"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    outer->addWidget(scroller);
+    auto* content = new QWidget(scroller);
+    auto* layout = new QHBoxLayout(content);
     layout->setContentsMargins(6, 6, 6, 6);
-    pnlLeft = new QWidget(this);
+    pnlLeft = new QWidget(content);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
-    pnlRight = new QWidget(this);
+    pnlRight = new QWidget(content);
     pnlRight->setObjectName(QStringLiteral("pnlRight"));
     // The two panels share the width equally.
     layout->addWidget(pnlLeft, 1);
     layout->addWidget(pnlRight, 1);
     BuildLeftPanel();
     BuildRightPanel();
+    scroller->setWidget(content);
 
     OnEnableControls = [this] { FormEnableControls(); };
     OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };

@@ -71,7 +71,10 @@ void PaintPicture(QPainter& p) {
 }  // namespace
 
 QPixmap TSplashFrm::SplashPicture() {
-    QPixmap pixmap(kPicture, kPicture);
+    // Painted at the screen's pixel density, so it stays sharp on a scaled (HiDPI) screen.
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(kPicture, kPicture) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     PaintPicture(painter);

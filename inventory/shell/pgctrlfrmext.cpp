@@ -12,6 +12,7 @@
 #include "shell/CommonDlgs.h"
 #include "shell/korsStatusLine.h"
 #include "shell/pgctrlbasechildfrm.h"
+#include "shell/qivHelp.h"
 #include "shell/qivMessages.h"
 
 namespace {
@@ -100,6 +101,9 @@ TPgCtrlBaseChildForm* CreateChildInTab(const TChildFormFactory& factory, QTabWid
         TPgCtrlBaseChildForm* page = factory(sheet, params);
         sheet->SetChildForm(page);
         sheet->layout()->addWidget(page);
+        // A page without a number of its own takes the one its form is known by in the help.
+        if (HelpContextOf(page) == 0)
+            SetHelpContext(page, qivhelp::ContextOf(page));
         SetHelpContext(sheet, HelpContextOf(page));
         page->NeedsInitialize = true;
         page->NeedsRecalc = true;

@@ -7,6 +7,11 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+// The icons are compiled into a static library, whose resource initialiser only runs when named.
+static void InitAppResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace qiv {
 
 bool IsFirstInstance = false;
@@ -20,6 +25,7 @@ struct TAppPaths {
     QString ProgramFolder;
     QString SettingsFile;
     QString HelpFolder;
+    QString UplatchProgram;
 };
 
 TAppPaths& Paths() {
@@ -56,26 +62,33 @@ void InitAppPaths() {
     p.ProgramFile = RunningProgramFile();
     const QFileInfo program(p.ProgramFile);
     p.ProgramFolder = program.absolutePath() + QLatin1Char('/');
+    const auto fromPrefix = [&p](const char* path) {
+        return QDir::cleanPath(p.ProgramFolder + QLatin1String("../") + QLatin1String(path));
+    };
+
+    // Installed: no help beside the program, the books under the prefix's share folder.
+    p.HelpFolder = p.ProgramFolder + QStringLiteral("Help/");
+    const QString installedHelp = fromPrefix("share/qiv/Help") + QLatin1Char('/');
+    const bool installed = !QFileInfo(p.HelpFolder).isDir() && QFileInfo(installedHelp).isDir();
+    if (installed)
+        p.HelpFolder = installedHelp;
+
+    p.UplatchProgram = p.ProgramFolder + QStringLiteral("Uplatch");
+    const QString installedUplatch = fromPrefix("lib/qiv/Uplatch");
+    if (!QFileInfo(p.UplatchProgram).isFile() && QFileInfo(installedUplatch).isFile())
+        p.UplatchProgram = installedUplatch;
 
     const QString fromEnvironment = qEnvironmentVariable("QIV_INI");
     if (!fromEnvironment.isEmpty()) {
         p.SettingsFile = QFileInfo(fromEnvironment).absoluteFilePath();
-    } else if (QFileInfo(p.ProgramFolder).isWritable()) {
+    } else if (!installed && QFileInfo(p.ProgramFolder).isWritable()) {
         p.SettingsFile = p.ProgramFolder + QStringLiteral("QIV.ini");
     } else {
-        // An installed program's folder is read-only: the user's configuration folder instead.
+        // An installed program keeps its settings with the user's, even where its prefix could
+        // be written (a prefix in the home folder, or root).
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
         QDir().mkpath(folder);
         p.SettingsFile = folder + QStringLiteral("/QIV.ini");
-    }
-
-    p.HelpFolder = p.ProgramFolder + QStringLiteral("Help/");
-    if (!QFileInfo(p.HelpFolder).isDir()) {
-        const QString installed =
-            QDir::cleanPath(p.ProgramFolder + QStringLiteral("../share/qiv/Help")) +
-            QLatin1Char('/');
-        if (QFileInfo(installed).isDir())
-            p.HelpFolder = installed;
     }
     p.Ready = true;
 }
@@ -94,6 +107,18 @@ QString SettingsFile() {
 
 QString HelpFolder() {
     return ReadyPaths().HelpFolder;
+}
+
+QString UplatchProgram() {
+    return ReadyPaths().UplatchProgram;
+}
+
+QIcon AppIcon() {
+    InitAppResources();
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/qiv/icons/qiv-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 int ScreenPixelsPerInch() {

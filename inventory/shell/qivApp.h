@@ -2,6 +2,7 @@
 // Program identity, global paths, fonts and the instance state, fixed at start-up.
 #include <QDate>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 namespace qiv {
@@ -10,15 +11,26 @@ inline const QString ProductName = QStringLiteral("QIV");
 inline const QString ProductVersion = QStringLiteral("3");
 inline const QString FileVersion = QStringLiteral("3.0.2.2561");
 inline const QString AppTitle = QStringLiteral("Qivara");
+// The desktop entry and AppStream id of the installed program (packaging/).
+inline const QString DesktopId = QStringLiteral("example.qivara.qiv");
 // "KORS_" + product name + product version.
 inline const QString MutexName = QStringLiteral("KORS_QIV3");
 
-// Paths, computed once (InitAppPaths) from the running program.
+// Paths, computed once (InitAppPaths) from the running program. Two layouts are known:
+// - portable (the build tree, a folder copied anywhere): Help/ and Uplatch beside the program;
+// - installed (cmake --install): <prefix>/bin/QIV, <prefix>/share/qiv/Help/ and
+//   <prefix>/lib/qiv/Uplatch.
 QString ProgramFile();
 QString ProgramFolder();  // with a trailing separator
-QString SettingsFile();   // see InitAppPaths: beside the program, the config folder, or $QIV_INI
-QString HelpFolder();     // with a trailing separator
+// $QIV_INI when set; else QIV.ini beside the program in a writable portable folder; else the
+// user's configuration folder (~/.config/QIV/QIV.ini).
+QString SettingsFile();
+QString HelpFolder();      // with a trailing separator
+QString UplatchProgram();  // the update checker; beside the program when neither is found
 void InitAppPaths();
+
+// The program's icon (the packaged artwork in every rendered size).
+QIcon AppIcon();
 
 // The default font (Arial 11) and the current font, which the font actions switch between.
 QFont& DefaultFont();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QTextStream>
@@ -50,13 +51,85 @@ protected:
             return false;
         // The first receiver answers; the event goes no further.
         int context = 0;
-        for (QObject* o = watched; o && context == 0; o = o->parent()) context = HelpContextOf(o);
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction())
+            context = ContextOf(menu->activeAction());
+        for (QObject* o = watched; o && context == 0; o = o->parent()) context = ContextOf(o);
         ShowContext(context);
         return true;
     }
 };
 
 }  // namespace
+
+const QHash<QString, int>& NamedContexts() {
+    // Reference-guide topics of the commands and forms that have no number of their own are
+    // 30000 + the command's tag (the Row Edit and Set Items Filter numbers open the details and
+    // filter dialogs).
+    static const QHash<QString, int> contexts = {
+        // File menu and its commands.
+        {QStringLiteral("actFileNewDB"), 32141},
+        {QStringLiteral("actFileOpenDB"), 32142},
+        {QStringLiteral("actFileCloseDB"), 32133},
+        {QStringLiteral("actFileCloseAllTabs"), 32130},
+        {QStringLiteral("actFileCloseCurrentTab"), 32131},
+        {QStringLiteral("actFileExit"), 32136},
+        // Options, Info and Tools.
+        {QStringLiteral("actOptFontDefault"), 32196},
+        {QStringLiteral("actOptFontChoose"), 32195},
+        {QStringLiteral("actOptFontSystem"), 32198},
+        {QStringLiteral("actOptPref"), 32209},
+        {QStringLiteral("actInfo"), 32176},
+        {QStringLiteral("actToolsSynchronizeCategories"), 32273},
+        {QStringLiteral("actToolsDBConvert"), 32268},
+        // Row and table commands, in the main window and in the pages' popup menus.
+        {QStringLiteral("actRowAdd"), 32221},
+        {QStringLiteral("actRowDelete"), 32221},
+        {QStringLiteral("actRowDuplicate"), 32221},
+        {QStringLiteral("actRowEdit"), 32221},
+        {QStringLiteral("actSetTblFilter"), 32221},
+        {QStringLiteral("actTblRefresh"), 32221},
+        {QStringLiteral("actTblSave"), 32221},
+        {QStringLiteral("PopupMenu1"), 32221},
+        // Pages.
+        {QStringLiteral("PgItems"), 32345},
+        {QStringLiteral("PgValues"), 32360},
+        {QStringLiteral("PgImages"), 32365},
+        {QStringLiteral("PgDocuments"), 32355},
+        {QStringLiteral("PgReports"), 32325},
+        {QStringLiteral("RLPreview"), 32326},
+        {QStringLiteral("PgAppInfo"), 32176},
+        // Dialogs and their pages.
+        {QStringLiteral("appAbout"), 31160},
+        {QStringLiteral("DlgDetails"), 32224},
+        {QStringLiteral("PgDetails"), 32224},
+        {QStringLiteral("DlgFltrItems"), 32236},
+        {QStringLiteral("PgFltrItems2"), 32236},
+        {QStringLiteral("DlgPrefs"), 32209},
+        {QStringLiteral("PgPrefGen"), 32209},
+        {QStringLiteral("PgPrefGrd"), 32210},
+        {QStringLiteral("DlgRefTbls"), 32335},
+        {QStringLiteral("PgRefTbl"), 32336},
+        {QStringLiteral("PgRates"), 32337},
+        {QStringLiteral("DlgImportRefs"), 32340},
+        {QStringLiteral("PgImportRefs"), 32340},
+        {QStringLiteral("DlgDBCopy"), 32390},
+        {QStringLiteral("PgDBCopy"), 32390},
+        {QStringLiteral("DlgDBConvert"), 32268},
+        {QStringLiteral("PgDBConvert"), 32268},
+        // The date and notes pop-ups of the edit fields.
+        {QStringLiteral("korEditBtnDlgcalLite"), 32380},
+        {QStringLiteral("korEditBtnDlgMemo"), 32380},
+    };
+    return contexts;
+}
+
+int ContextOf(const QObject* object) {
+    if (!object)
+        return 0;
+    if (const int own = HelpContextOf(object))
+        return own;
+    return NamedContexts().value(object->objectName(), 0);
+}
 
 QString BookFor(int context) {
     const QString book = (context >= 10000 && context <= 11000) ? QStringLiteral("qivgsg")

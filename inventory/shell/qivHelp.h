@@ -1,8 +1,10 @@
 #pragma once
 // The help books (Help/qiv, Help/qivgsg, Help/qivrefg beside the program), each with an
 // index.html and a context.map of "number=page.html" lines, shown in the program's help window.
+#include <QHash>
 #include <QString>
 
+class QObject;
 class QTextBrowser;
 
 namespace qivhelp {
@@ -12,6 +14,12 @@ namespace qivhelp {
 QString BookFor(int context);
 // The page of the book that answers the context (the book's contents when it has no such topic).
 QString PageFor(const QString& bookFolder, int context);
+
+// The help context of an object: its own, else the one its form or command is known by
+// (the pages, dialogs and menu commands that carry no number of their own), else 0.
+int ContextOf(const QObject* object);
+// Every help context number known by name: form or command object name -> context.
+const QHash<QString, int>& NamedContexts();
 
 // Shows the context's topic; false when no help window could be shown.
 bool ShowContext(int context);
@@ -23,7 +31,8 @@ QTextBrowser* HelpBrowser();
 // Closes the help window when one is open (it goes with the main window).
 void CloseHelpWindow();
 
-// Routes F1 to the help context of the focused control (or its nearest parent that has one).
+// Routes F1 to the help context of the focused control (or its nearest parent that has one);
+// in a menu, to the highlighted command's.
 void InstallHelpHandler();
 
 }  // namespace qivhelp

@@ -165,9 +165,10 @@ void RequestShutdown() {
 int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
     TQivApplication app(argc, argv);
     QApplication::setApplicationName(qiv::ProductName);
-    // The application title names the program in the task bar; Qt would also append a display
-    // name to every window caption ("Error — Qivara"), which the program's captions must not carry.
-    QGuiApplication::setDesktopFileName(qiv::AppTitle);
+    // The installed desktop entry names the program and gives its icon in the task bar (Wayland
+    // finds it by this name); no display name is set, which Qt would append to every caption.
+    QGuiApplication::setDesktopFileName(qiv::DesktopId);
+    QApplication::setWindowIcon(qiv::AppIcon());
     QApplication::setApplicationVersion(
         platform::VersionValue(QString(), QStringLiteral("FileVersion")));
     qiv::InitAppPaths();

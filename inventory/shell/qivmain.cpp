@@ -74,7 +74,7 @@ TqivMainForm::TqivMainForm(QWidget* parent) : TPgCtrlFormext(parent) {
     SetDialogParentWindow(this);
     SetHelpContext(this, 10005);
     resize(1000, 700);
-    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon));
+    setWindowIcon(qiv::AppIcon());
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -615,7 +615,7 @@ void TqivMainForm::actToolsSynchronizeCategoriesExecute() {
 }
 
 void TqivMainForm::actHelpUplatchExecute() {
-    const QString program = qiv::ProgramFolder() + QStringLiteral("Uplatch");
+    const QString program = qiv::UplatchProgram();
     // A check the program started on its own stays quiet when the checker is not installed.
     const bool automatic = m_automaticUpdateCheck;
     m_automaticUpdateCheck = false;

@@ -14,6 +14,7 @@
 #include "ItemsTestKit.h"
 #include "items/DlgDtls.h"
 #include "items/PgDtls.h"
+#include "shell/pgctrlfrmext.h"
 #include "shell/qivGlobals.h"
 #include "shell/qivSettings.h"
 #include "storage/qivTypes.h"
@@ -728,6 +729,18 @@ private Q_SLOTS:
         styled.setItalic(true);
         QVERIFY(grid->ColWidths(5) > QFontMetrics(styled).horizontalAdvance(longCode));
         QVERIFY(grid->ColWidths(4) < QFontMetrics(styled).horizontalAdvance(longCode));
+
+        // A larger font (the Options menu, or the window's font reaching the page on a tab
+        // change) widens the columns with it.
+        QFont larger = w.Main->font();
+        larger.setPointSize(larger.pointSize() * 2);
+        w.Main->setFont(larger);
+        SetParentFontAll(w.Main.get(), true);
+        QCoreApplication::processEvents();
+        styled = grid->font();
+        styled.setBold(true);
+        styled.setItalic(true);
+        QVERIFY(grid->ColWidths(5) > QFontMetrics(styled).horizontalAdvance(longCode));
     }
 
     void detailsCodeCombosShowUpperCase() {

@@ -417,6 +417,10 @@ void TestReportsPage::mainWindowOpensTheReportsTab() {
     QVERIFY(page->isVisible());
     QCOMPARE(page->findChild<QComboBox*>("cbbCategory")->itemText(2), QString("TOOLS"));
     QCOMPARE(page->findChild<QListWidget*>("lstRpts")->count(), 50);
+    // The page scrolls rather than making the window taller than a 1280 x 720 screen (2560 x 1440
+    // at 200 %), which would put the Preview button out of reach.
+    QVERIFY2(main->minimumSizeHint().height() <= 600,
+             qPrintable(QString::number(main->minimumSizeHint().height())));
     main.reset();
     TPageFixture::ClearLists();
 }

@@ -184,11 +184,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("create");
         QTest::newRow("missing") << QByteArray() << false;
         QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("binary") << QByteArray(
-                                       "\x7f"
-                                       "ELF\x02\x01\x00[S]\nK=1\n\x00\xff",
-                                       20)
-                                << true;
+        static const char binary[] =
+            "\x7f"
+            "ELF\x02\x01\x00[S]\nK=1\n\x00\xff";
+        QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << true;
         QTest::newRow("text without sections") << QByteArray("just some words\nK=1\n=\n[") << true;
     }
     void badFileGivesEmptyStoreAndIsRewritten() {

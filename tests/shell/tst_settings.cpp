@@ -399,7 +399,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("binary") << QByteArray("\x00\x01\x02[1]\nTabsAtTop=0\n\xff\xfe", 24) << true;
+        static const char binary[] = "\x00\x01\x02[1]\nTabsAtTop=0\n\xff\xfe";
+        QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << true;
         QTest::newRow("text") << QByteArray("TabsAtTop=0\nMRU1=/a\nnothing here") << true;
         QTest::newRow("bad numbers")
             << QByteArray("[1]\nMruMax=ten\nGridLinesClr=silver\nTop=1e3\n") << true;

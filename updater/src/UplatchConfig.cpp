@@ -1,7 +1,10 @@
 #include "UplatchConfig.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 bool TUplatchConfig::Load(const QString& fileName) {
     QFile f(fileName);
@@ -30,4 +33,28 @@ QString TUplatchConfig::Value(const QString& name) const {
         if (line.first.compare(name, Qt::CaseInsensitive) == 0)
             return line.second;
     return {};
+}
+
+QString UplatchConfigFile(const QString& programFile) {
+    const QFileInfo program(programFile);
+    return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() +
+           QStringLiteral(".dat");
+}
+
+QString UplatchTargetFile(const QString& programFile, const TUplatchConfig& config) {
+    return QDir::cleanPath(QFileInfo(programFile).absolutePath() + QLatin1Char('/') +
+                           config.Value(uplkey::ExeName));
+}
+
+QString UplatchUpdatesFolder(const QString& programFile) {
+    const QString folder = QFileInfo(programFile).absolutePath();
+    if (const QFileInfo info(folder); info.isDir() && info.isWritable()) {
+        const QString beside = folder + QStringLiteral("/Updates");
+        return QDir().mkpath(beside) ? beside : QString();
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty())
+        return {};
+    const QString inCache = cache + QStringLiteral("/Updates");
+    return QDir().mkpath(inCache) ? inCache : QString();
 }

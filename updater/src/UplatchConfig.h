@@ -18,6 +18,17 @@ private:
     QList<QPair<QString, QString>> m_lines;
 };
 
+// Where the checker finds its files, from its own executable's path:
+// the configuration file beside it, named after it ("Uplatch.dat").
+QString UplatchConfigFile(const QString& programFile);
+// The target program: UplatchExeName relative to the checker's folder (the installed sample
+// names "../../bin/QIV" from <prefix>/lib/qiv).
+QString UplatchTargetFile(const QString& programFile, const TUplatchConfig& config);
+// The Updates folder, made if missing: beside the checker when its folder can be written (a
+// portable copy), else in the user's cache folder (~/.cache/Uplatch/Updates). Empty when the
+// folder chosen cannot be made.
+QString UplatchUpdatesFolder(const QString& programFile);
+
 // Keys of the configuration file.
 namespace uplkey {
 inline const QString Title = QStringLiteral("UplatchTitle");

@@ -35,9 +35,7 @@ QString SignatureFileOf(const QString& installer) {
 
 void TUplatchMainForm::UMStart() {
     const QFileInfo program(m_options.ProgramFile);
-    const QString folder = program.absolutePath();
-    const QString configFile =
-        folder + QLatin1Char('/') + program.completeBaseName() + QStringLiteral(".dat");
+    const QString configFile = UplatchConfigFile(m_options.ProgramFile);
     if (!QFileInfo(configFile).isFile() || !m_config.Load(configFile)) {
         uplshell::ShowBox(
             this, uplshell::TBoxKind::Error,
@@ -47,8 +45,8 @@ void TUplatchMainForm::UMStart() {
         return;
     }
 
-    m_updatesFolder = folder + QStringLiteral("/Updates");
-    if (!QDir().mkpath(m_updatesFolder)) {
+    m_updatesFolder = UplatchUpdatesFolder(m_options.ProgramFile);
+    if (m_updatesFolder.isEmpty()) {
         uplshell::ShowBox(this, uplshell::TBoxKind::Error, upltext::NoUpdatesFolder);
         EndProgram();
         return;
@@ -57,7 +55,7 @@ void TUplatchMainForm::UMStart() {
     const QString title = m_config.Value(uplkey::Title);
     if (!title.isEmpty())
         setWindowTitle(title);
-    m_targetPath = folder + QLatin1Char('/') + m_config.Value(uplkey::ExeName);
+    m_targetPath = UplatchTargetFile(m_options.ProgramFile, m_config);
     m_targetName = QFileInfo(m_targetPath).completeBaseName();
     const QString infoPath = m_config.Value(uplkey::InfoURLPath);
     const QString infoName = infoPath.isEmpty() ? QString() : m_config.Value(uplkey::InfoURLName);

@@ -66,6 +66,39 @@ private Q_SLOTS:
         QCOMPARE(config.Value(name), expected);
     }
 
+    // The files beside the checker, and the installed layout's target two folders up.
+    void configPaths() {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("lib/qiv/Uplatch"));
+        QCOMPARE(UplatchConfigFile(program), dir.filePath(QStringLiteral("lib/qiv/Uplatch.dat")));
+        TUplatchConfig config;
+        config.Parse(QStringLiteral("UplatchExeName=../../bin/QIV\n"));
+        QCOMPARE(UplatchTargetFile(program, config), dir.filePath(QStringLiteral("bin/QIV")));
+        config.Parse(QStringLiteral("UplatchExeName=QIV\n"));
+        QCOMPARE(UplatchTargetFile(program, config), dir.filePath(QStringLiteral("lib/qiv/QIV")));
+    }
+
+    // Downloads go beside a portable checker; where its folder cannot be written (here: the
+    // "folder" is a file), into the user's cache folder.
+    void updatesFolder() {
+        QTemporaryDir dir;
+        QCOMPARE(UplatchUpdatesFolder(dir.filePath(QStringLiteral("Uplatch"))),
+                 dir.filePath(QStringLiteral("Updates")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Updates"))).isDir());
+
+        const QString notAFolder = WriteTemp(dir, QStringLiteral("file"), "x");
+        const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
+        const QString folder = UplatchUpdatesFolder(notAFolder + QStringLiteral("/Uplatch"));
+        if (cacheBefore.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", cacheBefore);
+        QVERIFY2(folder.startsWith(dir.filePath(QStringLiteral("cache/"))), qPrintable(folder));
+        QVERIFY(folder.endsWith(QLatin1String("/Updates")));
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
     void infoFileKeepsSectionOrder() {
         const QList<TInfoSection> sections = ParseInfoFile(kTwoSections);
         QCOMPARE(sections.size(), 2);
