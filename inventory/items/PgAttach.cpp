@@ -1,11 +1,15 @@
 #include "items/PgAttach.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -41,7 +45,9 @@ void SetBold(QWidget* widget) {
 
 }  // namespace
 
-TPgAttachments::TPgAttachments(QWidget* owner, void* params) : TPgSubGrid(owner, params) {}
+TPgAttachments::TPgAttachments(QWidget* owner, void* params) : TPgSubGrid(owner, params) {
+    setAcceptDrops(true);
+}
 
 QString TPgAttachments::CopyFileName(qint64 itemID, const QString& tag, qint64 rowID,
                                      const QString& sourceName) {
@@ -152,7 +158,7 @@ void TPgAttachments::ReplaceFile() {
         EnableControls();
     };
     SaveChanges(false);
-    int row = Grid1->Row();
+    const int row = Grid1->Row();
     if (!Grid1->IsDataRow(row)) {
         finish();
         return;
@@ -166,56 +172,146 @@ void TPgAttachments::ReplaceFile() {
             finish();
         return;
     }
+    QString error;
     try {
-        // A file that cannot be used stops here, before the folder or the row change.
-        try {
-            PrepareReplacement(file);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
-            finish();
-            return;
-        }
-        const QFileInfo info(file);
-        TAttachmentNames names;
-        names.SourceDir = WithSeparator(QDir::toNativeSeparators(info.absolutePath()));
-        names.SourceName = info.fileName();
-        const qint64 itemID = RecordItemID(id) != 0 ? RecordItemID(id) : CurrentItemID;
-        names.CopyName = CopyFileName(itemID, CopyTag(), id, names.SourceName);
-        const QString folder = FilesFolder();
-        const QString error = folder.isEmpty()
-                                  ? QStringLiteral("No inventory is open.")
-                                  : CopyFileSafely(file, WithSeparator(folder) + names.CopyName);
-        if (!alive)
-            return;
-        if (!error.isEmpty()) {
-            // The old copy and the row's names stay as they were.
-            ShowError(error);
-        } else {
-            LastDir() = names.SourceDir;
-            if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != id)
-                row = -1;
-            for (int r = Grid1->FixedRows(); row < 0 && r < Grid1->RowCount(); ++r)
-                if (Grid1->RowID(r) == id)
-                    row = r;
-            LoadRecord(id);
-            SetNames(id, names);
-            ApplyReplacement(id);
-            if (row >= 0) {
-                // The row follows the folder at once: written now, not at the next save.
-                MarkModified(row);
-                UpdateDataRow(row);
-                ReportNotSaved();
-                // Written: the page is as saved as before the replacement.
-                NoUnsavedChanges = !AnyMarks();
-                Grid1->InvalidateRow(row);
-            }
-        }
+        error = AttachFile(id, file);
     } catch (...) {
         if (alive)
             finish();
         throw;
     }
+    if (!alive)
+        return;
+    if (!error.isEmpty())
+        ShowError(error);
     finish();
+}
+
+QString TPgAttachments::AttachFile(qint64 id, const QString& file) {
+    const QPointer<TPgAttachments> alive(this);
+    // A file that cannot be used stops here, before the folder or the row change.
+    try {
+        PrepareReplacement(file);
+    } catch (const std::exception& e) {
+        EndReplacement();
+        return QString::fromUtf8(e.what());
+    }
+    const QFileInfo info(file);
+    TAttachmentNames names;
+    names.SourceDir = WithSeparator(QDir::toNativeSeparators(info.absolutePath()));
+    names.SourceName = info.fileName();
+    const qint64 itemID = RecordItemID(id) != 0 ? RecordItemID(id) : CurrentItemID;
+    names.CopyName = CopyFileName(itemID, CopyTag(), id, names.SourceName);
+    const QString folder = FilesFolder();
+    const QString error = folder.isEmpty()
+                              ? QStringLiteral("No inventory is open.")
+                              : CopyFileSafely(file, WithSeparator(folder) + names.CopyName);
+    if (!alive)
+        return QString();
+    if (!error.isEmpty()) {
+        // The old copy and the row's names stay as they were.
+        EndReplacement();
+        return error;
+    }
+    LastDir() = names.SourceDir;
+    int row = -1;
+    for (int r = Grid1->FixedRows(); row < 0 && r < Grid1->RowCount(); ++r)
+        if (Grid1->RowID(r) == id)
+            row = r;
+    LoadRecord(id);
+    SetNames(id, names);
+    ApplyReplacement(id);
+    EndReplacement();
+    if (row >= 0) {
+        // The row follows the folder at once: written now, not at the next save.
+        MarkModified(row);
+        UpdateDataRow(row);
+        ReportNotSaved();
+        // Written: the page is as saved as before the replacement.
+        NoUnsavedChanges = !AnyMarks();
+        Grid1->InvalidateRow(row);
+    }
+    return QString();
+}
+
+bool TPgAttachments::CanDropFiles() const {
+    return CurrentItemID != 0 && !FilesFolder().isEmpty() && !Editing();
+}
+
+QStringList TPgAttachments::DroppedFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+void TPgAttachments::dragEnterEvent(QDragEnterEvent* event) {
+    if (CanDropFiles() && !DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TPgAttachments::dragMoveEvent(QDragMoveEvent* event) {
+    if (CanDropFiles() && !DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TPgAttachments::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (!CanDropFiles() || files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    AttachFiles(files);
+}
+
+int TPgAttachments::AttachFiles(const QStringList& files) {
+    const QPointer<TPgAttachments> alive(this);
+    if (!CanDropFiles())
+        return 0;
+    // As New / Replace does: the page's edits are written first.
+    SaveChanges(false);
+    if (!alive)
+        return 0;
+    QStringList failures;
+    int attached = 0;
+    for (const QString& file : files) {
+        const int before = Grid1->RowCount();
+        AddRow();
+        if (!alive)
+            return attached;
+        const int row = Grid1->Row();
+        if (Grid1->RowCount() == before || !Grid1->IsDataRow(row) || Grid1->RowID(row) == 0)
+            break;  // the row could not be added; AddRow said why
+        const qint64 id = Grid1->RowID(row);
+        const QString error = AttachFile(id, file);
+        if (!alive)
+            return attached;
+        if (error.isEmpty()) {
+            ++attached;
+            continue;
+        }
+        failures << QDir::toNativeSeparators(file) + QStringLiteral(": ") + error;
+        // A row without its file would be left behind empty: it goes again.
+        if (Grid1->IsDataRow(row) && Grid1->RowID(row) == id && !DeleteDataRow(row))
+            ReportNotSaved();
+    }
+    NoUnsavedChanges = !AnyMarks();
+    Grid1->setFocus();
+    UpdateMenu();
+    EnableControls();
+    if (!failures.isEmpty())
+        ShowError((failures.size() == 1 ? QStringLiteral("This file was not attached:")
+                                        : QStringLiteral("These files were not attached:")) +
+                  QStringLiteral("\r\n\r\n") + failures.join(QStringLiteral("\r\n")));
+    return attached;
 }
 
 void TPgAttachments::SaveFileAs() {

@@ -4,7 +4,11 @@
 // file's name shown beside the grid and the buttons to attach or replace, save and open it.
 #include "items/PgSubGrid.h"
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class QSplitter;
 class QVBoxLayout;
@@ -26,6 +30,15 @@ public:
     // the source has none).
     static QString CopyFileName(qint64 itemID, const QString& tag, qint64 rowID,
                                 const QString& sourceName);
+
+    // Files dropped on the page: one new row each, its file attached as New / Replace does.
+    // Files that cannot be attached leave no row and are listed in one Error box. Returns how
+    // many were attached.
+    int AttachFiles(const QStringList& files);
+    // Whether files may be dropped now (an item is current, an inventory open, no cell edited).
+    bool CanDropFiles() const;
+    // The local files a drag carries (folders and other URLs left out).
+    static QStringList DroppedFiles(const QMimeData* mime);
 
 protected:
     // ---- What each page states -------------------------------------------------------------
@@ -51,6 +64,12 @@ protected:
 
     // ---- Shared behaviour ------------------------------------------------------------------
     void ReplaceFile();
+    // Copies file in as the file of row id and writes the row. Empty when done, else the reason
+    // (the row and its old copy unchanged).
+    QString AttachFile(qint64 id, const QString& file);
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void SaveFileAs();
     void ViewFile();
     // Deletes the row's copies once its database row is gone.

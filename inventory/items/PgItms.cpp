@@ -2,11 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +21,7 @@
 #include "controls/korsColors.h"
 #include "controls/korsCursor.h"
 #include "items/DlgDtls.h"
+#include "items/qivFindText.h"
 #include "shell/CommonDlgs.h"
 #include "shell/PgCtrlBaseFrm.h"
 #include "shell/qivGlobals.h"
@@ -25,6 +30,17 @@
 #include "storage/qivDB.h"
 
 std::function<bool()> ItemsFilterDialog;
+
+void ReloadItemsPages() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (TPgItems* page : top->findChildren<TPgItems*>()) {
+            try {
+                page->RefreshKGrid();
+            } catch (const std::exception& e) {
+                ShowError(QString::fromUtf8(e.what()));
+            }
+        }
+}
 
 namespace {
 
@@ -131,7 +147,28 @@ TPgItems::TPgItems(QWidget* owner, void* params) : TPgQivChildForm(owner, params
     top->addSpacing(12);
     top->addWidget(lblItemCount);
     top->addStretch(1);
+    edtFind = new QLineEdit(this);
+    edtFind->setObjectName(QStringLiteral("edtFind"));
+    edtFind->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
+    edtFind->setToolTip(
+        QStringLiteral("Lists the items whose description, serial number, barcode, manufacturer "
+                       "or model contain this text. Enter on a barcode opens its item; Esc "
+                       "clears."));
+    edtFind->setClearButtonEnabled(true);
+    edtFind->setMinimumWidth(220);
+    edtFind->installEventFilter(this);
+    top->addWidget(edtFind);
+    top->addSpacing(4);
     layout->addLayout(top);
+    connect(edtFind, &QLineEdit::textChanged, this,
+            [this](const QString& text) { edtFindTextChanged(text); });
+    connect(edtFind, &QLineEdit::returnPressed, this, [this] { FindBarcode(); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        edtFind->setFocus(Qt::ShortcutFocusReason);
+        edtFind->selectAll();
+    });
 
     Grid1 = new TKGrid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
@@ -207,9 +244,10 @@ TSQLite3Database* TPgItems::DB() const {
 }
 
 void TPgItems::FreeStatements() {
-    for (TPageStatement* s : {&m_deleteDocsStmt, &m_deleteImagesStmt, &m_deleteValuesStmt,
-                              &m_deleteItemStmt, &m_insertItemStmt, &m_selectItemStmt,
-                              &m_updateItemStmt, &m_countDocsStmt, &m_countImagesStmt})
+    for (TPageStatement* s :
+         {&m_deleteDocsStmt, &m_deleteImagesStmt, &m_deleteValuesStmt, &m_deleteItemStmt,
+          &m_insertItemStmt, &m_selectItemStmt, &m_updateItemStmt, &m_countDocsStmt,
+          &m_countImagesStmt, &m_barcodeStmt})
         s->Free();
 }
 
@@ -414,7 +452,7 @@ void TPgItems::FormRefreshKGrid() {
         Grid1->ClearRows();
         ItemsCache().Clear();
         if (db && db->IsConnected()) {
-            QString sql = ListQuery() + ItemsFilterCondition;
+            QString sql = ListQuery() + ItemsFilterCondition + FindItemsCondition(db, m_findText);
             m_sortColumn = Grid1->Col();
             if (m_sortRequested && m_sortColumn >= 1 && m_sortColumn < kColCount) {
                 sql += QString::fromLatin1(kSortKeys[m_sortColumn]) +
@@ -424,6 +462,8 @@ void TPgItems::FormRefreshKGrid() {
             }
             sql += QStringLiteral(";");
             const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
+            if (!m_findText.isEmpty())
+                list->BindText(1, FindItemsParameter(m_findText));
             // The IDs first, then the rows in one go: a hundred thousand single appends cost
             // more than the query.
             std::vector<qint64> ids;
@@ -844,6 +884,80 @@ void TPgItems::btnSetFilterClick() {
     Grid1->setFocus();
     NeedsDisplay = true;
     UpdateFormDisplay();
+}
+
+// ---- Find ----------------------------------------------------------------------------------
+
+void TPgItems::edtFindTextChanged(const QString& text) {
+    if (text == m_findText)
+        return;
+    const QString listed = m_findText;
+    m_findText = text;
+    auto restore = [this, &listed] {
+        m_findText = listed;
+        const QSignalBlocker quiet(edtFind);
+        edtFind->setText(listed);
+    };
+    try {
+        RefreshKGrid();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    // Refused at the unsaved-changes question (or the save left items unsaved): the list and
+    // its edits stay, and so must the text that describes the list.
+    if (!m_listLoaded)
+        restore();
+}
+
+bool TPgItems::FindBarcode() {
+    const QString code = edtFind->text().trimmed();
+    if (code.isEmpty())
+        return false;
+    TSQLite3Database* db = DB();
+    if (!db || !db->IsConnected())
+        return false;
+    TSQLite3Statement* s = m_barcodeStmt.Get(
+        db, QStringLiteral("SELECT ID FROM tblITEMS WHERE BARCODE = ? ORDER BY ID;"));
+    s->BindText(1, code);
+    std::vector<qint64> ids;
+    int rc = s->Step();
+    for (; rc == kStepRow; rc = s->Step()) ids.push_back(s->ColumnInt64(0));
+    if (rc != kStepDone) {
+        const QString reason = LastErrorMessage(db);
+        s->Reset();
+        throw ESQLite3Error(reason);
+    }
+    s->Reset();
+    int row = -1;
+    for (size_t i = 0; i < ids.size() && row < 0; ++i) row = RowOfItem(ids[i]);
+    if (row < 0) {
+        ShowInformation(ids.empty() ? QStringLiteral("No item has the barcode \"") + code +
+                                          QStringLiteral("\".")
+                                    : QStringLiteral("The item with the barcode \"") + code +
+                                          QStringLiteral("\" is not in the (filtered) list."));
+        edtFind->setFocus();
+        edtFind->selectAll();
+        return false;
+    }
+    Grid1->SelectRow(row);
+    const QPointer<TPgItems> alive(this);
+    EditCurrentItem();
+    if (!alive)
+        return true;
+    // Ready for the next scan: it replaces the text.
+    edtFind->setFocus();
+    edtFind->selectAll();
+    return true;
+}
+
+bool TPgItems::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtFind && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !edtFind->text().isEmpty()) {
+        edtFind->clear();
+        return true;
+    }
+    return TPgQivChildForm::eventFilter(watched, event);
 }
 
 // ---- State shown -----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "storage/qivTypes.h"
 
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class TKGrid;
 class TSQLite3Database;
@@ -23,6 +24,10 @@ class TSQLite3Database;
 // while it is unset.
 extern std::function<bool()> ItemsFilterDialog;
 
+// Reloads the list of every open Items page (after items were added behind its back); each asks
+// about its unsaved edits as a refresh does. A failure is shown, not passed on.
+void ReloadItemsPages();
+
 class TPgItems : public TPgQivChildForm, public TRowCommandBar {
     Q_OBJECT
 
@@ -31,6 +36,10 @@ public:
     ~TPgItems() override;
 
     QLabel* lblItemCount;
+    // Quick lookup: narrows the list to items whose description, serial number, barcode,
+    // manufacturer or model contain the text (with the items filter); Enter on a barcode opens
+    // that item, Esc clears the box.
+    QLineEdit* edtFind;
     TKGrid* Grid1;
 
     // Page operations.
@@ -67,6 +76,15 @@ public:
     void btnSaveChangesClick() { SaveChanges(false); }
     void btnSetFilterClick();
 
+    // The find text the list was last loaded with.
+    const QString& FindText() const { return m_findText; }
+    // Loads the list narrowed to text. A reload refused at the unsaved-changes question puts the
+    // box back to the text still listed.
+    void edtFindTextChanged(const QString& text);
+    // The listed item whose barcode equals the box's text is selected and opened; false (and
+    // the user told) when no listed item has it.
+    bool FindBarcode();
+
     qint64 CurrentRecordID() const override;
     QWidget* MainControl() override;
     void QivMessage(TQivMessage& message) override;
@@ -87,6 +105,7 @@ protected:
     void SizeColumns();
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Grid events.
     void Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted);
@@ -127,6 +146,8 @@ private:
     TPageStatement m_updateItemStmt;
     TPageStatement m_countDocsStmt;
     TPageStatement m_countImagesStmt;
+    TPageStatement m_barcodeStmt;
+    QString m_findText;
 
     int m_sortColumn = 0;
     TKGridSortMode m_sortMode = smNone;

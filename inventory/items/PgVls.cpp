@@ -9,6 +9,7 @@
 #include "controls/KGrid.h"
 #include "controls/korsEditBtn.h"
 #include "items/qivGridEditors.h"
+#include "items/qivValuationInstant.h"
 #include "items/qivValueText.h"
 #include "shell/qivGlobals.h"
 #include "storage/qivDB.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kColCount = 4;
 constexpr int kStepRow = 100;
 constexpr int kStepDone = 101;
-constexpr double kSecond = 1.0 / 86400.0;
 
 const char* const kHeaders[kColCount] = {"", "DATE", "VAL_TYPE", "VALUE"};
 const char* const kSortKeys[kColCount] = {"", " ORDER BY VAL_DT", " ORDER BY B.CODE",
@@ -120,27 +120,9 @@ TValuesData* TPgValues::ValueRecord(qint64 id) {
 }
 
 double TPgValues::FreeValuationInstant(double date, qint64 exceptID) {
-    const double day = std::floor(date);
     m_takenStmt.Get(DB(), QStringLiteral("SELECT VAL_DT FROM ") + m_tableName +
                               QStringLiteral(" WHERE VAL_DT >= ? AND VAL_DT < ? AND ID <> ?;"));
-    TSQLite3Statement* s = m_takenStmt.Statement();
-    // Half a second of room on each side: the stored values went through the Julian scale.
-    s->BindDouble(1, DateTimeToJulian(day) - kSecond / 2);
-    s->BindDouble(2, DateTimeToJulian(day + 1) - kSecond / 2);
-    s->BindInt64(3, exceptID);
-    std::vector<bool> taken(86400, false);
-    while (s->Step() == kStepRow) {
-        const double at = (JulianToDateTime(s->ColumnDouble(0)) - day) * 86400.0;
-        const long long second = std::llround(at);
-        if (second >= 0 && second < 86400)
-            taken[static_cast<size_t>(second)] = true;
-    }
-    s->Reset();
-    for (size_t second = 0; second < taken.size(); ++second)
-        if (!taken[second])
-            return day + static_cast<double>(second) * kSecond;
-    // A day with 86400 valuations: the database says no.
-    return day;
+    return FirstFreeValuationInstant(m_takenStmt.Statement(), date, exceptID);
 }
 
 // ---- Cells -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "items/qivItemPages.h"
 
+#include "items/DlgImprtItms.h"
 #include "items/PgDocs.h"
 #include "items/PgImgs.h"
 #include "items/PgItms.h"
@@ -15,4 +16,5 @@ void RegisterItemPages() {
                  [](QWidget* owner, void* params) { return new TPgImages(owner, params); });
     RegisterPage(qivtab::Documents,
                  [](QWidget* owner, void* params) { return new TPgDocuments(owner, params); });
+    RegisterCommand(qivcmd::ImportItems, [] { RunImportItems(); });
 }

@@ -29,6 +29,7 @@ enum Command {
     CopyInventory,
     ConvertInventory,
     About,
+    ImportItems,
 };
 }  // namespace qivcmd
 

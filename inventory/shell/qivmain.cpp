@@ -126,6 +126,8 @@ void TqivMainForm::CreateActions() {
                    2131, 0, QStringLiteral("Ctrl+L"));
     actFileCloseCurrentTab->setToolTip(QStringLiteral("Close Current Tab"));
     actFileExit = MakeAction(QStringLiteral("actFileExit"), QStringLiteral("E&xit"), 2136);
+    actFileImportItems = MakeAction(QStringLiteral("actFileImportItems"),
+                                    QStringLiteral("Import Items from CSV..."), 2137);
 
     actViewItems =
         MakeAction(QStringLiteral("actViewItems"), QStringLiteral("&Items"), 2318, 32345);
@@ -216,6 +218,7 @@ void TqivMainForm::CreateActions() {
         EnableControls();
     });
     connect(actFileExit, &QAction::triggered, this, &TqivMainForm::actFileExitExecute);
+    connect(actFileImportItems, &QAction::triggered, this, [] { RunCommand(qivcmd::ImportItems); });
     for (QAction* view : {actViewItems, actViewValues, actViewImages, actViewDocs})
         connect(view, &QAction::triggered, this, [this, view] { OpenPageTab(TagOf(view)); });
     connect(actRpts, &QAction::triggered, this, [this] { OpenPageTab(qivtab::Reports); });
@@ -289,6 +292,8 @@ void TqivMainForm::CreateMenus() {
     file->addSeparator();
     file->addAction(actFileCloseAllTabs);
     file->addAction(actFileCloseCurrentTab);
+    file->addSeparator();
+    file->addAction(actFileImportItems);
     file->addSeparator();
     file->addAction(actFileExit);
 
@@ -666,7 +671,7 @@ void TqivMainForm::UpdateMenu() {
     const bool anyTab = PageControl1->count() > 0;
     actFileCloseAllTabs->setEnabled(anyTab);
     actFileCloseCurrentTab->setEnabled(anyTab);
-    for (QAction* a : {actFileCloseDB, actRpts, actViewItems, actToolsRefTbls,
+    for (QAction* a : {actFileCloseDB, actFileImportItems, actRpts, actViewItems, actToolsRefTbls,
                        actToolsImportRefTblVals, actToolsDBVacuum})
         a->setEnabled(open);
     for (QAction* a : {actViewValues, actViewImages, actViewDocs}) a->setEnabled(open && items);

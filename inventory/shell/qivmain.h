@@ -24,7 +24,7 @@ public:
     TkorMRUFileList* mrulist1;
 
     QAction *actFileNewDB, *actFileOpenDB, *actFileCloseDB, *actFileCloseAllTabs,
-        *actFileCloseCurrentTab, *actFileExit;
+        *actFileCloseCurrentTab, *actFileExit, *actFileImportItems;
     QAction *actViewItems, *actViewValues, *actViewImages, *actViewDocs, *actRpts, *actInfo;
     QAction *actOptFontDefault, *actOptFontChoose, *actOptFontSystem, *actOptPref;
     QAction *actToolsRefTbls, *actToolsImportRefTblVals, *actToolsSynchronizeCategories,

@@ -2,6 +2,8 @@
 // the inventory through the main window until the Items tab is painted (the first, cold open and
 // the median of the warm ones), and scrolling to the last row. Every open must list all items and
 // paint the texts the file holds, so a failing record read cannot pass for a fast one.
+// Then the find box: each keystroke timed from the key to the narrowed list painted, and the
+// number listed checked against a count of the file's own.
 // Usage: bench_items [folder] (the inventory is built there once and reused). Exit status 1 when
 // a check fails.
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -172,6 +175,18 @@ bool ListedAndShown(TKGrid* grid, const QString& file) {
     return true;
 }
 
+// Items whose description, serial number, barcode, manufacturer or model contain text.
+qint64 CountContaining(const QString& file, const QString& text) {
+    TSQLite3Database db;
+    db.Open(file);
+    std::unique_ptr<TSQLite3Statement> s(db.Prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM tblITEMS WHERE instr(lower(DESCR), ?1) OR instr(lower(SERIAL_NBR), "
+        "?1) OR instr(lower(BARCODE), ?1) OR instr(lower(MANUFACTURER), ?1) OR "
+        "instr(lower(MODEL), ?1)")));
+    s->BindText(1, text.toLower());
+    return s->Step() == SQLITE_ROW ? s->ColumnInt64(0) : -1;
+}
+
 double Median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
@@ -284,6 +299,37 @@ int main(int argc, char* argv[]) {
     if (!ListedAndShown(grid, file))
         return 1;
 
+    // The find box, typed into key by key; then Esc lists everything again.
+    auto* box = page->findChild<QLineEdit*>(QStringLiteral("edtFind"));
+    box->setFocus();
+    const QString typed = QStringLiteral("maker 29");
+    QList<double> keys;
+    QList<int> listedCounts;
+    for (int i = 0; i < typed.size(); ++i) {
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClicks(box, typed.mid(i, 1));
+        grid->viewport()->repaint();
+        keys << key.nsecsElapsed() / 1e6;
+        const int listed = grid->RowCount() - grid->FixedRows();
+        listedCounts << listed;
+        const qint64 expected = CountContaining(file, typed.left(i + 1));
+        if (listed != expected) {
+            std::printf("FAILED: \"%s\" listed %d items, the file has %lld\n",
+                        qPrintable(typed.left(i + 1)), listed, expected);
+            return 1;
+        }
+    }
+    QElapsedTimer escTimer;
+    escTimer.start();
+    QTest::keyClick(box, Qt::Key_Escape);
+    grid->viewport()->repaint();
+    const double escMs = escTimer.nsecsElapsed() / 1e6;
+    if (grid->RowCount() - grid->FixedRows() != kItems) {
+        std::printf("FAILED: Esc did not list every item again\n");
+        return 1;
+    }
+
     std::printf("items listed:                 %d (checked, with the texts on screen)\n",
                 grid->RowCount() - grid->FixedRows());
     std::printf("list query (sqlite3, median): %8.1f ms\n", queryMs);
@@ -297,7 +343,17 @@ int main(int argc, char* argv[]) {
     std::printf("RSS after scrolling:          %8lld kB\n", StatusKb("VmRSS:"));
     std::printf("peak RSS growth scrolling:    %8lld kB\n",
                 std::max<qint64>(0, hwmAfter - rssBefore));
+    for (int i = 0; i < keys.size(); ++i)
+        std::printf("find \"%s\":%*s %8.1f ms, %d listed\n", qPrintable(typed.left(i + 1)),
+                    static_cast<int>(typed.size() - i - 1), "", keys[i], listedCounts[i]);
+    const double slowest = *std::max_element(keys.begin(), keys.end());
+    std::printf("find, slowest keystroke:      %8.1f ms (target < 200)\n", slowest);
+    std::printf("find, Esc (all listed again): %8.1f ms\n", escMs);
     std::fflush(stdout);
     main.CloseInventory();
+    if (slowest >= 200 || escMs >= 200) {
+        std::printf("FAILED: a keystroke took 200 ms or more\n");
+        return 1;
+    }
     return 0;
 }

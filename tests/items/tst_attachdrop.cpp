@@ -1,0 +1,147 @@
+// Files dropped on the Images and Documents tabs, as a file manager drops them (a QDropEvent whose
+// QMimeData carries file URLs, delivered to the grid): one new row per file, attached as
+// New / Replace attaches (copy, names, thumbnail), unusable files reported and leaving no row,
+// and drags that carry no local file refused.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QtTest>
+
+#include "SubPagesTestKit.h"
+#include "items/PgDocs.h"
+#include "items/PgImgs.h"
+#include "shell/qivGlobals.h"
+
+using namespace subpagestest;
+
+namespace {
+
+const char* const kRowsSql =
+    "INSERT INTO tblIMAGES (ID, ITEM_ID, DATE, DESCR) VALUES (7, 12, 2459000.5, 'front');"
+    "INSERT INTO tblDOCUMENTS (ID, ITEM_ID, DATE, DESCR) VALUES (7, 12, 2459000.5, 'manual');";
+
+// Drags the files (local paths, or URLs with a scheme) over target and drops them there. False
+// when the drag was refused on entering.
+bool Drop(QWidget* target, const QStringList& files) {
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << (f.contains(QStringLiteral("://")) ? QUrl(f) : QUrl::fromLocalFile(f));
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+class TestAttachDrop : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void picturesDroppedOnImages() {
+        TItemsWindow w;
+        auto* page =
+            OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+                                   QString::fromLatin1(kRowsSql));
+        QVERIFY(page);
+        const QString wide = WritePicture(w.Env.Path(QStringLiteral("wide.png")), 400, 300);
+        const QString tall = WritePicture(w.Env.Path(QStringLiteral("tall.jpg")), 300, 400);
+        QVERIFY(Drop(page->Grid1->viewport(), {wide, tall}));
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        QCOMPARE(page->Grid1->RowCount() - 1, 3);
+        const QStringList rows =
+            Rows(w.File(), QStringLiteral("SELECT ID, ITEM_ID, ORIG_FILENAME, IMG_FILENAME, "
+                                          "length(IMAGE) > 0 FROM tblIMAGES WHERE ID <> 7 "
+                                          "ORDER BY ORIG_FILENAME"));
+        QCOMPARE(rows.size(), 2);
+        for (const QString& row : rows) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            const QString ext = f[2].section(QLatin1Char('.'), -1);
+            QCOMPARE(f[1], QStringLiteral("12"));
+            QCOMPARE(f[3], QStringLiteral("ITM12-IMG") + f[0] + QLatin1Char('.') + ext);
+            QCOMPARE(f[4], QStringLiteral("1"));  // the thumbnail is stored
+            QVERIFY(QFileInfo::exists(w.Env.Path(QStringLiteral("HomeImages/")) + f[3]));
+        }
+        QCOMPARE(rows[0].section(QLatin1Char('|'), 2, 2), QStringLiteral("tall.jpg"));
+        QCOMPARE(rows[1].section(QLatin1Char('|'), 2, 2), QStringLiteral("wide.png"));
+        QVERIFY(page->NoUnsavedChanges);
+    }
+
+    void anUnusableFileLeavesNoRow() {
+        TItemsWindow w;
+        auto* page =
+            OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+                                   QString::fromLatin1(kRowsSql));
+        QVERIFY(page);
+        const QString good = WritePicture(w.Env.Path(QStringLiteral("good.png")), 50, 40);
+        const QString text = w.Env.Path(QStringLiteral("notes.png"));
+        WriteTextFile(text, "not a picture");
+        QVERIFY(Drop(page->Grid1->viewport(), {text, good}));
+        const QStringList messages = w.Env.Dialogs.MessageTexts();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("This file was not attached:\r\n\r\n") +
+                                        QDir::toNativeSeparators(text) +
+                                        QStringLiteral(": The picture \"")),
+                 qPrintable(messages[0]));
+        QCOMPARE(
+            Rows(w.File(), QStringLiteral("SELECT ORIG_FILENAME FROM tblIMAGES WHERE ID <> 7")),
+            QStringList{"good.png"});
+        QCOMPARE(page->Grid1->RowCount() - 1, 2);
+        QCOMPARE(Files(w.Env.Path(QStringLiteral("HomeImages"))).size(), 1);
+    }
+
+    void filesDroppedOnDocuments() {
+        TItemsWindow w;
+        auto* page =
+            OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewDocs,
+                                      QString::fromLatin1(kRowsSql));
+        QVERIFY(page);
+        const QString pdf = w.Env.Path(QStringLiteral("receipt.pdf"));
+        const QString txt = w.Env.Path(QStringLiteral("notes"));
+        WriteTextFile(pdf, "%PDF-1.4 fake");
+        WriteTextFile(txt, "no extension");
+        QVERIFY(Drop(page->Grid1->viewport(), {pdf, txt}));
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        const QStringList rows = Rows(
+            w.File(), QStringLiteral("SELECT ID, ORIG_FILENAME, DOC_FILENAME FROM tblDOCUMENTS "
+                                     "WHERE ID <> 7 ORDER BY ORIG_FILENAME"));
+        QCOMPARE(rows.size(), 2);
+        const QStringList notes = rows[0].split(QLatin1Char('|'));
+        const QStringList receipt = rows[1].split(QLatin1Char('|'));
+        QCOMPARE(notes[2], QStringLiteral("ITM12-DOC") + notes[0]);
+        QCOMPARE(receipt[2], QStringLiteral("ITM12-DOC") + receipt[0] + QStringLiteral(".pdf"));
+        QFile copy(w.Env.Path(QStringLiteral("HomeDocs/")) + receipt[2]);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("%PDF-1.4 fake"));
+    }
+
+    void dragsWithoutLocalFilesAreRefused() {
+        TItemsWindow w;
+        auto* page =
+            OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewDocs,
+                                      QString::fromLatin1(kRowsSql));
+        QVERIFY(page);
+        const QString file = w.Env.Path(QStringLiteral("a.txt"));
+        WriteTextFile(file, "a");
+        QVERIFY(!Drop(page->Grid1->viewport(), {QStringLiteral("https://example.org/a.pdf")}));
+        QVERIFY(!Drop(page->Grid1->viewport(), {w.Env.Path(QString())}));  // a folder
+        // No current item: nothing to attach to.
+        const qint64 item = CurrentItemID;
+        CurrentItemID = 0;
+        const bool dropped = Drop(page->Grid1->viewport(), {file});
+        CurrentItemID = item;
+        QVERIFY(!dropped);
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT COUNT(*) FROM tblDOCUMENTS")),
+                 QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestAttachDrop)
+#include "tst_attachdrop.moc"
