@@ -73,6 +73,7 @@ const QHash<QString, int>& NamedContexts() {
         {QStringLiteral("actFileCloseAllTabs"), 32130},
         {QStringLiteral("actFileCloseCurrentTab"), 32131},
         {QStringLiteral("actFileExit"), 32136},
+        {QStringLiteral("actFileImportItems"), 32137},
         // Options, Info and Tools.
         {QStringLiteral("actOptFontDefault"), 32196},
         {QStringLiteral("actOptFontChoose"), 32195},
@@ -112,6 +113,7 @@ const QHash<QString, int>& NamedContexts() {
         {QStringLiteral("PgRates"), 32337},
         {QStringLiteral("DlgImportRefs"), 32340},
         {QStringLiteral("PgImportRefs"), 32340},
+        {QStringLiteral("DlgImprtItms"), 32137},
         {QStringLiteral("DlgDBCopy"), 32390},
         {QStringLiteral("PgDBCopy"), 32390},
         {QStringLiteral("DlgDBConvert"), 32268},
