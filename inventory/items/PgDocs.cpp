@@ -249,16 +249,13 @@ void TPgDocuments::ToggleDocumentDeleteMark(int row) {
 }
 
 void TPgDocuments::InsertDocumentRow(int row) {
-    if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != 0)
+    if (!IsNewRow(row))
         return;
     InsertDocumentStmtPrepare();
     TSQLite3Statement* s = m_insertStmt.Statement();
     s->BindInt64(1, CurrentItemID);
     BindDate(s, 2, TodayDate());
-    if (StepWrite(s, 0)) {
-        Grid1->SetRowID(row, DB()->LastInsertRowId());
-        SetRowMarks(row, false, false);
-    }
+    StoreInsertedRow(row, s);
 }
 
 void TPgDocuments::UpdateDocumentRow(int row) {

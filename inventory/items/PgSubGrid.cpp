@@ -459,6 +459,17 @@ void TPgSubGrid::ReportNotSaved() {
               lines.join(QStringLiteral("\r\n")));
 }
 
+bool TPgSubGrid::IsNewRow(int row) const {
+    return Grid1->IsDataRow(row) && Grid1->RowID(row) == 0;
+}
+
+void TPgSubGrid::StoreInsertedRow(int row, TSQLite3Statement* insert) {
+    if (!StepWrite(insert, 0))
+        return;
+    Grid1->SetRowID(row, DB()->LastInsertRowId());
+    SetRowMarks(row, false, false);
+}
+
 bool TPgSubGrid::StepWrite(TSQLite3Statement* statement, qint64 id) {
     const int rc = statement->Step();
     if (rc == kStepDone) {

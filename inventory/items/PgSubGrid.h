@@ -93,6 +93,10 @@ protected:
 
     // Runs a write statement: false (and the row noted as not saved) unless it completed.
     bool StepWrite(TSQLite3Statement* statement, qint64 id);
+    // True for a data row that has no database row yet (the inserts' precondition).
+    bool IsNewRow(int row) const;
+    // Runs a prepared INSERT for the grid row: on success the row takes the new ID, unmarked.
+    void StoreInsertedRow(int row, TSQLite3Statement* insert);
     void NoteNotSaved(qint64 id, const QString& reason);
     void ReportNotSaved();
     // Text of the row for the not-saved list ("ID 7" by default).

@@ -205,7 +205,7 @@ void TPgValues::ToggleValueDeleteMark(int row) {
 }
 
 void TPgValues::InsertValueRow(int row) {
-    if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != 0)
+    if (!IsNewRow(row))
         return;
     InsertValueStmtPrepare();
     const double when = FreeValuationInstant(TodayDate(), 0);
@@ -214,10 +214,7 @@ void TPgValues::InsertValueRow(int row) {
     s->BindInt64(2, 1);
     BindDate(s, 3, when);
     s->BindDouble(4, 0.0);
-    if (StepWrite(s, 0)) {
-        Grid1->SetRowID(row, DB()->LastInsertRowId());
-        SetRowMarks(row, false, false);
-    }
+    StoreInsertedRow(row, s);
 }
 
 void TPgValues::UpdateValueRow(int row) {
