@@ -453,13 +453,10 @@ void TPgItems::FormRefreshKGrid() {
         ItemsCache().Clear();
         if (db && db->IsConnected()) {
             QString sql = ListQuery() + ItemsFilterCondition + FindItemsCondition(db, m_findText);
-            m_sortColumn = Grid1->Col();
-            if (m_sortRequested && m_sortColumn >= 1 && m_sortColumn < kColCount) {
-                sql += QString::fromLatin1(kSortKeys[m_sortColumn]) +
-                       QStringLiteral(" COLLATE NOCASE");
-                if (m_sortMode == smUp)
-                    sql += QStringLiteral(" DESC");
-            }
+            m_sort.SetColumn(Grid1->Col());
+            const int col = m_sort.Column();
+            if (col >= 1 && col < kColCount)
+                sql += m_sort.OrderBy(QString::fromLatin1(kSortKeys[col]));
             sql += QStringLiteral(";");
             const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
             if (!m_findText.isEmpty())
@@ -491,7 +488,7 @@ void TPgItems::FormRefreshKGrid() {
         throw;
     }
     Grid1->EndUpdate();
-    if (!m_sortRequested)
+    if (!m_sort.Requested())
         Grid1->ClearSortMode();
     SizeColumns();  // codes may have been added or renamed since the last load
     EnableControls();
@@ -509,18 +506,10 @@ void TPgItems::FormUpdateFormContents() {
 }
 
 void TPgItems::Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted) {
-    m_sortColumn = col;
-    m_sortMode = mode;
-    m_sortRequested = true;
-    try {
+    m_sort.Sort(col, mode, sorted, [this] {
         RefreshKGrid();
-    } catch (...) {
-        m_sortRequested = false;
-        throw;
-    }
-    m_sortRequested = false;
-    // A cancelled reload leaves the rows (and the arrows) as they were.
-    sorted = m_listLoaded;
+        return m_listLoaded;
+    });
 }
 
 void TPgItems::Grid1MouseClickCellFixed(int col, int row) {

@@ -11,6 +11,7 @@
 #include "shell/pgqivcf.h"
 #include "shell/qivCmdButtons.h"
 #include "shell/qivPageStmt.h"
+#include "shell/qivReloadSort.h"
 #include "storage/qivTypes.h"
 
 class QLabel;
@@ -90,8 +91,8 @@ public:
     void QivMessage(TQivMessage& message) override;
     void ReleaseChild() override;
 
-    int SortColumn() const { return m_sortColumn; }
-    TKGridSortMode SortMode() const { return m_sortMode; }
+    int SortColumn() const { return m_sort.Column(); }
+    TKGridSortMode SortMode() const { return m_sort.Mode(); }
 
 protected:
     // Framework events.
@@ -149,9 +150,7 @@ private:
     TPageStatement m_barcodeStmt;
     QString m_findText;
 
-    int m_sortColumn = 0;
-    TKGridSortMode m_sortMode = smNone;
-    bool m_sortRequested = false;
+    TReloadSort m_sort;
     qint64 m_minID = 0;
     qint64 m_maxID = 0;
     bool m_listLoaded = false;   // the last refresh reloaded the list (not cancelled)

@@ -243,12 +243,10 @@ void TPgSubGrid::FormRefreshKGrid() {
         Grid1->ClearRows();
         Cache().Clear();
         QString sql = ListQuery();
-        m_sortColumn = Grid1->Col();
-        if (m_sortRequested && m_sortColumn >= 1 && m_sortColumn < Grid1->ColCount()) {
-            sql += SortKey(m_sortColumn) + QStringLiteral(" COLLATE NOCASE");
-            if (m_sortMode == smUp)
-                sql += QStringLiteral(" DESC");
-        }
+        m_sort.SetColumn(Grid1->Col());
+        const int col = m_sort.Column();
+        if (col >= 1 && col < Grid1->ColCount())
+            sql += m_sort.OrderBy(SortKey(col));
         sql += QStringLiteral(";");
         m_lastListQuery = sql;
         const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
@@ -268,7 +266,7 @@ void TPgSubGrid::FormRefreshKGrid() {
     }
     Grid1->EndUpdate();
     m_loading = false;
-    if (!m_sortRequested)
+    if (!m_sort.Requested())
         Grid1->ClearSortMode();
     AutoSizeColumns();
     ShowTopLeft();
@@ -281,17 +279,10 @@ void TPgSubGrid::FormUpdateFormContents() {
 }
 
 void TPgSubGrid::Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted) {
-    m_sortColumn = col;
-    m_sortMode = mode;
-    m_sortRequested = true;
-    try {
+    m_sort.Sort(col, mode, sorted, [this] {
         RefreshKGrid();
-    } catch (...) {
-        m_sortRequested = false;
-        throw;
-    }
-    m_sortRequested = false;
-    sorted = m_listLoaded;
+        return m_listLoaded;
+    });
 }
 
 void TPgSubGrid::Grid1MouseClickCellFixed(int col, int row) {

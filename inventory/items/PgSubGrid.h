@@ -9,6 +9,7 @@
 #include "controls/KGridTypes.h"
 #include "items/PgDtls0.h"
 #include "shell/qivPageStmt.h"
+#include "shell/qivReloadSort.h"
 
 class QKeyEvent;
 class QPainter;
@@ -33,8 +34,8 @@ public:
     void QivMessage(TQivMessage& message) override;
     void ReleaseChild() override;
 
-    int SortColumn() const { return m_sortColumn; }
-    TKGridSortMode SortMode() const { return m_sortMode; }
+    int SortColumn() const { return m_sort.Column(); }
+    TKGridSortMode SortMode() const { return m_sort.Mode(); }
     // The list query of the last load, ORDER BY and ";" included.
     const QString& LastListQuery() const { return m_lastListQuery; }
 
@@ -136,9 +137,7 @@ private:
     void FreeStatements();
     bool DropFailedInsert(int row);
 
-    int m_sortColumn = 0;
-    TKGridSortMode m_sortMode = smNone;
-    bool m_sortRequested = false;
+    TReloadSort m_sort;
     bool m_listLoaded = false;
     QString m_lastListQuery;
     QStringList m_notSaved;

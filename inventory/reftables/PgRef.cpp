@@ -269,13 +269,7 @@ QString TPgRefTbl::SortKey(int col) const {
 
 QString TPgRefTbl::RefreshQuery() const {
     QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + ListFilter();
-    const QString order = m_sortRequested ? SortKey(m_sortCol) : QString();
-    if (!order.isEmpty()) {
-        sql += order + QStringLiteral(" COLLATE NOCASE");
-        if (m_sortMode == smUp)
-            sql += QStringLiteral(" DESC");
-    }
-    return sql + QStringLiteral(";");
+    return sql + m_sort.OrderBy(SortKey(m_sort.Column())) + QStringLiteral(";");
 }
 
 void TPgRefTbl::FormRefreshKGrid() {
@@ -305,7 +299,7 @@ void TPgRefTbl::FormRefreshKGrid() {
     Grid1->SetRowCount(first + static_cast<int>(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) Grid1->SetRowID(first + static_cast<int>(i), ids[i]);
     Grid1->EndUpdate();
-    if (!m_sortRequested)
+    if (!m_sort.Requested())
         Grid1->ClearSortMode();
     NoUnsavedChanges = true;
     m_listLoaded = true;
@@ -317,18 +311,10 @@ void TPgRefTbl::FormUpdateFormContents() {
 }
 
 void TPgRefTbl::Grid1CustomSortRows(int col, TKGridSortMode& mode, bool& sorted) {
-    m_sortCol = col;
-    m_sortMode = mode;
-    m_sortRequested = true;
-    try {
+    m_sort.Sort(col, mode, sorted, [this] {
         RefreshKGrid();
-    } catch (...) {
-        m_sortRequested = false;
-        throw;
-    }
-    m_sortRequested = false;
-    // A cancelled reload leaves the rows (and the arrows) as they were.
-    sorted = m_listLoaded;
+        return m_listLoaded;
+    });
 }
 
 void TPgRefTbl::Grid1MouseClickCellFixed(int col, int row) {

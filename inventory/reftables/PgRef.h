@@ -8,6 +8,7 @@
 #include "controls/KGridTypes.h"
 #include "shell/pgctrlchildfrm.h"
 #include "shell/qivPageStmt.h"
+#include "shell/qivReloadSort.h"
 #include "storage/qivTypes.h"
 
 class QToolBar;
@@ -146,9 +147,7 @@ private:
     TPageStatement m_countRatesStmt;
     TRefTblCache m_cache;
 
-    int m_sortCol = 0;
-    TKGridSortMode m_sortMode = smNone;
-    bool m_sortRequested = false;
+    TReloadSort m_sort;
     bool m_listLoaded = false;
     bool m_editorOpen = false;
 };
