@@ -249,7 +249,10 @@ void TPgDetails::FormShow() {
         bold.setBold(true);
         caption->setFont(bold);
     }
+    // Selected, as a dialog's first field is: what the user types replaces the description
+    // (a new item's default "X" included) instead of being appended to it.
     edtDescr->setFocus();
+    edtDescr->selectAll();
 }
 
 void TPgDetails::FormResize() {

@@ -197,6 +197,30 @@ private Q_SLOTS:
         QVERIFY(!ItemsCache().IsPinned(5));
     }
 
+    // The description opens selected: typing replaces it, for a new item's "X" as for any other.
+    void typingReplacesTheDescription_data() {
+        QTest::addColumn<bool>("newItem");
+        QTest::newRow("new item") << true;
+        QTest::newRow("existing item") << false;
+    }
+    void typingReplacesTheDescription() {
+        QFETCH(bool, newItem);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Typed.db3")), kItemsSql)));
+        w.Select(5);
+        QString shown;
+        TModalAnswer answer([&](QWidget* dialog) {
+            auto* p = dialog->findChild<TPgDetails*>();
+            shown = p->edtDescr->text();
+            QTest::keyClicks(p->edtDescr, QStringLiteral("Kettle"));
+            Child<QPushButton>(dialog, "btnOK")->click();
+        });
+        (newItem ? w.Main->actRowAdd : w.Main->actRowEdit)->trigger();
+        QVERIFY(answer.Ran);
+        QCOMPARE(shown, newItem ? QStringLiteral("X") : QStringLiteral("Lamp"));
+        QCOMPARE(w.Grid()->CellText(2, w.Grid()->Row()), QStringLiteral("Kettle"));
+    }
+
     void dialogOutlivesItsRecord_data() {
         QTest::addColumn<bool>("closePage");
         QTest::newRow("list reloaded while open") << false;
