@@ -1,11 +1,7 @@
 // QIV: starts the application; everything else lives in the libraries.
-#include "items/DlgFltrItms.h"
-#include "items/qivItemPages.h"
-#include "reftables/qivRefTablePages.h"
-#include "reports/qivReportPages.h"
+#include "qivParts.h"
 #include "reports/rptExport.h"
 #include "shell/qivCmdLine.h"
-#include "shell/qivShellDialogs.h"
 #include "shell/qivStartup.h"
 #include "shell/qivmain.h"
 
@@ -17,11 +13,7 @@ int main(int argc, char* argv[]) {
     if (IsExportReportCommand(argc, argv))
         return RunExportReport(argc, argv);
     return RunQiv(argc, argv, [] {
-        RegisterItemPages();
-        RegisterItemsFilter();
-        RegisterRefTablePages();
-        RegisterReportPages();
-        RegisterShellDialogs();
+        RegisterQivParts();
         return new TqivMainForm;
     });
 }
