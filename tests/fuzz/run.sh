@@ -12,7 +12,7 @@ seconds="${1:-180}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.ccache}"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DQIV_FUZZ=ON -DQIV_WERROR=OFF >/dev/null
-names=(inifile uplatch numbers dates)
+names=(inifile uplatch numbers dates thumbnail)
 ninja -C build-fuzz -j "${QIV_JOBS:-2}" "${names[@]/#/fuzz_}"
 out=build-fuzz/fuzz
 mkdir -p "$out/findings"
