@@ -168,8 +168,8 @@ TImagesData* TPgImages::ImageRecord(qint64 id) {
         record->NOTES = s->ColumnText(7);
         const int bytes = s->ColumnBytes(8);
         if (bytes > 0)
-            *record->Picture = ThumbnailFromBlob(
-                QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes));
+            *record->Picture =
+                ThumbnailFromBlob(QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes));
     }
     s->Reset();
     return record;

@@ -6,13 +6,29 @@
 
 namespace {
 
+// A blob that declares more pixels than a picture ten times a thumbnail's side is no thumbnail.
+// Without this bound a few header bytes make a record load allocate up to Qt's reader limit
+// (256 MB) and spend the time to fill it, and the images cache holds sixteen records.
+constexpr qint64 kMaxBlobPixels = qint64(10 * kThumbnailSize) * (10 * kThumbnailSize);
+
+bool TooBig(const QSize& size) {
+    return qint64(size.width()) * size.height() > kMaxBlobPixels;
+}
+
 // format empty: decided from the content.
 QImage ReadBlob(const QByteArray& blob, const QByteArray& format) {
     QBuffer buffer;
     buffer.setData(blob);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return reader.read();
+    // The header tells the size before the pixels are allocated, for the formats that have one.
+    const QSize declared = reader.size();
+    if (declared.isValid() && TooBig(declared))
+        return QImage();
+    QImage picture = reader.read();
+    if (!picture.isNull() && TooBig(picture.size()))
+        return QImage();
+    return picture;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The Images tab: attaching and replacing pictures (copies in the images folder, thumbnails in
 // the database), viewing, saving and copying them, and the mends: the row follows its copy at
 // once, failed copies and unreadable pictures change nothing, a bad thumbnail blob shows empty,
-// and edits outlive the bounded images cache.
+// and edits outlive the bounded images cache. Stored thumbnail blobs are outside input: one that
+// declares a huge picture in a few bytes reads as no thumbnail instead of a huge allocation.
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 
 #include "SubPagesTestKit.h"
 #include "items/PgImgs.h"
+#include "items/qivThumbnail.h"
 #include "shell/qivSettings.h"
 #include "storage/qivTypes.h"
 
@@ -51,6 +54,58 @@ QSize StoredThumbnail(const QString& file, qint64 id) {
         return QSize(-1, -1);
     return QImage::fromData(bytes, "BMP").size();
 }
+
+// A BMP file of w x h pixels at 1 or 24 bits (h < 0: rows top-down) with only dataBytes of pixel
+// data: Qt reads a short file as a whole picture, so a few bytes can declare any size.
+QByteArray BmpFile(int w, int h, int bits, int dataBytes) {
+    QByteArray b;
+    const auto u32 = [&b](quint32 v) {
+        for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&b](quint16 v) {
+        b.append(char(v & 0xff));
+        b.append(char(v >> 8));
+    };
+    const quint32 colours = bits == 1 ? 2 : 0;
+    const quint32 offset = 14 + 40 + 4 * colours;
+    b.append("BM");
+    u32(offset + quint32(dataBytes));
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(quint32(w));
+    u32(quint32(h));
+    u16(1);
+    u16(quint16(bits));
+    u32(0);
+    u32(quint32(dataBytes));
+    u32(2835);
+    u32(2835);
+    u32(colours);
+    u32(0);
+    if (colours) {
+        u32(0x00ffffff);
+        u32(0);
+    }
+    b.append(QByteArray(dataBytes, '\x55'));
+    return b;
+}
+
+QByteArray PngFile(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// 94 bytes that declared 5 x 5963779 pixels at 24 bits: 119 MB for each load of the record.
+const char* const kHugeHeaderHex =
+    "424d5e0000000000000046000000280000000500000003005b00010018000000000008000000a1edfa0000130b00"
+    "000000000046000000280000000500000003005b00010008002000000018000000c8edfa0000130b000004000000"
+    "2f00000000ff0000040000002f00000000ffffff01030001000203000102000000";
 
 }  // namespace
 
@@ -174,12 +229,50 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(w.Env.Path(QStringLiteral("~ITM12-IMG7.bmp.part"))));
     }
 
+    void storedBlobsReadBackOrGiveNoThumbnail_data() {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<QSize>("size");  // empty: no thumbnail
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QTest::newRow("written thumbnail")
+            << ThumbnailBytes(MakeThumbnail(kThumbnailSize, picture)) << QSize(100, 75);
+        QTest::newRow("png") << PngFile(40, 30) << QSize(40, 30);
+        QTest::newRow("24 bit") << BmpFile(3, 2, 24, 16) << QSize(3, 2);
+        QTest::newRow("top-down") << BmpFile(3, -2, 24, 16) << QSize(3, 2);
+        QTest::newRow("largest accepted, short") << BmpFile(1000, 1000, 1, 8) << QSize(1000, 1000);
+        QTest::newRow("one row more") << BmpFile(1000, 1001, 1, 8) << QSize();
+        QTest::newRow("tall strip in 102 bytes") << BmpFile(32, 40000, 1, 40) << QSize();
+        QTest::newRow("tall top-down strip") << BmpFile(32, -40000, 1, 40) << QSize();
+        QTest::newRow("huge header") << QByteArray::fromHex(kHugeHeaderHex) << QSize();
+        QTest::newRow("header only") << QByteArray::fromHex("424d0102") << QSize();
+        QTest::newRow("text") << QByteArray("no picture here") << QSize();
+        QTest::newRow("nothing") << QByteArray() << QSize();
+    }
+    void storedBlobsReadBackOrGiveNoThumbnail() {
+        QFETCH(QByteArray, blob);
+        QFETCH(QSize, size);
+        const QImage picture = ThumbnailFromBlob(blob);
+        if (size.isEmpty())
+            QVERIFY2(
+                picture.isNull(),
+                qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+        else
+            QCOMPARE(picture.size(), size);
+    }
+
+    void aBadThumbnailBlobShowsEmpty_data() {
+        QTest::addColumn<QString>("blobHex");
+        QTest::newRow("header only") << QStringLiteral("424d0102");
+        QTest::newRow("huge header") << QString::fromLatin1(kHugeHeaderHex);
+    }
     void aBadThumbnailBlobShowsEmpty() {
+        QFETCH(QString, blobHex);
         TItemsWindow w;
         TPgImages* page = OpenImages(
             w, QString::fromLatin1(kImagesSql) +
-                   QStringLiteral("UPDATE tblIMAGES SET IMAGE = x'424d0102', ORIG_FILENAME = "
-                                  "'x.png', IMG_FILENAME = 'ITM12-IMG7.png' WHERE ID = 7;"));
+                   QStringLiteral("UPDATE tblIMAGES SET IMAGE = x'%1', ORIG_FILENAME = "
+                                  "'x.png', IMG_FILENAME = 'ITM12-IMG7.png' WHERE ID = 7;")
+                       .arg(blobHex));
         QVERIFY(page);
         page->Grid1->FocusCell(1, RowOfID(page->Grid1, 7));
         page->EnableControls();
