@@ -36,7 +36,8 @@ const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR
 const QString kPictureFilter = QStringLiteral(
     "Graphic files (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.png|All files(*.*)|*.*");
 
-// A picture file, whatever its extension says; raises when it cannot be read.
+// A picture file, whatever its extension says, safe to draw and convert; raises when it cannot
+// be read.
 QImage LoadPicture(const QString& file) {
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
@@ -46,7 +47,7 @@ QImage LoadPicture(const QString& file) {
                                   QDir::toNativeSeparators(file) +
                                   QStringLiteral("\" cannot be read: ") + reader.errorString())
                                      .toStdString());
-    return picture;
+    return WithFullColourTable(picture);
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ QImage ReadBlob(const QByteArray& blob, const QByteArray& format) {
     const QSize declared = reader.size();
     if (declared.isValid() && TooBig(declared))
         return QImage();
-    QImage picture = reader.read();
+    const QImage picture = reader.read();
     if (!picture.isNull() && TooBig(picture.size()))
         return QImage();
-    return picture;
+    return WithFullColourTable(picture);
 }
 
 }  // namespace
@@ -40,6 +40,25 @@ QImage ThumbnailFromBlob(const QByteArray& blob) {
     QImage picture = ReadBlob(blob, QByteArrayLiteral("BMP"));
     if (picture.isNull())
         picture = ReadBlob(blob, QByteArray());
+    return picture;
+}
+
+QImage WithFullColourTable(QImage picture) {
+    int colours = 0;
+    switch (picture.format()) {
+        case QImage::Format_Mono:
+        case QImage::Format_MonoLSB:
+            colours = 2;
+            break;
+        case QImage::Format_Indexed8:
+            colours = 256;
+            break;
+        default:
+            return picture;
+    }
+    // The added entries are transparent black.
+    if (picture.colorCount() < colours)
+        picture.setColorCount(colours);
     return picture;
 }
 
@@ -60,7 +79,7 @@ QImage MakeThumbnail(int limit, const QImage& picture) {
     thumbnail.fill(Qt::white);
     QPainter painter(&thumbnail);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, tw, th), picture);
+    painter.drawImage(QRect(0, 0, tw, th), WithFullColourTable(picture));
     return thumbnail;
 }
 

@@ -55,8 +55,9 @@ QSize StoredThumbnail(const QString& file, qint64 id) {
     return QImage::fromData(bytes, "BMP").size();
 }
 
-// A BMP file of w x h pixels at 1 or 24 bits (h < 0: rows top-down) with only dataBytes of pixel
-// data: Qt reads a short file as a whole picture, so a few bytes can declare any size.
+// A BMP file of w x h pixels at 1, 8 or 24 bits (h < 0: rows top-down) with only dataBytes of
+// pixel data, all 0x55: Qt reads a short file as a whole picture, so a few bytes can declare any
+// size. The palette has two colours, which 8-bit pixels of 0x55 do not index.
 QByteArray BmpFile(int w, int h, int bits, int dataBytes) {
     QByteArray b;
     const auto u32 = [&b](quint32 v) {
@@ -66,7 +67,7 @@ QByteArray BmpFile(int w, int h, int bits, int dataBytes) {
         b.append(char(v & 0xff));
         b.append(char(v >> 8));
     };
-    const quint32 colours = bits == 1 ? 2 : 0;
+    const quint32 colours = bits <= 8 ? 2 : 0;
     const quint32 offset = 14 + 40 + 4 * colours;
     b.append("BM");
     u32(offset + quint32(dataBytes));
@@ -99,6 +100,23 @@ QByteArray PngFile(int w, int h) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// 66 bytes of an 8-bit picture with one colour and pixels past the end of the file.
+const char* const kShortPaletteHex =
+    "424d5e000000003c800046000000280000000500000003000000010008000000000018000000130b0000ff00010001"
+    "00"
+    "00000100000002424dffffffff5e00";
+
+// Every pixel of an indexed picture names an entry of its colour table.
+bool IndexesInTable(const QImage& picture) {
+    if (picture.colorCount() == 0)
+        return true;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelIndex(x, y) >= picture.colorCount())
+                return false;
+    return true;
 }
 
 // 94 bytes that declared 5 x 5963779 pixels at 24 bits: 119 MB for each load of the record.
@@ -239,6 +257,9 @@ private Q_SLOTS:
         QTest::newRow("png") << PngFile(40, 30) << QSize(40, 30);
         QTest::newRow("24 bit") << BmpFile(3, 2, 24, 16) << QSize(3, 2);
         QTest::newRow("top-down") << BmpFile(3, -2, 24, 16) << QSize(3, 2);
+        QTest::newRow("8 bit, pixels past the palette") << BmpFile(4, 2, 8, 8) << QSize(4, 2);
+        QTest::newRow("short palette, short file")
+            << QByteArray::fromHex(kShortPaletteHex) << QSize(5, 3);
         QTest::newRow("largest accepted, short") << BmpFile(1000, 1000, 1, 8) << QSize(1000, 1000);
         QTest::newRow("one row more") << BmpFile(1000, 1001, 1, 8) << QSize();
         QTest::newRow("tall strip in 102 bytes") << BmpFile(32, 40000, 1, 40) << QSize();
@@ -258,6 +279,30 @@ private Q_SLOTS:
                 qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
         else
             QCOMPARE(picture.size(), size);
+        // Safe to draw: the page shows it, and a thumbnail made of it reads back.
+        QVERIFY(IndexesInTable(picture));
+        if (!picture.isNull()) {
+            const QImage thumbnail = MakeThumbnail(kThumbnailSize, picture);
+            QCOMPARE(ThumbnailFromBlob(ThumbnailBytes(thumbnail)).size(), thumbnail.size());
+        }
+    }
+
+    void indexedPicturesGetAFullColourTable() {
+        QImage mono(9, 2, QImage::Format_Mono);
+        mono.setColorTable({qRgb(1, 2, 3)});
+        mono.fill(1);
+        QImage indexed(3, 2, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
+        indexed.fill(200);
+        for (const QImage& picture : {mono, indexed}) {
+            const QImage safe = WithFullColourTable(picture);
+            QVERIFY(IndexesInTable(safe));
+            // The colours it had are kept.
+            QCOMPARE(safe.colorTable().mid(0, picture.colorCount()), picture.colorTable());
+        }
+        QImage rgb(2, 2, QImage::Format_RGB32);
+        rgb.fill(Qt::red);
+        QCOMPARE(WithFullColourTable(rgb), rgb);
     }
 
     void aBadThumbnailBlobShowsEmpty_data() {
