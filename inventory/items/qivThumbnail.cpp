@@ -8,11 +8,12 @@ namespace {
 
 // A blob that declares more pixels than a picture ten times a thumbnail's side is no thumbnail.
 // Without this bound a few header bytes make a record load allocate up to Qt's reader limit
-// (256 MB) and spend the time to fill it, and the images cache holds sixteen records.
+// (128 MB in Qt 6.4) and spend the time to fill it, and the images cache holds sixteen records.
 constexpr qint64 kMaxBlobPixels = qint64(10 * kThumbnailSize) * (10 * kThumbnailSize);
 
+// A BMP stored top-down declares a negative height, which makes its size "invalid".
 bool TooBig(const QSize& size) {
-    return qint64(size.width()) * size.height() > kMaxBlobPixels;
+    return qAbs(qint64(size.width())) * qAbs(qint64(size.height())) > kMaxBlobPixels;
 }
 
 // format empty: decided from the content.
@@ -22,8 +23,7 @@ QImage ReadBlob(const QByteArray& blob, const QByteArray& format) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     // The header tells the size before the pixels are allocated, for the formats that have one.
-    const QSize declared = reader.size();
-    if (declared.isValid() && TooBig(declared))
+    if (TooBig(reader.size()))
         return QImage();
     const QImage picture = reader.read();
     if (!picture.isNull() && TooBig(picture.size()))

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -101,6 +102,11 @@ QByteArray PngFile(int w, int h) {
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// 47 bytes that declared 1536 x 16384 pixels stored top-down: 96 MB.
+const char* const kTopDownHeaderHex =
+    "424d00feffff3000feffff30ffdfffffffff000600c001001800004d00feffff30ffdfffffffff00060000000400"
+    "00";
 
 // 66 bytes of an 8-bit picture with one colour and pixels past the end of the file.
 const char* const kShortPaletteHex =
@@ -265,6 +271,7 @@ private Q_SLOTS:
         QTest::newRow("tall strip in 102 bytes") << BmpFile(32, 40000, 1, 40) << QSize();
         QTest::newRow("tall top-down strip") << BmpFile(32, -40000, 1, 40) << QSize();
         QTest::newRow("huge header") << QByteArray::fromHex(kHugeHeaderHex) << QSize();
+        QTest::newRow("huge top-down header") << QByteArray::fromHex(kTopDownHeaderHex) << QSize();
         QTest::newRow("header only") << QByteArray::fromHex("424d0102") << QSize();
         QTest::newRow("text") << QByteArray("no picture here") << QSize();
         QTest::newRow("nothing") << QByteArray() << QSize();
@@ -285,6 +292,23 @@ private Q_SLOTS:
             const QImage thumbnail = MakeThumbnail(kThumbnailSize, picture);
             QCOMPARE(ThumbnailFromBlob(ThumbnailBytes(thumbnail)).size(), thumbnail.size());
         }
+    }
+
+    // Refused from the header: Qt is never asked for the pixels (it warns when it refuses them).
+    void hugeDeclaredSizesAllocateNothing_data() {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::newRow("huge header") << QByteArray::fromHex(kHugeHeaderHex);
+        QTest::newRow("huge top-down header") << QByteArray::fromHex(kTopDownHeaderHex);
+        QTest::newRow("4000 x 4000") << BmpFile(4000, 4000, 24, 16);
+        QTest::newRow("4000 x 4000 top-down") << BmpFile(4000, -4000, 24, 16);
+    }
+    void hugeDeclaredSizesAllocateNothing() {
+        QFETCH(QByteArray, blob);
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(1);
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("allocation limit")));
+        QVERIFY(ThumbnailFromBlob(blob).isNull());
     }
 
     void indexedPicturesGetAFullColourTable() {
