@@ -1,8 +1,10 @@
-// The thumbnail reader: any bytes as a stored IMAGE blob, decoded as the images page does. When a
-// picture comes out, its thumbnail is made and written as BMP, and must read back the same size.
+// The thumbnail reader: any bytes as a stored IMAGE blob, decoded and shown as the images page
+// does. When a picture comes out, its thumbnail is made and written as BMP, and must read back
+// the same size.
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QImage picture = ThumbnailFromBlob(blob);
     if (picture.isNull())
         return 0;
+    // The page shows it as it came.
+    const QPixmap shown = QPixmap::fromImage(picture);
+    if (shown.size() != picture.size())
+        std::abort();
     const QImage thumbnail = MakeThumbnail(kThumbnailSize, picture);
     if (thumbnail.isNull() || thumbnail.width() > kThumbnailSize ||
         thumbnail.height() > kThumbnailSize)
