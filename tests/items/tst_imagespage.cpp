@@ -351,6 +351,24 @@ private Q_SLOTS:
         QCOMPARE(page->Grid1->CellText(2, RowOfID(page->Grid1, 7)), QStringLiteral("front"));
     }
 
+    // A picture file whose pixels index past its palette is safe to draw and to copy.
+    void aPictureWithPixelsPastItsPaletteAttachesAndCopies() {
+        TItemsWindow w;
+        TPgImages* page = OpenImages(w);
+        QVERIFY(page);
+        const QString file = w.Env.Path(QStringLiteral("Odd.bmp"));
+        WriteTextFile(file, BmpFile(4, 2, 8, 8));
+        Attach(w, page, 7, file);
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QCOMPARE(page->img1->pixmap().size(), QSize(100, 50));
+        QCOMPARE(StoredThumbnail(w.File(), 7), QSize(100, 50));
+        page->btnImageCopy->click();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(4, 2));
+        QVERIFY(IndexesInTable(copied));
+    }
+
     void viewSaveAsAndCopyWorkOnTheRowsCopy() {
         TItemsWindow w;
         TPgImages* page = OpenImages(w);
