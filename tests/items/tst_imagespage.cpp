@@ -2,7 +2,8 @@
 // the database), viewing, saving and copying them, and the mends: the row follows its copy at
 // once, failed copies and unreadable pictures change nothing, a bad thumbnail blob shows empty,
 // and edits outlive the bounded images cache. Stored thumbnail blobs are outside input: one that
-// declares a huge picture in a few bytes reads as no thumbnail instead of a huge allocation.
+// declares a huge picture in a few bytes reads as no thumbnail instead of a huge allocation, and
+// pictures whose pixels index past their palette are safe to draw.
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
