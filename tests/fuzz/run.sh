@@ -14,7 +14,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=
   -DQIV_FUZZ=ON -DQIV_WERROR=OFF >/dev/null
 names=(inifile uplatch numbers dates thumbnail)
 # A stored thumbnail is 100 x 100 pixels: any large allocation while reading one is a finding.
-declare -A options=([thumbnail]="-malloc_limit_mb=64")
+declare -A options=([thumbnail]="-malloc_limit_mb=16")
 ninja -C build-fuzz -j "${QIV_JOBS:-2}" "${names[@]/#/fuzz_}"
 out=build-fuzz/fuzz
 mkdir -p "$out/findings"
