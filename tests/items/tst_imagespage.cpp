@@ -109,7 +109,7 @@ const char* const kTopDownHeaderHex =
     "424d00feffff3000feffff30ffdfffffffff000600c001001800004d00feffff30ffdfffffffff00060000000400"
     "00";
 
-// 66 bytes of an 8-bit picture with one colour and pixels past the end of the file.
+// 63 bytes of an 8-bit picture with one colour and pixels past the end of the file.
 const char* const kShortPaletteHex =
     "424d5e000000003c800046000000280000000500000003000000010008000000000018000000130b0000ff00010001"
     "00"
@@ -126,7 +126,7 @@ bool IndexesInTable(const QImage& picture) {
     return true;
 }
 
-// 94 bytes that declared 5 x 5963779 pixels at 24 bits: 119 MB for each load of the record.
+// 125 bytes that declared 5 x 5963779 pixels at 24 bits: 119 MB for each load of the record.
 const char* const kHugeHeaderHex =
     "424d5e0000000000000046000000280000000500000003005b00010018000000000008000000a1edfa0000130b00"
     "000000000046000000280000000500000003005b00010008002000000018000000c8edfa0000130b000004000000"
