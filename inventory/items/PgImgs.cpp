@@ -2,14 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +17,7 @@
 #include "controls/KGrid.h"
 #include "controls/korsEditBtn.h"
 #include "items/qivGridEditors.h"
+#include "items/qivThumbnail.h"
 #include "shell/CommonDlgs.h"
 #include "shell/qivGlobals.h"
 #include "shell/qivSettings.h"
@@ -29,7 +28,6 @@ namespace {
 constexpr int kColCount = 4;
 constexpr int kStepRow = 100;
 constexpr int kStepDone = 101;
-constexpr int kThumbnailSize = 100;
 
 const char* const kHeaders[kColCount] = {"", "DATE", "DESCR", "NOTES"};
 const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR",
@@ -38,7 +36,8 @@ const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR
 const QString kPictureFilter = QStringLiteral(
     "Graphic files (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.png|All files(*.*)|*.*");
 
-// A picture file, whatever its extension says; raises when it cannot be read.
+// A picture file, whatever its extension says, safe to draw and convert; raises when it cannot
+// be read.
 QImage LoadPicture(const QString& file) {
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
@@ -48,7 +47,7 @@ QImage LoadPicture(const QString& file) {
                                   QDir::toNativeSeparators(file) +
                                   QStringLiteral("\" cannot be read: ") + reader.errorString())
                                      .toStdString());
-    return picture;
+    return WithFullColourTable(picture);
 }
 
 }  // namespace
@@ -169,47 +168,20 @@ TImagesData* TPgImages::ImageRecord(qint64 id) {
         record->IMG_FILENAME = s->ColumnText(6);
         record->NOTES = s->ColumnText(7);
         const int bytes = s->ColumnBytes(8);
-        if (bytes > 0) {
-            const QByteArray blob(static_cast<const char*>(s->ColumnBlob(8)), bytes);
-            // A blob that is no readable picture shows as no thumbnail.
-            // Stored as BMP; other formats Qt reads are accepted as well.
-            if (!record->Picture->loadFromData(blob, "BMP") && !record->Picture->loadFromData(blob))
-                *record->Picture = QImage();
-        }
+        if (bytes > 0)
+            *record->Picture =
+                ThumbnailFromBlob(QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes));
     }
     s->Reset();
     return record;
 }
 
 QImage TPgImages::MakeThumbnail(int limit, const QImage& picture) {
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w <= 0 || h <= 0 || limit <= 0)
-        return QImage();
-    int tw = limit;
-    int th = limit;
-    if (h > w)
-        tw = static_cast<int>(static_cast<qint64>(w) * limit / h);
-    else
-        th = static_cast<int>(static_cast<qint64>(h) * limit / w);
-    tw = qMax(tw, 1);
-    th = qMax(th, 1);
-    QImage thumbnail(tw, th, QImage::Format_RGB32);
-    thumbnail.fill(Qt::white);
-    QPainter painter(&thumbnail);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, tw, th), picture);
-    return thumbnail;
+    return ::MakeThumbnail(limit, picture);
 }
 
 QByteArray TPgImages::ThumbnailBytes(const QImage& thumbnail) {
-    QByteArray bytes;
-    if (thumbnail.isNull())
-        return bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    thumbnail.save(&buffer, "BMP");
-    return bytes;
+    return ::ThumbnailBytes(thumbnail);
 }
 
 TAttachmentNames TPgImages::Names(qint64 id) {

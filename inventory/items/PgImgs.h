@@ -38,7 +38,7 @@ public:
     virtual bool SaveImageRow(int row);
     bool DeleteImageRow(int row);
     void ToggleImageDeleteMark(int row);
-    // The picture scaled to fit limit x limit, aspect kept (enlarged when smaller).
+    // The picture scaled to fit limit x limit, aspect kept (enlarged when smaller); qivThumbnail.
     static QImage MakeThumbnail(int limit, const QImage& picture);
     // The thumbnail as stored in IMAGE: BMP file bytes; an empty thumbnail gives no bytes.
     static QByteArray ThumbnailBytes(const QImage& thumbnail);

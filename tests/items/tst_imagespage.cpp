@@ -1,16 +1,21 @@
 // The Images tab: attaching and replacing pictures (copies in the images folder, thumbnails in
 // the database), viewing, saving and copying them, and the mends: the row follows its copy at
 // once, failed copies and unreadable pictures change nothing, a bad thumbnail blob shows empty,
-// and edits outlive the bounded images cache.
+// and edits outlive the bounded images cache. Stored thumbnail blobs are outside input: one that
+// declares a huge picture in a few bytes reads as no thumbnail instead of a huge allocation, and
+// pictures whose pixels index past their palette are safe to draw.
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
 #include "items/PgImgs.h"
+#include "items/qivThumbnail.h"
 #include "shell/qivSettings.h"
 #include "storage/qivTypes.h"
 
@@ -51,6 +56,81 @@ QSize StoredThumbnail(const QString& file, qint64 id) {
         return QSize(-1, -1);
     return QImage::fromData(bytes, "BMP").size();
 }
+
+// A BMP file of w x h pixels at 1, 8 or 24 bits (h < 0: rows top-down) with only dataBytes of
+// pixel data, all 0x55: Qt reads a short file as a whole picture, so a few bytes can declare any
+// size. The palette has two colours, which 8-bit pixels of 0x55 do not index.
+QByteArray BmpFile(int w, int h, int bits, int dataBytes) {
+    QByteArray b;
+    const auto u32 = [&b](quint32 v) {
+        for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&b](quint16 v) {
+        b.append(char(v & 0xff));
+        b.append(char(v >> 8));
+    };
+    const quint32 colours = bits <= 8 ? 2 : 0;
+    const quint32 offset = 14 + 40 + 4 * colours;
+    b.append("BM");
+    u32(offset + quint32(dataBytes));
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(quint32(w));
+    u32(quint32(h));
+    u16(1);
+    u16(quint16(bits));
+    u32(0);
+    u32(quint32(dataBytes));
+    u32(2835);
+    u32(2835);
+    u32(colours);
+    u32(0);
+    if (colours) {
+        u32(0x00ffffff);
+        u32(0);
+    }
+    b.append(QByteArray(dataBytes, '\x55'));
+    return b;
+}
+
+QByteArray PngFile(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// 47 bytes that declared 1536 x 16384 pixels stored top-down: 96 MB.
+const char* const kTopDownHeaderHex =
+    "424d00feffff3000feffff30ffdfffffffff000600c001001800004d00feffff30ffdfffffffff00060000000400"
+    "00";
+
+// 63 bytes of an 8-bit picture with one colour and pixels past the end of the file.
+const char* const kShortPaletteHex =
+    "424d5e000000003c800046000000280000000500000003000000010008000000000018000000130b0000ff00010001"
+    "00"
+    "00000100000002424dffffffff5e00";
+
+// Every pixel of an indexed picture names an entry of its colour table.
+bool IndexesInTable(const QImage& picture) {
+    if (picture.colorCount() == 0)
+        return true;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelIndex(x, y) >= picture.colorCount())
+                return false;
+    return true;
+}
+
+// 125 bytes that declared 5 x 5963779 pixels at 24 bits: 119 MB for each load of the record.
+const char* const kHugeHeaderHex =
+    "424d5e0000000000000046000000280000000500000003005b00010018000000000008000000a1edfa0000130b00"
+    "000000000046000000280000000500000003005b00010008002000000018000000c8edfa0000130b000004000000"
+    "2f00000000ff0000040000002f00000000ffffff01030001000203000102000000";
 
 }  // namespace
 
@@ -174,12 +254,95 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(w.Env.Path(QStringLiteral("~ITM12-IMG7.bmp.part"))));
     }
 
+    void storedBlobsReadBackOrGiveNoThumbnail_data() {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<QSize>("size");  // empty: no thumbnail
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QTest::newRow("written thumbnail")
+            << ThumbnailBytes(MakeThumbnail(kThumbnailSize, picture)) << QSize(100, 75);
+        QTest::newRow("png") << PngFile(40, 30) << QSize(40, 30);
+        QTest::newRow("24 bit") << BmpFile(3, 2, 24, 16) << QSize(3, 2);
+        QTest::newRow("top-down") << BmpFile(3, -2, 24, 16) << QSize(3, 2);
+        QTest::newRow("8 bit, pixels past the palette") << BmpFile(4, 2, 8, 8) << QSize(4, 2);
+        QTest::newRow("short palette, short file")
+            << QByteArray::fromHex(kShortPaletteHex) << QSize(5, 3);
+        QTest::newRow("largest accepted, short") << BmpFile(1000, 1000, 1, 8) << QSize(1000, 1000);
+        QTest::newRow("one row more") << BmpFile(1000, 1001, 1, 8) << QSize();
+        QTest::newRow("tall strip in 102 bytes") << BmpFile(32, 40000, 1, 40) << QSize();
+        QTest::newRow("tall top-down strip") << BmpFile(32, -40000, 1, 40) << QSize();
+        QTest::newRow("huge header") << QByteArray::fromHex(kHugeHeaderHex) << QSize();
+        QTest::newRow("huge top-down header") << QByteArray::fromHex(kTopDownHeaderHex) << QSize();
+        QTest::newRow("header only") << QByteArray::fromHex("424d0102") << QSize();
+        QTest::newRow("text") << QByteArray("no picture here") << QSize();
+        QTest::newRow("nothing") << QByteArray() << QSize();
+    }
+    void storedBlobsReadBackOrGiveNoThumbnail() {
+        QFETCH(QByteArray, blob);
+        QFETCH(QSize, size);
+        const QImage picture = ThumbnailFromBlob(blob);
+        if (size.isEmpty())
+            QVERIFY2(
+                picture.isNull(),
+                qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+        else
+            QCOMPARE(picture.size(), size);
+        // Safe to draw: the page shows it, and a thumbnail made of it reads back.
+        QVERIFY(IndexesInTable(picture));
+        if (!picture.isNull()) {
+            const QImage thumbnail = MakeThumbnail(kThumbnailSize, picture);
+            QCOMPARE(ThumbnailFromBlob(ThumbnailBytes(thumbnail)).size(), thumbnail.size());
+        }
+    }
+
+    // Refused from the header: Qt is never asked for the pixels (it warns when it refuses them).
+    void hugeDeclaredSizesAllocateNothing_data() {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::newRow("huge header") << QByteArray::fromHex(kHugeHeaderHex);
+        QTest::newRow("huge top-down header") << QByteArray::fromHex(kTopDownHeaderHex);
+        QTest::newRow("4000 x 4000") << BmpFile(4000, 4000, 24, 16);
+        QTest::newRow("4000 x 4000 top-down") << BmpFile(4000, -4000, 24, 16);
+    }
+    void hugeDeclaredSizesAllocateNothing() {
+        QFETCH(QByteArray, blob);
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(1);
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("allocation limit")));
+        QVERIFY(ThumbnailFromBlob(blob).isNull());
+    }
+
+    void indexedPicturesGetAFullColourTable() {
+        QImage mono(9, 2, QImage::Format_Mono);
+        mono.setColorTable({qRgb(1, 2, 3)});
+        mono.fill(1);
+        QImage indexed(3, 2, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(1, 2, 3), qRgb(4, 5, 6)});
+        indexed.fill(200);
+        for (const QImage& picture : {mono, indexed}) {
+            const QImage safe = WithFullColourTable(picture);
+            QVERIFY(IndexesInTable(safe));
+            // The colours it had are kept.
+            QCOMPARE(safe.colorTable().mid(0, picture.colorCount()), picture.colorTable());
+        }
+        QImage rgb(2, 2, QImage::Format_RGB32);
+        rgb.fill(Qt::red);
+        QCOMPARE(WithFullColourTable(rgb), rgb);
+    }
+
+    void aBadThumbnailBlobShowsEmpty_data() {
+        QTest::addColumn<QString>("blobHex");
+        QTest::newRow("header only") << QStringLiteral("424d0102");
+        QTest::newRow("huge header") << QString::fromLatin1(kHugeHeaderHex);
+    }
     void aBadThumbnailBlobShowsEmpty() {
+        QFETCH(QString, blobHex);
         TItemsWindow w;
         TPgImages* page = OpenImages(
             w, QString::fromLatin1(kImagesSql) +
-                   QStringLiteral("UPDATE tblIMAGES SET IMAGE = x'424d0102', ORIG_FILENAME = "
-                                  "'x.png', IMG_FILENAME = 'ITM12-IMG7.png' WHERE ID = 7;"));
+                   QStringLiteral("UPDATE tblIMAGES SET IMAGE = x'%1', ORIG_FILENAME = "
+                                  "'x.png', IMG_FILENAME = 'ITM12-IMG7.png' WHERE ID = 7;")
+                       .arg(blobHex));
         QVERIFY(page);
         page->Grid1->FocusCell(1, RowOfID(page->Grid1, 7));
         page->EnableControls();
@@ -187,6 +350,24 @@ private Q_SLOTS:
         QVERIFY(page->img1->pixmap().isNull());
         QCOMPARE(page->lblImageNameValue->text(), QStringLiteral("x.png"));
         QCOMPARE(page->Grid1->CellText(2, RowOfID(page->Grid1, 7)), QStringLiteral("front"));
+    }
+
+    // A picture file whose pixels index past its palette is safe to draw and to copy.
+    void aPictureWithPixelsPastItsPaletteAttachesAndCopies() {
+        TItemsWindow w;
+        TPgImages* page = OpenImages(w);
+        QVERIFY(page);
+        const QString file = w.Env.Path(QStringLiteral("Odd.bmp"));
+        WriteTextFile(file, BmpFile(4, 2, 8, 8));
+        Attach(w, page, 7, file);
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QCOMPARE(page->img1->pixmap().size(), QSize(100, 50));
+        QCOMPARE(StoredThumbnail(w.File(), 7), QSize(100, 50));
+        page->btnImageCopy->click();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(4, 2));
+        QVERIFY(IndexesInTable(copied));
     }
 
     void viewSaveAsAndCopyWorkOnTheRowsCopy() {
