@@ -17,11 +17,11 @@
 #include "controls/KGrid.h"
 #include "controls/korsEditBtn.h"
 #include "items/qivGridEditors.h"
-#include "items/qivThumbnail.h"
 #include "shell/CommonDlgs.h"
 #include "shell/qivGlobals.h"
 #include "shell/qivSettings.h"
 #include "storage/qivDB.h"
+#include "storage/qivThumbnail.h"
 
 namespace {
 
@@ -168,9 +168,10 @@ TImagesData* TPgImages::ImageRecord(qint64 id) {
         record->IMG_FILENAME = s->ColumnText(6);
         record->NOTES = s->ColumnText(7);
         const int bytes = s->ColumnBytes(8);
-        if (bytes > 0)
-            *record->Picture =
-                ThumbnailFromBlob(QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes));
+        if (bytes > 0) {
+            record->StoredImage = QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes);
+            *record->Picture = ThumbnailFromBlob(record->StoredImage);
+        }
     }
     s->Reset();
     return record;
@@ -293,8 +294,7 @@ void TPgImages::UpdateImageRow(int row) {
     s->BindText(5, r->ORIG_FILENAME);
     s->BindText(6, r->IMG_FILENAME);
     s->BindText(7, r->NOTES);
-    const QByteArray bytes = ThumbnailBytes(r->Picture ? *r->Picture : QImage());
-    s->BindBlob(8, bytes.constData(), static_cast<int>(bytes.size()));
+    s->BindBlob(8, r->StoredImage.constData(), static_cast<int>(r->StoredImage.size()));
     s->BindInt64(9, id);
     if (!StepWrite(s, id))
         return;
@@ -333,6 +333,7 @@ void TPgImages::PrepareReplacement(const QString& file) {
 void TPgImages::ApplyReplacement(qint64 id) {
     TImagesData* r = ImageRecord(id);
     r->Picture = std::make_unique<QImage>(m_bitmap ? *m_bitmap : QImage());
+    r->StoredImage = ThumbnailBytes(*r->Picture);
     ShowFileOf(id);
     lblImageNameValue->setText(r->ORIG_FILENAME);
 }

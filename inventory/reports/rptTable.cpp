@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "storage/korsSQLite3Wrap.h"
+#include "storage/qivThumbnail.h"
 
 namespace {
 
@@ -95,11 +96,8 @@ QImage ReadWorkTablePicture(TSQLite3Database* db, const QString& table, qint64 r
         s->BindInt64(1, rowId);
         if (s->Step() != SQLITE_ROW)
             return {};
-        QImage image;
-        const QByteArray bytes = BlobView(*s, 0);
-        if (!bytes.isEmpty())
-            image.loadFromData(bytes);
-        return image;
+        // Read as the images page reads it: a damaged or hostile blob gives no picture.
+        return ThumbnailFromBlob(BlobView(*s, 0));
     } catch (const ESQLite3Error&) {
         return {};  // the work tables went meanwhile: an empty picture
     }

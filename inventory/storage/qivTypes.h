@@ -2,6 +2,7 @@
 // The record types of the cached tables and their program-wide caches. Dates are the program's
 // day counts from 30 December 1899 (0 = not set); *Code fields hold the CODE of the referenced
 // code-table row.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -59,6 +60,9 @@ struct TImagesData {
     QString IMG_FILENAME;
     QString NOTES;
     std::unique_ptr<QImage> Picture;  // loaded from IMAGE; empty when the blob is empty
+    // IMAGE as read, or as made from a new picture: written back as it is, so that saving a
+    // description never re-encodes a thumbnail or drops one this program cannot read.
+    QByteArray StoredImage;
 };
 
 struct TValuesData {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "items/qivThumbnail.h"
+#include "storage/qivThumbnail.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // QPainter and the image plugins want the application object the program has.

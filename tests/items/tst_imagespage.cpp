@@ -14,9 +14,10 @@
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
+#include "common/HostileThumbnails.h"
 #include "items/PgImgs.h"
-#include "items/qivThumbnail.h"
 #include "shell/qivSettings.h"
+#include "storage/qivThumbnail.h"
 #include "storage/qivTypes.h"
 
 using namespace subpagestest;
@@ -104,17 +105,6 @@ QByteArray PngFile(int w, int h) {
     return bytes;
 }
 
-// 47 bytes that declared 1536 x 16384 pixels stored top-down: 96 MB.
-const char* const kTopDownHeaderHex =
-    "424d00feffff3000feffff30ffdfffffffff000600c001001800004d00feffff30ffdfffffffff00060000000400"
-    "00";
-
-// 63 bytes of an 8-bit picture with one colour and pixels past the end of the file.
-const char* const kShortPaletteHex =
-    "424d5e000000003c800046000000280000000500000003000000010008000000000018000000130b0000ff00010001"
-    "00"
-    "00000100000002424dffffffff5e00";
-
 // Every pixel of an indexed picture names an entry of its colour table.
 bool IndexesInTable(const QImage& picture) {
     if (picture.colorCount() == 0)
@@ -125,12 +115,6 @@ bool IndexesInTable(const QImage& picture) {
                 return false;
     return true;
 }
-
-// 125 bytes that declared 5 x 5963779 pixels at 24 bits: 119 MB for each load of the record.
-const char* const kHugeHeaderHex =
-    "424d5e0000000000000046000000280000000500000003005b00010018000000000008000000a1edfa0000130b00"
-    "000000000046000000280000000500000003005b00010008002000000018000000c8edfa0000130b000004000000"
-    "2f00000000ff0000040000002f00000000ffffff01030001000203000102000000";
 
 }  // namespace
 
@@ -350,6 +334,36 @@ private Q_SLOTS:
         QVERIFY(page->img1->pixmap().isNull());
         QCOMPARE(page->lblImageNameValue->text(), QStringLiteral("x.png"));
         QCOMPARE(page->Grid1->CellText(2, RowOfID(page->Grid1, 7)), QStringLiteral("front"));
+    }
+
+    // Saving an edited description writes IMAGE back as it was read: a thumbnail this program
+    // cannot read is kept, a readable one in another format is not re-encoded as BMP.
+    void savingADescriptionKeepsTheStoredThumbnail_data() {
+        QTest::addColumn<QByteArray>("blob");
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(12, 9, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.save(&buffer, "PNG");
+        QTest::newRow("png") << png;
+        QTest::newRow("unreadable") << QByteArray("written by another program\x01\x02", 28);
+        QTest::newRow("huge header") << QByteArray::fromHex(kHugeHeaderHex);
+    }
+    void savingADescriptionKeepsTheStoredThumbnail() {
+        QFETCH(QByteArray, blob);
+        TItemsWindow w;
+        TPgImages* page =
+            OpenImages(w, QString::fromLatin1(kImagesSql) +
+                              QStringLiteral("UPDATE tblIMAGES SET IMAGE = x'%1' WHERE ID = 7;")
+                                  .arg(QString::fromLatin1(blob.toHex())));
+        QVERIFY(page);
+        QVERIFY(EditCell(page->Grid1, 2, RowOfID(page->Grid1, 7), QStringLiteral("side")));
+        w.Main->actTblSave->trigger();
+        QVERIFY(page->NoUnsavedChanges);
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT DESCR, hex(IMAGE) FROM tblIMAGES WHERE "
+                                               "ID = 7")),
+                 QStringLiteral("side|") + QString::fromLatin1(blob.toHex().toUpper()));
     }
 
     // A picture file whose pixels index past its palette is safe to draw and to copy.

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "common/HostileThumbnails.h"
 #include "reports/ReportsTestKit.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptData.h"
@@ -322,11 +323,15 @@ void TestReportLayouts::picturesAndABrokenOneInThePdf() {
     AddImage(f.Db, 1, QByteArray("this is no picture"));
     AddImage(f.Db, 1, QByteArray());
     AddImage(f.Db, 2, Bmp(1200, 300));  // wider than a grid column: made smaller
+    // Hostile blobs (a colour table too short for the pixels, a header declaring 96 MB): no
+    // picture, no crash while drawing.
+    AddImage(f.Db, 3, QByteArray::fromHex(kShortPaletteHex));
+    AddImage(f.Db, 3, QByteArray::fromHex(kTopDownHeaderHex));
     const TRptDocument doc = f.Run("frmReport030A", [](TReportParams& p) {
         p.IncludeImages = true;
         p.IncludeFtr1B = true;
     });
-    QCOMPARE(doc.ImageCount(), 4);
+    QCOMPARE(doc.ImageCount(), 6);
     int painted = 0;
     for (const TRptElement& e : doc.Pages[0].Elements) {
         if (e.Type != TRptElement::Image)
@@ -334,7 +339,7 @@ void TestReportLayouts::picturesAndABrokenOneInThePdf() {
         QVERIFY(e.Rect.width() <= 170);
         painted += !doc.ImageSource(e.ImageKey).isNull();
     }
-    QCOMPARE(painted, 2);
+    QCOMPARE(painted, 3);
     const QString pdf = f.Env.Path("out.pdf");
     QString error;
     QVERIFY2(WritePdf(doc, pdf, &error), qPrintable(error));

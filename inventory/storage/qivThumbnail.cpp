@@ -1,4 +1,4 @@
-#include "items/qivThumbnail.h"
+#include "storage/qivThumbnail.h"
 
 #include <QBuffer>
 #include <QImageReader>
