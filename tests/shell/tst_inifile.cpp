@@ -1,7 +1,13 @@
-// The memory INI file: order kept, values as written, tolerant loading, atomic and merging writes.
+// The memory INI file: order kept, values as written, tolerant loading, atomic and merging writes
+// (also when the writing process is killed: this test re-runs itself as the writer).
+#include <signal.h>
+
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 #include "shell/korIniFile.h"
 
@@ -16,6 +22,29 @@ void WriteBytes(const QString& file, const QByteArray& bytes) {
 QByteArray ReadBytes(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const char kWriterFlag[] = "--write-settings-forever";
+constexpr int kFillerLength = 2000000;
+
+// What round n writes: its number and a long text of one letter, so that a file cut short or
+// mixed from two rounds shows.
+QString Filler(int round) {
+    return QString(kFillerLength, QChar(u'a' + round % 26));
+}
+
+// The writer: the file rewritten again and again; "round N" on stdout once round N is on disk.
+int WriteSettingsForever(const QString& file) {
+    TkorIniFile ini(file);
+    ini.SetCacheUpdates(true);
+    for (int round = 1;; ++round) {
+        ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("Round"), round);
+        ini.WriteString(QStringLiteral("Data"), QStringLiteral("Filler"), Filler(round));
+        if (!ini.UpdateFile())
+            return 1;
+        std::printf("round %d\n", round);
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
@@ -307,7 +336,36 @@ private Q_SLOTS:
         QCOMPARE(after.ReadSection(QStringLiteral("2")), QStringList({"Left"}));
         QCOMPARE(after.ReadInteger(QStringLiteral("1"), QStringLiteral("Top"), 0), 10);
     }
+
+    // Killed at any moment of its writes, a program leaves the file of one round, whole: the new
+    // text goes to a temporary file that replaces the old one only once it is complete.
+    void aKillWhileWritingLeavesAWholeFile() {
+        QRandomGenerator rng(7);
+        for (int kill = 0; kill < 30; ++kill) {
+            QProcess writer;
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QString::fromLatin1(kWriterFlag), m_file});
+            QVERIFY(writer.waitForReadyRead(30000));  // its first round is on disk
+            QTest::qWait(int(rng.bounded(30)));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished(30000));
+
+            const TkorIniFile ini(m_file);
+            const int round = ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("Round"), 0);
+            QVERIFY(round >= 1);
+            QVERIFY2(
+                ini.ReadString(QStringLiteral("Data"), QStringLiteral("Filler"), QString()) ==
+                    Filler(round),
+                qPrintable(QStringLiteral("kill %1: round %2 not whole").arg(kill).arg(round)));
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestIniFile)
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], kWriterFlag) == 0)
+        return WriteSettingsForever(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestIniFile test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_inifile.moc"
