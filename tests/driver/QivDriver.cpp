@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "common/GridCells.h"
 #include "controls/KGrid.h"
 #include "items/PgDocs.h"
 #include "items/PgDtls.h"
@@ -46,19 +47,6 @@ bool InModal(const std::function<void()>& trigger, const std::function<void(QWid
     trigger();
     poll.stop();
     return ran;
-}
-
-// Types text into a cell's editor and closes the editor, as Enter would.
-bool EditCell(TKGrid* grid, int col, int row, const QString& text) {
-    if (!grid->FocusCell(col, row))
-        return false;
-    grid->SetEditorMode(true);
-    auto* edit = qobject_cast<QLineEdit*>(grid->Editor());
-    if (!edit)
-        return false;
-    edit->setText(text);
-    grid->SetEditorMode(false);
-    return !grid->EditorMode();
 }
 
 }  // namespace

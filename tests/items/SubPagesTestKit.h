@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "ItemsTestKit.h"
+#include "common/GridCells.h"
 #include "items/PgSubGrid.h"
 
 namespace subpagestest {
@@ -37,20 +38,6 @@ template <class P>
 P* ShowTab(TItemsWindow& w, QAction* view) {
     view->trigger();
     return w.Main->findChild<P*>();
-}
-
-// Opens the cell's editor, types text and closes it again, as Enter would.
-inline bool EditCell(TKGrid* grid, int col, int row, const QString& text) {
-    if (!grid->FocusCell(col, row))
-        return false;
-    grid->SetEditorMode(true);
-    auto* edit = qobject_cast<QLineEdit*>(grid->Editor());
-    if (!edit)
-        return false;
-    edit->setText(text);
-    grid->SetEditorMode(false);
-    QCoreApplication::processEvents();
-    return !grid->EditorMode();
 }
 
 // Grid row of a record ID, -1 when not listed.

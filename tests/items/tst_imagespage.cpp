@@ -340,13 +340,7 @@ private Q_SLOTS:
     // cannot read is kept, a readable one in another format is not re-encoded as BMP.
     void savingADescriptionKeepsTheStoredThumbnail_data() {
         QTest::addColumn<QByteArray>("blob");
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage picture(12, 9, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        picture.save(&buffer, "PNG");
-        QTest::newRow("png") << png;
+        QTest::newRow("png") << PngFile(12, 9);
         QTest::newRow("unreadable") << QByteArray("written by another program\x01\x02", 28);
         QTest::newRow("huge header") << QByteArray::fromHex(kHugeHeaderHex);
     }

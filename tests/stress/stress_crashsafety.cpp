@@ -481,7 +481,7 @@ int main(int argc, char** argv) {
     runChild(1, 600000, false, finished);
     // From "saving" to the end of the save.
     bool done = false;
-    const qint64 saveMs = runChild(2, 600000, false, done);
+    qint64 saveMs = runChild(2, 600000, false, done);
     TState state = ReadState(file, kind);
     // Every item saved anew; the rows the windows child leaves alone still at version 0.
     int notSaved = 0;
@@ -505,7 +505,11 @@ int main(int argc, char** argv) {
         const int gen = 3 + trial;
         const qint64 killAt = qint64(rng.bounded(int(saveMs) + 1));
         failure.clear();
-        runChild(gen, killAt, true, finished);
+        const qint64 elapsed = runChild(gen, killAt, true, finished);
+        // A save that ended first was quicker than the one measured (which may have shared
+        // the machine): the kills aim at the quickest save seen.
+        if (finished && failure.isEmpty())
+            saveMs = qMin(saveMs, elapsed);
         if (!failure.isEmpty()) {
             // QIV could not open what the kill before left, or a save reported an error.
             ++trialProblems;
