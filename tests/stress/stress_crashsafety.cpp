@@ -553,9 +553,9 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "crash safety (%s): %d trials killed mid-save (%d more saves ended before their "
-        "kill), save of %d rows takes %lld ms, %lld rows found saved anew, integrity "
-        "failures %d, open failures %d, rows lost %d, rows mixed %d; power-cut copies: "
-        "integrity failures %d, open failures %d, rows lost %d, rows mixed %d\n",
+        "kill), %d rows checked, the quickest whole save %lld ms, %lld rows found saved anew, "
+        "integrity failures %d, open failures %d, rows lost %d, rows mixed %d; power-cut "
+        "copies: integrity failures %d, open failures %d, rows lost %d, rows mixed %d\n",
         kind == TChild::Windows ? "QIV windows" : "storage layer", killed, finishedFirst,
         int(state.Rows.size()), qint64(saveMs), freshRows, integrityFailures, openFailures,
         rowsLost, rowsMixed, cutIntegrity, cutOpen, cutLost, cutMixed);
