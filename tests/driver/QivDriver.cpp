@@ -183,19 +183,17 @@ void TQivDriver::EditItems(int gen, qint64 first, qint64 last) {
 
 void TQivDriver::EditSubPages(int gen, qint64 first, qint64 last) {
     const QString v = Version(gen);
-    // Every row of the sub-page's grid: the columns and the texts typed into them for a row ID.
+    // Every row of the sub-page's grid: the texts typed into the columns.
     auto editAll = [&](QAction* view, auto* type, const QList<int>& cols,
-                       const std::function<QStringList(qint64 id)>& texts) {
+                       const QStringList& texts) {
         using Page = std::remove_pointer_t<decltype(type)>;
         view->trigger();
         Page* page = m_main->findChild<Page*>();
         if (!page)
             return;
         TKGrid* grid = page->Grid1;
-        for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
-            const QStringList typed = texts(grid->RowID(row));
-            for (int k = 0; k < cols.size(); ++k) EditCell(grid, cols[k], row, typed[k]);
-        }
+        for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+            for (int k = 0; k < cols.size(); ++k) EditCell(grid, cols[k], row, texts[k]);
         m_main->actTblSave->trigger();
     };
     for (qint64 id = first; id <= last; ++id) {
@@ -204,15 +202,10 @@ void TQivDriver::EditSubPages(int gen, qint64 first, qint64 last) {
         if (row < 0)
             continue;
         ItemsGrid()->SelectRow(row);
-        editAll(m_main->actViewValues, static_cast<TPgValues*>(nullptr), {1, 3}, [&](qint64) {
-            return QStringList{ItemDateToText(ValuationDay(gen)), QString::number(gen)};
-        });
-        editAll(m_main->actViewImages, static_cast<TPgImages*>(nullptr), {2, 3}, [&](qint64) {
-            return QStringList{v, v};
-        });
-        editAll(m_main->actViewDocs, static_cast<TPgDocuments*>(nullptr), {2, 4}, [&](qint64) {
-            return QStringList{v, v};
-        });
+        editAll(m_main->actViewValues, static_cast<TPgValues*>(nullptr), {1, 3},
+                {ItemDateToText(ValuationDay(gen)), QString::number(gen)});
+        editAll(m_main->actViewImages, static_cast<TPgImages*>(nullptr), {2, 3}, {v, v});
+        editAll(m_main->actViewDocs, static_cast<TPgDocuments*>(nullptr), {2, 4}, {v, v});
     }
     m_main->actViewItems->trigger();
 }
@@ -222,8 +215,10 @@ void TQivDriver::EditCodes(int gen) {
     InModal([this] { m_main->actToolsRefTbls->trigger(); },
             [&](QWidget* modal) {
                 auto* dialog = qobject_cast<TDlgRefTbls*>(modal);
-                if (!dialog)
+                if (!dialog) {
+                    modal->close();
                     return;
+                }
                 for (int tab = 0; tab < dialog->PageControl1->count(); ++tab) {
                     dialog->PageControl1->setCurrentIndex(tab);
                     QApplication::processEvents();
