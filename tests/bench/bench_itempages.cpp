@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,13 +29,7 @@ constexpr int kRows = 500;
 constexpr qint64 kItem = 1;
 
 QByteArray ThumbnailBmp(int i) {
-    QImage image(100, 100, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(i * 7 % 360, 200, 220));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return PictureBytes(100, 100, "BMP", QColor::fromHsv(i * 7 % 360, 200, 220));
 }
 
 bool BuildInventory(const QString& file) {

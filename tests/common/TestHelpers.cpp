@@ -1,6 +1,9 @@
 #include "common/TestHelpers.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 
 #include "platform/Platform.h"
 #include "shell/qivApp.h"
@@ -34,6 +37,16 @@ TQivTestEnv::~TQivTestEnv() {
     CloseConnection(MainDB());
     ClearCurrentInventory();
     CloseSharedIni();
+}
+
+QByteArray PictureBytes(int w, int h, const char* format, const QColor& colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 void WriteTextFile(const QString& path, const QByteArray& content) {

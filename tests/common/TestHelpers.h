@@ -2,10 +2,13 @@
 // A clean program state for one test: its own settings file and runtime folder in a temporary
 // folder, default preferences, the storage layer started, dialogs answered by FakeDialogs and the
 // shell's open verb recorded instead of run.
+#include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "common/FakeDialogs.h"
+
+class QColor;
 
 class TQivTestEnv final {
 public:
@@ -22,3 +25,5 @@ public:
 
 // Writes a small text file (for "not a database" cases and attached files).
 void WriteTextFile(const QString& path, const QByteArray& content);
+// The file bytes of a w x h picture of one colour in format ("BMP", "PNG", ...).
+QByteArray PictureBytes(int w, int h, const char* format, const QColor& colour);

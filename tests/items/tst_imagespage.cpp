@@ -4,7 +4,6 @@
 // and edits outlive the bounded images cache. Stored thumbnail blobs are outside input: one that
 // declares a huge picture in a few bytes reads as no thumbnail instead of a huge allocation, and
 // pictures whose pixels index past their palette are safe to draw.
-#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -96,13 +95,7 @@ QByteArray BmpFile(int w, int h, int bits, int dataBytes) {
 }
 
 QByteArray PngFile(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PictureBytes(w, h, "PNG", Qt::green);
 }
 
 // Every pixel of an indexed picture names an entry of its colour table.

@@ -1,5 +1,4 @@
 // Report layouts: the page model and the PDF of real reports over a small inventory.
-#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,13 +16,7 @@ using namespace rpttest;
 namespace {
 
 QByteArray Bmp(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return PictureBytes(w, h, "BMP", Qt::darkCyan);
 }
 
 void AddImage(TSQLite3Database& db, int itemId, const QByteArray& bytes) {
