@@ -1,7 +1,5 @@
 #include "items/PgDocs.h"
 
-#include <sqlite3.h>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,14 +272,8 @@ void TPgDocuments::UpdateDocumentRow(int row) {
     s->BindText(7, r->DOC_FILENAME);
     s->BindText(8, r->NOTES);
     s->BindInt64(9, id);
-    if (!StepWrite(s, id))
-        return;
-    if (sqlite3_changes(DB()->Handle()) == 0) {
-        NoteNotSaved(id, QStringLiteral("the document no longer exists in the inventory"));
-        return;
-    }
-    SetRowMarks(row, false, false);
-    DeleteStaleCopies(id);
+    if (StoreUpdatedRow(row, s, id, QStringLiteral("the document")))
+        DeleteStaleCopies(id);
 }
 
 bool TPgDocuments::DeleteDocumentRow(int row) {

@@ -1,7 +1,5 @@
 #include "items/PgImgs.h"
 
-#include <sqlite3.h>
-
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -296,14 +294,8 @@ void TPgImages::UpdateImageRow(int row) {
     s->BindText(7, r->NOTES);
     s->BindBlob(8, r->StoredImage.constData(), static_cast<int>(r->StoredImage.size()));
     s->BindInt64(9, id);
-    if (!StepWrite(s, id))
-        return;
-    if (sqlite3_changes(DB()->Handle()) == 0) {
-        NoteNotSaved(id, QStringLiteral("the image no longer exists in the inventory"));
-        return;
-    }
-    SetRowMarks(row, false, false);
-    DeleteStaleCopies(id);
+    if (StoreUpdatedRow(row, s, id, QStringLiteral("the image")))
+        DeleteStaleCopies(id);
 }
 
 bool TPgImages::DeleteImageRow(int row) {

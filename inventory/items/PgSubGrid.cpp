@@ -1,5 +1,7 @@
 #include "items/PgSubGrid.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -471,6 +473,18 @@ bool TPgSubGrid::StepWrite(TSQLite3Statement* statement, qint64 id) {
     statement->Reset();
     NoteNotSaved(id, reason);
     return false;
+}
+
+bool TPgSubGrid::StoreUpdatedRow(int row, TSQLite3Statement* update, qint64 id,
+                                 const QString& what) {
+    if (!StepWrite(update, id))
+        return false;
+    if (sqlite3_changes(DB()->Handle()) == 0) {
+        NoteNotSaved(id, what + QStringLiteral(" no longer exists in the inventory"));
+        return false;
+    }
+    SetRowMarks(row, false, false);
+    return true;
 }
 
 void TPgSubGrid::DeleteStmtPrepare() {

@@ -98,6 +98,10 @@ protected:
     bool IsNewRow(int row) const;
     // Runs a prepared INSERT for the grid row: on success the row takes the new ID, unmarked.
     void StoreInsertedRow(int row, TSQLite3Statement* insert);
+    // Runs a prepared UPDATE of record id for the grid row: true (the row unmarked) when it
+    // wrote the row; otherwise the row keeps its marks and is noted as not saved, naming what
+    // (for example "the image") when the record is no longer in the inventory.
+    bool StoreUpdatedRow(int row, TSQLite3Statement* update, qint64 id, const QString& what);
     void NoteNotSaved(qint64 id, const QString& reason);
     void ReportNotSaved();
     // Text of the row for the not-saved list ("ID 7" by default).

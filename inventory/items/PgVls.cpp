@@ -1,7 +1,5 @@
 #include "items/PgVls.h"
 
-#include <sqlite3.h>
-
 #include <QComboBox>
 #include <QVBoxLayout>
 #include <cmath>
@@ -232,13 +230,7 @@ void TPgValues::UpdateValueRow(int row) {
     s->BindInt64(3, r->VALTYPE_ID);
     s->BindDouble(4, r->VALUE);
     s->BindInt64(5, id);
-    if (!StepWrite(s, id))
-        return;
-    if (sqlite3_changes(DB()->Handle()) == 0) {
-        NoteNotSaved(id, QStringLiteral("the valuation no longer exists in the inventory"));
-        return;
-    }
-    SetRowMarks(row, false, false);
+    StoreUpdatedRow(row, s, id, QStringLiteral("the valuation"));
 }
 
 bool TPgValues::DeleteValueRow(int row) {
