@@ -3,13 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "controls/korsColors.h"
+#include "controls/korsFileTypesByName.h"
 
 namespace {
 
@@ -155,7 +159,25 @@ int TQtDialogBackend::MessageBox(const TMessageRequest& request) {
 
 bool TQtDialogBackend::FileDialog(const TFileRequest& request, QString& chosen) {
     TPointerForDialog pointer;
-    QFileDialog dialog(DialogParentWindow(), request.Title, request.InitialDir);
+    // Qt's own dialog with types told by name: a native one (GTK's in-process chooser) may read
+    // every file of the folder, and the open inventory lives there. The dialog starts listing
+    // the folder it is made with at once, with Qt's provider, so it is made on an empty folder
+    // and sent to the real one once types are told by name. The provider outlives the dialog,
+    // whose file system model asks it from a thread of its own.
+    TkorsFileTypesByName typesByName;
+    const QTemporaryDir emptyFolder;
+    QFileDialog dialog(DialogParentWindow(), request.Title,
+                       emptyFolder.isValid() ? emptyFolder.path() : QDir::rootPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&typesByName);
+    const QFileInfo initial(request.InitialDir.isEmpty() ? QDir::currentPath()
+                                                         : request.InitialDir);
+    if (initial.isDir()) {
+        dialog.setDirectory(initial.absoluteFilePath());
+    } else {
+        dialog.setDirectory(initial.absolutePath());
+        dialog.selectFile(initial.fileName());
+    }
     if (request.Kind == TFileRequest::SelectFolder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);

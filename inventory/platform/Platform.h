@@ -93,6 +93,14 @@ bool SameFile(const QString& a, const QString& b);
 // written). Both must be on one file system. On failure `to` is unchanged and error (when
 // given) holds the system's reason.
 bool ReplaceFile(const QString& from, const QString& to, QString* error = nullptr);
+// True when path (or, while it does not exist, the nearest folder above it) lies on a network or
+// FUSE file system (NFS, SMB/CIFS, sshfs, ...): memory shared through a file there is not shared
+// between machines, so SQLite's WAL must not be used.
+bool IsOnNetworkFileSystem(const QString& path);
+// Whether a file system type (statfs' f_type) is one of those.
+bool IsNetworkFileSystemType(qint64 type);
+// Tests replace the probe; an empty function restores the real one.
+void SetNetworkFileSystemProbe(std::function<bool(const QString&)> probe);
 
 // ---- Version strings inside the executable ------------------------------------------------
 // The program carries a NUL-terminated marker "QIV-VERSION-INFO:" followed by "Key=Value;"

@@ -13,6 +13,7 @@
 #include "shell/korIniFile.h"
 #include "shell/qivApp.h"
 #include "storage/qivDB.h"
+#include "storage/qivOutputClash.h"
 
 namespace {
 
@@ -100,6 +101,11 @@ int ExportReport(const QStringList& arguments, QString& errors) {
         return 2;
     }
     const QString inventory = QFileInfo(args.Inventory).absoluteFilePath();
+    const QString clash = OutputClash(args.Output, inventory, qiv::SettingsFile());
+    if (!clash.isEmpty()) {
+        errors = clash + QStringLiteral(" Nothing was written.");
+        return 1;
+    }
     QString why;
     try {
         if (!QFileInfo(inventory).isFile() || !IsInventoryFile(inventory) ||

@@ -13,6 +13,10 @@ TkorStatusLine::TkorStatusLine(QWidget* parent) : QFrame(parent) {
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("StatusCaption"));
     m_caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("StatusNote"));
+    m_note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_note->hide();
     m_pbPnl = new QWidget(this);
     m_pbPnl->setObjectName(QStringLiteral("PBPnl"));
     m_pb1 = new QProgressBar(m_pbPnl);
@@ -35,13 +39,33 @@ void TkorStatusLine::SetCaption(const QString& caption) {
     m_caption->setText(caption);
 }
 
+QString TkorStatusLine::Note() const {
+    return m_note->text();
+}
+
+void TkorStatusLine::SetNote(const QString& note) {
+    m_note->setText(note);
+    m_note->setToolTip(note);
+    m_note->setVisible(!note.isEmpty());
+    LayOut();
+}
+
 void TkorStatusLine::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
+    LayOut();
+}
+
+void TkorStatusLine::LayOut() {
     const QRect area = contentsRect();
     const int panelWidth = area.width() / 4;
     m_pbPnl->setGeometry(area.right() + 1 - panelWidth, area.top(), panelWidth, area.height());
-    m_caption->setGeometry(area.left() + 4, area.top(), area.width() - panelWidth - 8,
-                           area.height());
+    const int textWidth = area.width() - panelWidth - 8;
+    // The note keeps what it needs, up to half of the text area; the caption has the rest.
+    const int noteWidth =
+        m_note->isVisible() ? qMin(m_note->sizeHint().width(), textWidth / 2) + 8 : 0;
+    m_caption->setGeometry(area.left() + 4, area.top(), textWidth - noteWidth, area.height());
+    m_note->setGeometry(area.left() + 4 + textWidth - noteWidth + 8, area.top(), noteWidth - 8,
+                        area.height());
     const int half = area.height() / 2;
     m_pb1->setGeometry(0, 0, panelWidth, half);
     m_pb2->setGeometry(0, half, panelWidth, area.height() - half);

@@ -1,6 +1,7 @@
 #pragma once
-// The main window's status line: a caption on the left and, in the right quarter, a panel with
-// two progress bars, each half the panel's height.
+// The main window's status line: a caption on the left, a note about the open inventory beside
+// it (hidden while empty) and, in the right quarter, a panel with two progress bars, each half
+// the panel's height.
 #include <QFrame>
 
 class QLabel;
@@ -18,12 +19,18 @@ public:
 
     QString Caption() const;
     void SetCaption(const QString& caption);
+    // Stays while the pages rewrite the caption.
+    QString Note() const;
+    void SetNote(const QString& note);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void LayOut();
+
     QLabel* m_caption;
+    QLabel* m_note;
     QWidget* m_pbPnl;
     QProgressBar* m_pb1;
     QProgressBar* m_pb2;

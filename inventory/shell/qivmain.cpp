@@ -659,10 +659,15 @@ void TqivMainForm::UpdateFormCaption() {
     QString caption = qiv::ProductName;
     if (qiv::InstanceNbr > 1)
         caption += QStringLiteral("[%1]").arg(qiv::InstanceNbr);
-    if (MainDB() && MainDB()->IsConnected() && !m_currentInventory.isEmpty())
+    const bool open = MainDB() && MainDB()->IsConnected() && !m_currentInventory.isEmpty();
+    if (open)
         caption = QStringLiteral("%1-%2").arg(caption + QLatin1Char(' '),
                                               QLatin1Char(' ') + m_currentInventory);
     setWindowTitle(caption);
+    // The storage layer never uses WAL there; the user should know why saves are slower.
+    StatusLine->SetNote(open && platform::IsOnNetworkFileSystem(m_currentInventory)
+                            ? QStringLiteral("Network file system: opened in rollback-journal mode")
+                            : QString());
 }
 
 void TqivMainForm::UpdateMenu() {

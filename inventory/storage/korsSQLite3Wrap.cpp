@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "storage/qivOpenDatabaseFiles.h"
+
 namespace {
 
 QByteArray Utf8(const QString& text) {
@@ -28,6 +30,7 @@ TSQLite3Database::~TSQLite3Database() {
 void TSQLite3Database::Open(const QString& fileName) {
     Close();
     const int rc = sqlite3_open(Utf8(fileName).constData(), &m_handle);
+    NoteDatabaseOpened(m_handle);
     InstallBusyHandler();
     Check(rc);
 }
@@ -36,6 +39,7 @@ void TSQLite3Database::OpenReadOnly(const QString& fileName) {
     Close();
     const int rc =
         sqlite3_open_v2(Utf8(fileName).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr);
+    NoteDatabaseOpened(m_handle);
     InstallBusyHandler();
     Check(rc);
 }
@@ -79,6 +83,7 @@ void TSQLite3Database::Close() {
         return;
     // Each statement's destructor takes it off the list.
     while (!m_statements.empty()) delete m_statements.back();
+    NoteDatabaseClosed(m_handle);
     sqlite3_close(m_handle);
     m_handle = nullptr;
 }

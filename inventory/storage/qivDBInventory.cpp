@@ -7,8 +7,10 @@
 #include <QRegularExpression>
 #include <memory>
 
+#include "platform/Platform.h"
 #include "storage/qivDB.h"
 #include "storage/qivDBScripts.h"
+#include "storage/qivOpenDatabaseFiles.h"
 #include "storage/qivStorageUser.h"
 
 namespace {
@@ -21,10 +23,17 @@ const QString ConversionQuestion = QStringLiteral(
     "conversion.\r\nIf so, click Cancel and use the Menu items \"Tools > Copy / Back-Up "
     "Inventory\" before doing the converion.\r\n\r\nDo you want to do the conversion / update?");
 
-// Closes the check connection on every way out of a check.
+// Closes the check connection on every way out of a check. Checks only read: a read-only
+// connection never checkpoints or deletes a WAL that another program is writing into.
 class TCheckSession final {
 public:
-    explicit TCheckSession(const QString& file) : m_db(CheckDB()) { m_db->Open(file); }
+    enum TMode { ReadOnly, ReadWrite };
+    explicit TCheckSession(const QString& file, TMode mode = ReadOnly) : m_db(CheckDB()) {
+        if (mode == ReadOnly)
+            m_db->OpenReadOnly(file);
+        else
+            m_db->Open(file);
+    }
     ~TCheckSession() { CloseConnection(m_db); }
     TCheckSession(const TCheckSession&) = delete;
     TCheckSession& operator=(const TCheckSession&) = delete;
@@ -107,6 +116,12 @@ bool IsWholeNumber(const QString& text) {
 
 // ---------------------------------------------------------------------------------------------
 bool HasSQLiteHeader(const QString& file) {
+    // A file SQLite has open here is a database, and reading it ourselves would drop SQLite's
+    // locks on it when our descriptor closes.
+    if (IsOpenDatabaseMainFile(file))
+        return true;
+    if (IsOpenDatabaseFile(file))
+        return false;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -220,7 +235,11 @@ bool OpenInventory(TSQLite3Database* db, const QString& file) {
     try {
         db->Open(file);
         try {
-            db->Execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+            // WAL shares its index through memory that a network file system cannot share
+            // between machines: there the rollback journal keeps the file whole.
+            db->Execute(platform::IsOnNetworkFileSystem(file)
+                            ? QStringLiteral("PRAGMA journal_mode=DELETE")
+                            : QStringLiteral("PRAGMA journal_mode=WAL"));
         } catch (const ESQLite3Error&) {
             // A file that cannot be written still opens, in the journal mode it has.
             if (sqlite3_db_readonly(db->Handle(), "main") != 1)
@@ -242,7 +261,7 @@ bool OpenInventory(const QString& file) {
 bool ConvertInventory(const QString& file) {
     if (!IsInventoryVersion(file, QStringLiteral("1")))
         return false;
-    TCheckSession check(file);
+    TCheckSession check(file, TCheckSession::ReadWrite);
     if (check.DB()->IsConnected()) {
         TStorageWait wait;
         ExecuteAllOrNothing(check.DB(), InventoryConversionScript());

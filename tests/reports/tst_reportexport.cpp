@@ -1,6 +1,9 @@
 // The command line export: a real QIV process writing a PDF and a CSV of a real inventory with
 // the report's stored parameters, the exit codes, and an inventory and settings file left as
 // they were.
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
@@ -96,6 +99,9 @@ private Q_SLOTS:
     void pdfAndCsvFromTheProgram();
     void usageAndFailures_data();
     void usageAndFailures();
+    void outputOverTheInventoryIsRefused_data();
+    void outputOverTheInventoryIsRefused();
+    void walOfAnotherProgramIsLeftAlone();
 };
 
 void TestReportExport::pdfAndCsvFromTheProgram() {
@@ -213,6 +219,108 @@ void TestReportExport::usageAndFailures() {
     QVERIFY2(errors.contains(message), qPrintable(errors));
     QVERIFY(!QFile::exists(env.Path("out.pdf")));
     QVERIFY(!QFile::exists(env.Path("no/such/folder.pdf")));
+}
+
+void TestReportExport::outputOverTheInventoryIsRefused_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the inventory") << "Home.db3"
+                                   << "is the inventory itself.";
+    QTest::newRow("through ..") << "HomeDocs/../Home.db3"
+                                << "is the inventory itself.";
+    QTest::newRow("a hard link to it") << "hard.pdf"
+                                       << "is the inventory itself.";
+    QTest::newRow("a symbolic link to it") << "soft.pdf"
+                                           << "is the inventory itself.";
+    QTest::newRow("its WAL") << "Home.db3-wal"
+                             << "is a journal file of the inventory.";
+    QTest::newRow("its shared memory") << "Home.db3-shm"
+                                       << "is a journal file of the inventory.";
+    QTest::newRow("its journal, not there yet") << "Home.db3-journal"
+                                                << "is a journal file of the inventory.";
+    QTest::newRow("the settings file") << "QIV.ini"
+                                       << "is the settings file.";
+    QTest::newRow("a link to the settings file") << "ini.pdf"
+                                                 << "is the settings file.";
+    QTest::newRow("in the documents folder") << "HomeDocs/ITM1-DOC1.pdf"
+                                             << "lies inside the inventory's documents folder.";
+    QTest::newRow("below the images folder") << "HomeImages/old/x.pdf"
+                                             << "lies inside the inventory's images folder.";
+    QTest::newRow("a link into the images folder") << "pictures/new.pdf"
+                                                   << "lies inside the inventory's images folder.";
+}
+
+// The export never writes over the inventory, its journals, the settings file or the files of
+// its folders, whatever name leads there: it exits 1, says why and leaves every file as it was.
+void TestReportExport::outputOverTheInventoryIsRefused() {
+    if (!QFile::exists(QivProgram()))
+        QSKIP("the QIV program is not built");
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
+    TQivTestEnv env;
+    const QString file = env.Path("Home.db3");
+    TSQLite3Database open;  // QIV has it open: its -wal and -shm exist
+    MakeInventory(open, file, kItems);
+    open.Execute("PRAGMA journal_mode=WAL; UPDATE tblITEMS SET NOTES = 'kept';");
+    WriteTextFile(env.SettingsFile(), "[1-frmReport030A]\r\nrptAll=1\r\n");
+    QVERIFY(QDir().mkpath(env.Path("HomeDocs")));
+    QVERIFY(QDir().mkpath(env.Path("HomeImages/old")));
+    WriteTextFile(env.Path("HomeDocs/ITM1-DOC1.pdf"), "a receipt");
+    QVERIFY(::link(QFile::encodeName(file).constData(),
+                   QFile::encodeName(env.Path("hard.pdf")).constData()) == 0);
+    QVERIFY(QFile::link(file, env.Path("soft.pdf")));
+    QVERIFY(::link(QFile::encodeName(env.SettingsFile()).constData(),
+                   QFile::encodeName(env.Path("ini.pdf")).constData()) == 0);
+    QVERIFY(QFile::link(env.Path("HomeImages"), env.Path("pictures")));
+
+    const QStringList kept{file, file + "-wal", file + "-shm", env.SettingsFile(),
+                           env.Path("HomeDocs/ITM1-DOC1.pdf")};
+    QList<QByteArray> before;
+    for (const QString& f : kept) before << Hash(f);
+    const QString target = env.Path(output);
+    const bool existed = QFileInfo::exists(target);
+
+    const TRun run =
+        RunQiv({"--export-report", "frmReport030A", "--output", target, file}, env.SettingsFile());
+    QCOMPARE(run.Code, 1);
+    QVERIFY2(run.Err.contains(reason) && run.Err.contains("Nothing was written."),
+             qPrintable(run.Err));
+    for (int i = 0; i < kept.size(); ++i) QVERIFY2(Hash(kept[i]) == before[i], qPrintable(kept[i]));
+    QCOMPARE(QFileInfo::exists(target), existed);
+    QCOMPARE(QDir(env.Path("HomeImages/old")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+    QCOMPARE(Rows(open, "SELECT COUNT(*) FROM tblITEMS WHERE NOTES = 'kept'"), QStringList{"3"});
+}
+
+// A WAL that another program left (or is writing) stays as it is: the export reads through a
+// read-only connection, which never checkpoints or deletes it.
+void TestReportExport::walOfAnotherProgramIsLeftAlone() {
+    if (!QFile::exists(QivProgram()))
+        QSKIP("the QIV program is not built");
+    TQivTestEnv env;
+    const QString file = env.Path("Home.db3");
+    {
+        TSQLite3Database writer;
+        MakeInventory(writer, file, kItems);
+        writer.Execute("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+        writer.Execute("UPDATE tblITEMS SET DESCR = DESCR || ' (in the WAL)';");
+        // Closes like a program that was killed: the commits stay in the WAL.
+        sqlite3_db_config(writer.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    QVERIFY(QFileInfo(file + "-wal").size() > 0);
+    const QByteArray fileBefore = Hash(file);
+    const QByteArray walBefore = Hash(file + "-wal");
+
+    const QString csv = env.Path("out.csv");
+    const TRun run =
+        RunQiv({"--export-report", "Full Details by Owner - All", "--output", csv, file},
+               env.SettingsFile());
+    QVERIFY2(run.Code == 0, qPrintable(run.Err));
+    QCOMPARE(Hash(file), fileBefore);
+    QCOMPARE(Hash(file + "-wal"), walBefore);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("Hammer, claw (in the WAL)"));
 }
 
 QTEST_MAIN(TestReportExport)

@@ -1,0 +1,94 @@
+#include "storage/qivOpenDatabaseFiles.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+namespace {
+
+QMutex& RegistryMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<sqlite3*>& OpenHandles() {
+    static QSet<sqlite3*> handles;
+    return handles;
+}
+
+const char* const CompanionSuffixes[] = {"", "-wal", "-shm", "-journal"};
+
+// A path compared by name: its folder resolved (links, ".."), its own name as given, so that a
+// file that does not exist yet (a -wal between checkpoints) still compares.
+QString ComparableName(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+bool SameInode(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool IsFileOf(const QString& path, const QString& databaseFile, bool mainFileOnly) {
+    const QString name = ComparableName(path);
+    for (const char* suffix : CompanionSuffixes) {
+        const QString candidate = databaseFile + QLatin1String(suffix);
+        if (name == ComparableName(candidate) || SameInode(path, candidate))
+            return true;
+        if (mainFileOnly)
+            break;
+    }
+    return false;
+}
+
+bool MatchesOpenDatabase(const QString& path, bool mainFileOnly) {
+    if (path.isEmpty())
+        return false;
+    QStringList files;
+    {
+        const QMutexLocker lock(&RegistryMutex());
+        for (sqlite3* handle : OpenHandles()) {
+            // Empty for in-memory and temporary databases.
+            const char* name = sqlite3_db_filename(handle, "main");
+            if (name && *name)
+                files << QFile::decodeName(name);
+        }
+    }
+    for (const QString& file : files)
+        if (IsFileOf(path, file, mainFileOnly))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void NoteDatabaseOpened(sqlite3* handle) {
+    if (!handle)
+        return;
+    const QMutexLocker lock(&RegistryMutex());
+    OpenHandles().insert(handle);
+}
+
+void NoteDatabaseClosed(sqlite3* handle) {
+    const QMutexLocker lock(&RegistryMutex());
+    OpenHandles().remove(handle);
+}
+
+bool IsOpenDatabaseFile(const QString& path) {
+    return MatchesOpenDatabase(path, false);
+}
+
+bool IsOpenDatabaseMainFile(const QString& path) {
+    return MatchesOpenDatabase(path, true);
+}
