@@ -13,6 +13,7 @@
 #include "shell/qivPageStmt.h"
 #include "storage/korsSQLite3Wrap.h"
 #include "storage/qivDB.h"
+#include "storage/qivOpenDatabaseFiles.h"
 
 namespace {
 
@@ -94,6 +95,12 @@ QString TItemsImport::CodeTableName(TImportCode code) {
 }
 
 bool TItemsImport::ReadFile(const QString& fileName) {
+    // Reading the open inventory as text would drop SQLite's locks on it when the file closes.
+    const QString refusal = OpenDatabaseFileRefusal(fileName);
+    if (!refusal.isEmpty()) {
+        Error = refusal;
+        return false;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         Error = QStringLiteral("The file \"") + fileName +

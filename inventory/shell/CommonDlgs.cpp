@@ -10,6 +10,7 @@
 #include "controls/korsCursor.h"
 #include "controls/korsMsgDlg.h"
 #include "platform/Platform.h"
+#include "storage/qivOpenDatabaseFiles.h"
 
 namespace {
 
@@ -145,6 +146,12 @@ bool CopyFileReplacing(const QString& source, const QString& target, QString* er
             *error = reason;
         return false;
     };
+    // Our own descriptor on a file SQLite holds would drop its locks when closed.
+    for (const QString& file : {source, target}) {
+        const QString refusal = OpenDatabaseFileRefusal(file);
+        if (!refusal.isEmpty())
+            return fail(refusal);
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(in.errorString());

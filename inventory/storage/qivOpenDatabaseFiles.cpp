@@ -92,3 +92,12 @@ bool IsOpenDatabaseFile(const QString& path) {
 bool IsOpenDatabaseMainFile(const QString& path) {
     return MatchesOpenDatabase(path, true);
 }
+
+QString OpenDatabaseFileRefusal(const QString& path) {
+    if (!IsOpenDatabaseFile(path))
+        return QString();
+    return QDir::toNativeSeparators(path) + QStringLiteral("\r\n") +
+           QStringLiteral(
+               "is a database file that QIV has open. It cannot be read or written as "
+               "an ordinary file.");
+}

@@ -18,3 +18,6 @@ void NoteDatabaseClosed(sqlite3* handle);
 bool IsOpenDatabaseFile(const QString& path);
 // The same for the main file alone.
 bool IsOpenDatabaseMainFile(const QString& path);
+
+// Empty when path may be read or written as an ordinary file; else the message that refuses it.
+QString OpenDatabaseFileRefusal(const QString& path);

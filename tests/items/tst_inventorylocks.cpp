@@ -15,7 +15,9 @@
 #include "common/DrivenQiv.h"
 #include "controls/korsDialogBackend.h"
 #include "items/PgDtls.h"
+#include "items/qivItemsImport.h"
 #include "platform/Platform.h"
+#include "shell/CommonDlgs.h"
 #include "shell/korsStatusLine.h"
 #include "storage/qivMaintenance.h"
 #include "storage/qivOpenDatabaseFiles.h"
@@ -164,6 +166,32 @@ private Q_SLOTS:
         }
         QVERIFY(IsOpenDatabaseFile(file + QStringLiteral("-journal")));
         QVERIFY(!IsOpenDatabaseFile(w.Env.Path(QStringLiteral("Other.db3"))));
+    }
+
+    // Files the user picks to import or copy may be the open inventory or its journals: they are
+    // refused with a message instead of being opened beside SQLite.
+    void importAndCopyRefuseTheOpenFiles() {
+        TItemsWindow w;
+        const QString file = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql());
+        QVERIFY(w.Open(file));
+        const QString held = LockState(file);
+        const QString other = w.Env.Path(QStringLiteral("other.csv"));
+        WriteTextFile(other, "DESCR\nLamp\n");
+        for (const QString& name : {file, file + QStringLiteral("-wal")}) {
+            TItemsImport import;
+            QVERIFY(!import.ReadFile(name));
+            QVERIFY2(import.Error.contains(QLatin1String("is a database file that QIV has open")),
+                     qPrintable(import.Error));
+            QString error;
+            QVERIFY(!CopyFileReplacing(name, w.Env.Path(QStringLiteral("copy.bin")), &error));
+            QVERIFY(!CopyFileReplacing(other, name, &error));
+            QVERIFY(error.contains(QLatin1String("is a database file that QIV has open")));
+            QCOMPARE(LockState(file), held);
+        }
+        QVERIFY(!QFile::exists(w.Env.Path(QStringLiteral("copy.bin"))));
+        QCOMPARE(Text(file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        TItemsImport import;
+        QVERIFY(import.ReadFile(other));
     }
 
     // This window cancels a real file dialog, then a second QIV and the export work on the same
