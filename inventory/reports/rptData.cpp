@@ -26,23 +26,27 @@ QString T(int n) {
 
 const QString CreateTemp = QStringLiteral("CREATE TEMP TABLE ");
 
-const QString NewValue = QStringLiteral(
-    "IFNULL(b.VALUE, 0) * IFNULL( (Select EXP(Sum(LN(1+IFNULL((f.RATE/100), 0))))  From "
-    "tblVALESCRATES f Where (f.VALESCTYPE_ID = n.VALESCTYPE_ID) and (f.YEAR >= d.YEAR+1) and "
-    "(f.YEAR <= substr(Date('now'), 1, 4))), 1) AS NEW_VALUE");
+// The year of the item's latest valuation (this year without one); b is that valuation.
+const QString ValuationYear = QStringLiteral("SubStr(Date( IFNULL(b.VAL_DT, Date('now'))), 1, 4)");
+
+// The latest value compounded with the rates of the item's own escalation type for every year
+// after the valuation year up to this year (UTC, as SQLite's date('now')). A year without a rate
+// adds nothing; a factor not above 0 has no logarithm and drops out of the sum. Only the item's
+// own rates count, so no other type's rates can move its estimate.
+const QString NewValue =
+    QStringLiteral(
+        "IFNULL(b.VALUE, 0) * IFNULL( (Select EXP(Sum(LN(1+IFNULL((f.RATE/100), 0))))  From "
+        "tblVALESCRATES f Where (f.VALESCTYPE_ID = n.VALESCTYPE_ID) and (f.YEAR > ") +
+    ValuationYear + QStringLiteral(") and (f.YEAR <= substr(Date('now'), 1, 4))), 1) AS NEW_VALUE");
+
+// The first compounding year: the year after the valuation, or this year when that is later.
+const QString FirstEscYear = QStringLiteral("substr(IFNULL(Min(") + ValuationYear +
+                             QStringLiteral(
+                                 " + 1, substr(Date('now'), 1, 4) + 0), Date('now')), 1, 4) AS "
+                                 "FIRST_ESC_YEAR");
 
 const QString LatestValuation =
     QStringLiteral("AND b.val_dt = (Select Max(b.val_dt) FROM tblVALUES b Where n.ID = b.ITEM_ID)");
-
-// The first rate year joins the distinct (type, year) pairs: two rates of one type in one year
-// would otherwise list (and count) the item once per rate.
-const QString FirstRateYearJoin = QStringLiteral(
-    " LEFT OUTER JOIN (SELECT DISTINCT VALESCTYPE_ID, YEAR FROM tblVALESCRATES) d ON "
-    "n.VALESCTYPE_ID = d.VALESCTYPE_ID");
-
-const QString WrittenOutYear = QStringLiteral(
-    "AND d.year = (Select Min(d.year) FROM tblVALESCRATES d Where (d.YEAR >= SubStr(Date( "
-    "IFNULL(b.VAL_DT, Date('now'))), 1, 4)))");
 
 const QString CodeJoins = QStringLiteral(
     " AND p.ID = n.CATEGORY_ID AND q.ID = n.SUBCATEGORY_ID AND r.ID = n.LOCATION_ID AND s.ID = "
@@ -108,16 +112,12 @@ void MakeItemsTables(TSQLite3Database* db, const QString& groupColumn, const QSt
         "b.VAL_DT AS LAST_VAL_DT , SubStr(Date( IFNULL(b.VAL_DT, Date('now'))), 1, 4) AS "
         "LAST_VAL_YEAR , (Select IFNULL(e.CODE, 1) From tblVALTYPES e  Where "
         "IFNULL(b.VALTYPE_ID, 1) = IFNULL(e.ID, 1) ) AS LAST_VAL_TYPE , IFNULL(b.VALUE, 0) AS "
-        "LAST_VALUE , substr(IFNULL(d.YEAR+1, Date('now')), 1, 4) AS FIRST_ESC_YEAR , "
-        "substr(Date('now'), 1, 4) AS LAST_ESC_YEAR , " +
-        NewValue +
+        "LAST_VALUE , " +
+        FirstEscYear + " , substr(Date('now'), 1, 4) AS LAST_ESC_YEAR , " + NewValue +
         " From  tblITEMS n , tblVALESCTYPES o , tblCATEGORIES p , tblSUBCATEGORIES q , "
         "tblLOCATIONS r , tblOWNERS s LEFT OUTER JOIN tblVALUES b ON n.ID = b.ITEM_ID " +
-        LatestValuation + FirstRateYearJoin +
-        " AND d.year = (Select Min(d.year) FROM tblVALESCRATES d Where (d.YEAR >= "
-        "LAST_VAL_YEAR)) Where o.ID = n.VALESCTYPE_ID" +
-        CodeJoins + " " + filterSql + SelectionCondition(selection) + " ) Order by " + g +
-        " , DESCR;");
+        LatestValuation + " Where o.ID = n.VALESCTYPE_ID" + CodeJoins + " " + filterSql +
+        SelectionCondition(selection) + " ) Order by " + g + " , DESCR;");
     db->Execute(CreateTemp + T(1) +
                 " AS SELECT u.ITEM_ID, u.DATE, u.ORIG_FILENAME FROM tblDOCUMENTS u WHERE "
                 "u.ITEM_ID IN (SELECT w.ITEM_ID FROM " +
@@ -140,8 +140,7 @@ void MakeSumsTable(TSQLite3Database* db, const QString& groupColumn, const QStri
                 NewValue +
                 " From tblITEMS n, tblVALESCTYPES o, tblCATEGORIES p, tblSUBCATEGORIES q, "
                 "tblLOCATIONS r, tblOWNERS s LEFT OUTER JOIN tblVALUES b ON n.ID = b.ITEM_ID " +
-                LatestValuation + FirstRateYearJoin + " " + WrittenOutYear +
-                " Where o.ID = n.VALESCTYPE_ID" + CodeJoins + filterSql +
+                LatestValuation + " Where o.ID = n.VALESCTYPE_ID" + CodeJoins + filterSql +
                 SelectionCondition(selection) + " Order by " + g +
                 " ) Z ) Group by GROUP_ITEM Order by GROUP_ITEM;");
 }
@@ -164,8 +163,7 @@ void MakeFullDetailsTables(TSQLite3Database* db, const QString& groupColumn,
         "u.CODE From tblCONDITION u WHERE (u.ID = n.CONDITION_ID)) AS CONDITION, n.NOTES AS "
         "NOTES FROM tblITEMS n, tblVALESCTYPES o, tblCATEGORIES p, tblSUBCATEGORIES q, "
         "tblLOCATIONS r, tblOWNERS s LEFT OUTER JOIN tblVALUES b ON n.ID = b.ITEM_ID " +
-        LatestValuation + FirstRateYearJoin + " " + WrittenOutYear +
-        " WHERE     o.ID = n.VALESCTYPE_ID" + CodeJoins + filterSql +
+        LatestValuation + " WHERE     o.ID = n.VALESCTYPE_ID" + CodeJoins + filterSql +
         SelectionCondition(selection) + " Order by " + g + " , DESCR;");
     db->Execute(CreateTemp + T(1) +
                 " AS SELECT  u.ITEM_ID AS ITEM_ID, u.DATE AS DATE, u.DESCR AS DESCR, "

@@ -1,5 +1,7 @@
 // Report data: the estimated value, the selections, code rows, the temp work tables, and a
-// differential check against the builders' SQL as first written (tables in the inventory file).
+// differential check against the builders' statements as first written (tables in the inventory
+// file). Those took the first rate year over the rates of every escalation type; they agree with
+// the builders wherever the item's own type has a rate for its valuation year.
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -12,8 +14,10 @@ using namespace rpttest;
 
 namespace {
 
-// The builders' statements exactly as first written: ordinary tables in the inventory file and
-// the plain first-rate-year join. The differential test runs them beside the program's builders.
+// The builders' statements exactly as first written: ordinary tables in the inventory file, the
+// first rate year as the smallest YEAR of any type's rates not below the valuation year, and
+// compounding only from the year after it. Kept here as the reference of the differential test
+// and of the table of cases where the estimate now differs.
 const QString kNewValue = QStringLiteral(
     "IFNULL(b.VALUE, 0) * IFNULL( (Select EXP(Sum(LN(1+IFNULL((f.RATE/100), 0))))  From "
     "tblVALESCRATES f Where (f.VALESCTYPE_ID = n.VALESCTYPE_ID) and (f.YEAR >= d.YEAR+1) and "
@@ -130,6 +134,13 @@ QString T(int n) {
     return WorkTableName(n);
 }
 
+// Items whose own escalation type has a rate for the valuation year (the year of the latest
+// valuation, this year without one): there the first-written statements compound the same years.
+const QString kOwnRateInValuationYear = QStringLiteral(
+    " AND EXISTS (SELECT 1 FROM tblVALESCRATES x WHERE x.VALESCTYPE_ID = n.VALESCTYPE_ID AND "
+    "x.YEAR = SubStr(Date(IFNULL((SELECT Max(v.VAL_DT) FROM tblVALUES v WHERE v.ITEM_ID = n.ID), "
+    "Date('now'))), 1, 4))");
+
 // One item's row of the items work table.
 QString ItemColumn(TSQLite3Database& db, int itemId, const QString& column) {
     const QStringList rows = Rows(
@@ -156,12 +167,19 @@ private Q_SLOTS:
 void TestReportData::estimatedValue_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<double>("expected");
-    QTest::addColumn<QString>("firstEscYear");
+    QTest::addColumn<int>("firstEscYear");
+    // What the first-written statements made of the same item.
+    QTest::addColumn<double>("before");
+    QTest::addColumn<int>("firstEscYearBefore");
     const int y = CurrentYear();
-    const QString item = "INSERT INTO tblITEMS (ID, DESCR, VALESCTYPE_ID) VALUES (1, 'Clock', 2);";
-    auto value = [](int off) {
-        return "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (1, 2, " +
-               Jd(off) + ", 1000);";
+    // Item 1 of type 2, valued at amount in the year y + off.
+    auto item = [](int off, double amount) {
+        return QStringLiteral(
+                   "INSERT INTO tblITEMS (ID, DESCR, VALESCTYPE_ID) VALUES (1, 'Item', 2);"
+                   "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (1, 2, "
+                   "%1, %2);")
+            .arg(Jd(off))
+            .arg(amount);
     };
     auto rate = [y](int type, int off, double r) {
         return QStringLiteral(
@@ -171,42 +189,77 @@ void TestReportData::estimatedValue_data() {
             .arg(y + off)
             .arg(r);
     };
-    QTest::newRow("compounded from the year after the first rate year")
-        << item + value(-2) + rate(2, -2, 2) + rate(2, -1, 3) + rate(2, 0, 4) << 1071.2
-        << QString::number(y - 1);
-    QTest::newRow("first rate year belongs to another type")
-        << item + value(-3) + rate(3, -3, 5) + rate(2, -2, 2) + rate(2, -1, 3) + rate(2, 0, 4)
-        << 1000.0 << QString::number(y);
-    QTest::newRow("valued this year")
-        << item + value(0) + rate(2, -1, 3) + rate(2, 0, 4) << 1000.0 << QString::number(y + 1);
+    QString drill = item(-4, 129.99);
+    for (int off = -3; off <= 0; ++off) drill += rate(2, off, -10);
+    QString necklace = item(-8, 6500);
+    necklace += rate(2, -3, 4) + rate(2, -2, 3) + rate(2, -1, 2) + rate(2, 0, 3.5);
+
+    // The same result as before: the own type has a rate for the valuation year.
+    QTest::newRow("own rate in the valuation year")
+        << item(-2, 1000) + rate(2, -2, 2) + rate(2, -1, 3) + rate(2, 0, 4) << 1071.2 << y - 1
+        << 1071.2 << y - 1;
     QTest::newRow("a -100 % rate drops out of the product")
-        << item + value(-2) + rate(2, -2, 0) + rate(2, -1, -100) + rate(2, 0, 10) << 1100.0
-        << QString::number(y - 1);
+        << item(-2, 1000) + rate(2, -2, 0) + rate(2, -1, -100) + rate(2, 0, 10) << 1100.0 << y - 1
+        << 1100.0 << y - 1;
+    QTest::newRow("a year rated twice enters twice")
+        << item(-2, 1000) + rate(2, -2, 0) + rate(2, -1, 10) + rate(2, -1, 10) << 1210.0 << y - 1
+        << 1210.0 << y - 1;
     QTest::newRow("latest valuation counts")
-        << item + value(-5) +
+        << item(-5, 1000) +
                "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (1, 1, " +
                Jd(-1) + ", 500);" + rate(2, -1, 10) + rate(2, 0, 10)
-        << 550.0 << QString::number(y);
+        << 550.0 << y << 550.0 << y;
     QTest::newRow("rates after this year are not applied")
-        << item + value(-1) + rate(2, -1, 0) + rate(2, 0, 10) + rate(2, 1, 50) << 1100.0
-        << QString::number(y);
+        << item(-1, 1000) + rate(2, -1, 0) + rate(2, 0, 10) + rate(2, 1, 50) << 1100.0 << y
+        << 1100.0 << y;
+
+    // Now different: every year after the valuation year counts, whatever other types hold.
+    QTest::newRow("own rates start after the valuation year")
+        << drill << 129.99 * 0.9 * 0.9 * 0.9 * 0.9 << y - 3 << 129.99 * 0.9 * 0.9 * 0.9 << y - 2;
+    QTest::newRow("another type's rate in the valuation year")
+        << drill + rate(3, -4, 2) << 129.99 * 0.9 * 0.9 * 0.9 * 0.9 << y - 3 << 129.99 << y;
+    QTest::newRow("own rates start years after the valuation")
+        << necklace << 6500 * 1.04 * 1.03 * 1.02 * 1.035 << y - 7 << 6500 * 1.03 * 1.02 * 1.035
+        << y - 2;
+    QTest::newRow("no rates at all") << item(-2, 1000) << 1000.0 << y - 1 << 1000.0 << y;
+    QTest::newRow("another type's rates only")
+        << item(-2, 1000) + rate(3, -2, 5) + rate(3, -1, 5) << 1000.0 << y - 1 << 1000.0 << y;
+    QTest::newRow("a factor below 0 drops out, own rates start later")
+        << item(-3, 1000) + rate(2, -2, 10) + rate(2, -1, -150) + rate(2, 0, 10) << 1210.0 << y - 2
+        << 1100.0 << y - 1;
+    QTest::newRow("valued this year")
+        << item(0, 1000) + rate(2, -1, 3) + rate(2, 0, 4) << 1000.0 << y << 1000.0 << y + 1;
+    QTest::newRow("valued after this year")
+        << item(1, 1000) + rate(2, 0, 5) + rate(2, 1, 5) + rate(2, 2, 5) << 1000.0 << y << 1000.0
+        << y + 2;
 }
 
 void TestReportData::estimatedValue() {
     QFETCH(QString, sql);
     QFETCH(double, expected);
-    QFETCH(QString, firstEscYear);
+    QFETCH(int, firstEscYear);
+    QFETCH(double, before);
+    QFETCH(int, firstEscYearBefore);
     TQivTestEnv env;
     TSQLite3Database db;
     MakeInventory(db, env.Path("inv.db3"), sql);
+    auto rounded = [](double v) { return QString::number(v, 'f', 6).toDouble(); };
     MakeItemsTables(&db, "CATEGORY", {}, {}, false, false);
-    QCOMPARE(ItemColumn(db, 1, "ROUND(NEW_VALUE, 6)").toDouble(), expected);
-    QCOMPARE(ItemColumn(db, 1, "FIRST_ESC_YEAR"), firstEscYear);
+    QCOMPARE(ItemColumn(db, 1, "ROUND(NEW_VALUE, 6)").toDouble(), rounded(expected));
+    QCOMPARE(ItemColumn(db, 1, "FIRST_ESC_YEAR"), QString::number(firstEscYear));
     MakeFullDetailsTables(&db, "OWNER", {}, {}, false, false);
-    QCOMPARE(Rows(db, "SELECT ROUND(NEW_VALUE, 6) FROM " + T(0)).value(0).toDouble(), expected);
+    QCOMPARE(Rows(db, "SELECT ROUND(NEW_VALUE, 6) FROM " + T(0)).value(0).toDouble(),
+             rounded(expected));
     MakeSumsTable(&db, "CATEGORY", {}, {}, false, false);
     QCOMPARE(Rows(db, "SELECT ITEM_COUNT, ROUND(SUM_NEW, 6) FROM " + T(0)),
-             QStringList{"1|" + QString::number(expected, 'g', 10)});
+             QStringList{"1|" + QString::number(rounded(expected), 'g', 10)});
+
+    for (const QString& statement :
+         WrittenItems("refT", "refT1", "refT2", "CATEGORY", {}, {}, false, false))
+        db.Execute(statement);
+    QCOMPARE(Rows(db, "SELECT ROUND(NEW_VALUE, 6), FIRST_ESC_YEAR FROM refT"),
+             QStringList{QString::number(rounded(before), 'g', 10) + "|" +
+                         QString::number(firstEscYearBefore)});
 }
 
 void TestReportData::itemWithoutValuation() {
@@ -220,10 +273,9 @@ void TestReportData::itemWithoutValuation() {
     const QString y = QString::number(CurrentYear());
     QCOMPARE(Rows(db,
                   "SELECT LAST_VAL_DT, LAST_VAL_YEAR, LAST_VAL_TYPE, LAST_VALUE, "
-                  "FIRST_ESC_YEAR, LAST_ESC_YEAR, NEW_VALUE FROM " +
+                  "FIRST_ESC_YEAR, typeof(FIRST_ESC_YEAR), LAST_ESC_YEAR, NEW_VALUE FROM " +
                       T(0)),
-             QStringList{"<null>|" + y + "|!_NS|0|" + QString::number(CurrentYear() + 1) + "|" + y +
-                         "|0"});
+             QStringList{"<null>|" + y + "|!_NS|0|" + y + "|text|" + y + "|0"});
 }
 
 void TestReportData::selectionsAndMissingCodes() {
@@ -345,49 +397,88 @@ void TestReportData::differentialAgainstWrittenSql() {
     QRandomGenerator rng(20261215);
     const int y = CurrentYear();
     db.Execute("BEGIN;");
-    // Rates: every (type, year) at most once; some types start later than others.
+    // Rates: every (type, year) at most once; the types start in different years, some years
+    // have no rate, a few factors are not above 0, some rates lie after this year.
+    QMap<int, QMap<int, double>> rates;
     for (int type = 1; type <= 3; ++type) {
         for (int year = y - 25 + type * 3; year <= y + 1; ++year) {
             if (rng.bounded(10) == 0)
                 continue;
+            const double rate = rng.bounded(30) == 0 ? -100.0 - rng.bounded(3) * 25
+                                                     : (rng.bounded(2000) - 300) / 100.0;
+            rates[type][year] = rate;
             db.Execute(QStringLiteral("INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) "
                                       "VALUES (%1, %2, %3);")
                            .arg(type)
                            .arg(year)
-                           .arg((rng.bounded(2000) - 300) / 100.0));
+                           .arg(rate));
         }
     }
-    int valueDay = 0;
-    for (int id = 1; id <= 300; ++id) {
-        auto code = [&](int max) { return rng.bounded(20) == 0 ? 40 : 1 + rng.bounded(max); };
+    // The estimate of every listed item, worked out here: item ID -> (value, first year).
+    QMap<int, QPair<double, int>> expected;
+    QSet<int> valueDays;
+    for (int id = 1; id <= 400; ++id) {
+        QList<int> codes;
+        auto code = [&](int max) {
+            codes << (rng.bounded(20) == 0 ? 40 : 1 + rng.bounded(max));
+            return codes.last();
+        };
         const QString disposed =
             rng.bounded(4) == 0 ? QString::number(2450000 + rng.bounded(10000)) + ".5" : "NULL";
-        db.Execute(QStringLiteral("INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, "
-                                  "LOCATION_ID, OWNER_ID, VALESCTYPE_ID, CONDITION_ID, "
-                                  "DT_DISPOSED, MODEL_YR, NOTES, BARCODE) VALUES (%1, 'Item %2', "
-                                  "%3, %4, %5, %6, %7, %8, %9, %10, %11, %12);")
-                       .arg(id)
-                       .arg(rng.bounded(100))
-                       .arg(code(3))
-                       .arg(code(3))
-                       .arg(code(3))
-                       .arg(code(3))
-                       .arg(code(3))
-                       .arg(1 + rng.bounded(2))
-                       .arg(disposed)
-                       .arg(rng.bounded(3) == 0 ? 0 : 1900 + rng.bounded(120))
-                       .arg(rng.bounded(2) ? "'note'" : "NULL")
-                       .arg(rng.bounded(2) ? "'B1'" : "NULL"));
+        const int type = [&] {
+            const QString sql = QStringLiteral(
+                                    "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, "
+                                    "SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, VALESCTYPE_ID, "
+                                    "CONDITION_ID, DT_DISPOSED, MODEL_YR, NOTES, BARCODE) VALUES "
+                                    "(%1, 'Item %2', %3, %4, %5, %6, %7, %8, %9, %10, %11, %12);")
+                                    .arg(id)
+                                    .arg(rng.bounded(100))
+                                    .arg(code(3))
+                                    .arg(code(3))
+                                    .arg(code(3))
+                                    .arg(code(3))
+                                    .arg(code(3))
+                                    .arg(1 + rng.bounded(2))
+                                    .arg(disposed)
+                                    .arg(rng.bounded(3) == 0 ? 0 : 1900 + rng.bounded(120))
+                                    .arg(rng.bounded(2) ? "'note'" : "NULL")
+                                    .arg(rng.bounded(2) ? "'B1'" : "NULL");
+            db.Execute(sql);
+            return codes.last();
+        }();
+        // Valuations from well before the first rates to the year after this one; VAL_DT is
+        // unique over the table, so the latest valuation of an item is one row.
+        double value = 0;
+        int valuationYear = y;
+        int latestDay = -1;
         const int values = rng.bounded(4);
         for (int v = 0; v < values; ++v) {
-            // VAL_DT is unique over the table: every valuation gets its own day.
+            int year = 0, day = 0;
+            do {
+                year = y - 30 + rng.bounded(32);
+                day = rng.bounded(365);
+            } while (valueDays.contains(year * 1000 + day));
+            valueDays.insert(year * 1000 + day);
+            const double amount = rng.bounded(500000) / 100.0;
             db.Execute(QStringLiteral("INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) "
                                       "VALUES (%1, %2, julianday('%3-01-01') + %4, %5);")
                            .arg(id)
                            .arg(1 + rng.bounded(2))
-                           .arg(y - 30)
-                           .arg(valueDay += 1 + rng.bounded(40))
-                           .arg(rng.bounded(500000) / 100.0));
+                           .arg(year)
+                           .arg(day)
+                           .arg(amount));
+            if (year * 1000 + day > latestDay) {
+                latestDay = year * 1000 + day;
+                valuationYear = year;
+                value = amount;
+            }
+        }
+        if (std::all_of(codes.begin(), codes.end(), [](int c) { return c <= 3; })) {
+            double factor = 1;
+            for (auto r = rates[type].cbegin(); r != rates[type].cend(); ++r)
+                if (r.key() > valuationYear && r.key() <= y && 1 + r.value() / 100 > 0)
+                    factor *= 1 + r.value() / 100;
+            expected[id] = {value * factor, std::min(valuationYear + 1, y)};
         }
         if (rng.bounded(3) == 0)
             db.Execute(QStringLiteral("INSERT INTO tblDOCUMENTS (ITEM_ID, DATE, DESCR, "
@@ -402,14 +493,51 @@ void TestReportData::differentialAgainstWrittenSql() {
     }
     db.Execute("COMMIT;");
 
+    // Every listed item against the estimate worked out above.
+    MakeItemsTables(&db, "CATEGORY", {}, {}, false, false);
+    const QStringList listed = Rows(db, "SELECT ITEM_ID, NEW_VALUE, FIRST_ESC_YEAR FROM " + T(0));
+    QCOMPARE(listed.size(), int(expected.size()));
+    for (const QString& row : listed) {
+        const QStringList c = row.split('|');
+        const auto want = expected.value(c[0].toInt());
+        QVERIFY2(qAbs(c[1].toDouble() - want.first) <= 1e-6 * qMax(1.0, qAbs(want.first)),
+                 qPrintable(row + " expected " + QString::number(want.first, 'g', 12)));
+        QCOMPARE(c[2].toInt(), want.second);
+    }
+    for (const QString& statement :
+         WrittenItems("refT", "refT1", "refT2", "CATEGORY", {}, {}, false, false))
+        db.Execute(statement);
+    // Items whose own type has no rate for their valuation year: the estimate moved.
+    const int differsFromBefore =
+        Rows(db, "SELECT COUNT(*) FROM " + T(0) +
+                     " a JOIN refT b USING (ITEM_ID) WHERE abs(a.NEW_VALUE - "
+                     "b.NEW_VALUE) > 0.005")
+            .value(0)
+            .toInt();
+    QVERIFY2(differsFromBefore >= 20, qPrintable(QString::number(differsFromBefore)));
+    db.Execute("DROP TABLE refT; DROP TABLE refT1; DROP TABLE refT2;");
+
     const QStringList groups = {"CATEGORY", "LOCATION", "OWNER", "SUBCATEGORY"};
     const QStringList filters = {"", " AND (n.OWNER_ID > 1) ",
                                  " AND ((SELECT COUNT(*) FROM tblVALUES WHERE tblVALUES.ITEM_ID = "
                                  "n.ID) > 0)  AND n.CATEGORY_ID <> 2"};
     const QStringList selections = {"", "N", "D"};
+    // Same columns, same rows. The first compounding year of an item valued this year or later
+    // is this year now (it was the year after the valuation).
     auto same = [&](const QString& mine, const QString& written) {
+        QCOMPARE(Rows(db, "SELECT name, type FROM pragma_table_info('" + mine + "', 'temp')"),
+                 Rows(db, "SELECT name, type FROM pragma_table_info('" + written + "', 'main')"));
+        QString columns = "*";
+        if (!Rows(db, "SELECT 1 FROM pragma_table_info('" + written +
+                          "', 'main') WHERE name = 'FIRST_ESC_YEAR'")
+                 .isEmpty())
+            columns =
+                "ITEM_ID, DESCR, CATEGORY, SUBCATEGORY, LOCATION, OWNER, VALESCTYPE, "
+                "LAST_VAL_DT, LAST_VAL_YEAR, LAST_VAL_TYPE, LAST_VALUE, substr(min(FIRST_ESC_YEAR "
+                "+ 0, " +
+                QString::number(y) + "), 1, 4), LAST_ESC_YEAR, NEW_VALUE";
         const QStringList a = Rows(db, "SELECT * FROM temp." + mine);
-        const QStringList b = Rows(db, "SELECT * FROM main." + written);
+        const QStringList b = Rows(db, "SELECT " + columns + " FROM main." + written);
         if (a != b)
             qWarning() << mine << a.size() << b.size();
         QCOMPARE(a, b);
@@ -417,7 +545,7 @@ void TestReportData::differentialAgainstWrittenSql() {
     int nonEmpty = 0;
     for (int i = 0; i < 8; ++i) {
         const QString g = groups[i % 4];
-        const QString f = filters[i % 3];
+        const QString f = filters[i % 3] + kOwnRateInValuationYear;
         const QString s = selections[(i / 2) % 3];
         const bool img = i % 2, doc = (i / 2) % 2;
         MakeItemsTables(&db, g, f, s, img, doc);
@@ -426,7 +554,10 @@ void TestReportData::differentialAgainstWrittenSql() {
         same(T(0), "refT");
         same(T(1), "refT1");
         same(T(2), "refT2");
-        nonEmpty += Rows(db, "SELECT COUNT(*) FROM refT").value(0).toInt() > 0;
+        const int compared = Rows(db, "SELECT COUNT(*) FROM refT").value(0).toInt();
+        nonEmpty += compared > 0;
+        if (i == 0)
+            QVERIFY2(compared >= 150, qPrintable(QString::number(compared)));
         MakeSumsTable(&db, g, f, s, img, doc);
         db.Execute("DROP TABLE refT;" + WrittenSums("refT", g, f, s));
         same(T(0), "refT");

@@ -9,8 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -19,6 +21,7 @@
 #include "reports/ReportsTestKit.h"
 #include "reports/qivReportPages.h"
 #include "reports/rptCatalogue.h"
+#include "reports/rptFormat.h"
 #include "shell/korIniFile.h"
 #include "shell/pgctrlfrmext.h"
 #include "shell/qivSettings.h"
@@ -125,6 +128,7 @@ private Q_SLOTS:
     void filterTextsAndSql();
     void previewShowsTheReportAndSavesPdfAndCsv();
     void noOwnerFilterKeepsTheReservedOwner();
+    void printedEstimateFollowsOnlyItsOwnRates();
     void previewWithoutInventoryShowsTheError();
     void descriptionSurvivesARestart();
     void inventoryOpenedLaterKeepsStoredCodes();
@@ -323,6 +327,57 @@ void TestReportsPage::noOwnerFilterKeepsTheReservedOwner() {
     QCOMPARE(probe.Pages, 1);
     QCOMPARE(Rows(*MainDB(), "SELECT ITEM_ID FROM " + WorkTableName(0) + " ORDER BY ITEM_ID"),
              (QStringList{"2", "3"}));
+}
+
+void TestReportsPage::printedEstimateFollowsOnlyItsOwnRates() {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    TPageFixture f;
+    // A drill of type ELECTRONIC valued four years ago, whose rates of -10 % start the year after.
+    const int y = CurrentYear();
+    MainDB()->Execute(
+        QStringLiteral(
+            "INSERT INTO tblVALESCTYPES (ID, CODE, DESCR) VALUES (4, 'ELECTRONIC', 'Electronics'), "
+            "(5, 'GENERAL', 'General');"
+            "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, VALESCTYPE_ID) VALUES (5, 'Drill', 2, "
+            "4);"
+            "INSERT INTO tblVALUES (ITEM_ID, VAL_DT, VALUE) VALUES (5, %1, 129.99);"
+            "INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) VALUES (4, %2, -10), (4, %3, "
+            "-10), (4, %4, -10), (4, %5, -10);")
+            .arg(Jd(-4))
+            .arg(y - 3)
+            .arg(y - 2)
+            .arg(y - 1)
+            .arg(y));
+    f.Choose("Concise: Items & Values by Category - All");
+    // The drill's line of the printed report, through the preview's Save as PDF.
+    auto drillLine = [&](const QString& name) {
+        const QString pdf = f.Env.Path(name);
+        f.Env.Dialogs.FileAnswers << pdf;
+        TPreviewProbe probe;
+        probe.While = [](QPrintPreviewDialog* dialog) {
+            for (QAction* a : dialog->findChild<QToolBar*>()->actions())
+                if (a->objectName() == "actSavePdf")
+                    a->trigger();
+        };
+        probe.Arm();
+        f.Click("btnPreview");
+        QProcess p;
+        p.start(pdftotext, {"-raw", pdf, "-"});
+        p.waitForFinished(20000);
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+        const QStringList drill = lines.filter("Drill");
+        return drill.size() == 1 ? drill.first() : lines.join('\n');
+    };
+    const QString estimate = "5 Drill " + FormatMoney(129.99 * 0.9 * 0.9 * 0.9 * 0.9);
+    QCOMPARE(drillLine("before.pdf"), estimate);
+    // A GENERAL rate for the drill's valuation year leaves it alone.
+    MainDB()->Execute(QStringLiteral("INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) "
+                                     "VALUES (5, %1, 3);")
+                          .arg(y - 4));
+    QCOMPARE(drillLine("after.pdf"), estimate);
+    QVERIFY(f.Env.Dialogs.Messages.isEmpty());
 }
 
 void TestReportsPage::previewWithoutInventoryShowsTheError() {
