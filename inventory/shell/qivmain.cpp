@@ -619,7 +619,8 @@ void TqivMainForm::actHelpUplatchExecute() {
     // A check the program started on its own stays quiet when the checker is not installed.
     const bool automatic = m_automaticUpdateCheck;
     m_automaticUpdateCheck = false;
-    if (!platform::ShellOpen(program) && !automatic)
+    // Started as the program it is: the shell's open verb never runs a file.
+    if (!platform::StartProgram(program) && !automatic)
         ShowError(program + QStringLiteral("\r\n") + QStringLiteral("could not be started."));
     QivPrefs.UpdateCheckLast = qiv::TodayDayNumber();
 }
