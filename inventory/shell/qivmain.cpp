@@ -26,6 +26,7 @@
 #include "shell/qivPages.h"
 #include "shell/qivSettings.h"
 #include "shell/qivStartup.h"
+#include "storage/qivCopyLeftovers.h"
 #include "storage/qivDB.h"
 #include "storage/qivMaintenance.h"
 
@@ -405,6 +406,7 @@ void TqivMainForm::InventoryOpened(const QString& file) {
     try {
         QString dbFolder, docsFolder, imagesFolder;
         PrepareCompanionFolders(file, dbFolder, docsFolder, imagesFolder);
+        RemoveCopyLeftovers(docsFolder, imagesFolder);
         LoadReferenceLists(MainDB());
         OpenStartTabs();
     } catch (...) {
