@@ -3,7 +3,7 @@
 #include <QDir>
 
 bool IsPlainCopyName(const QString& name) {
-    if (name.isEmpty() || name.contains(QLatin1String("..")))
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
         return false;
     // "\\" separates folders where the inventory may have been written; "C:x" names a drive.
     if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter())

@@ -8,8 +8,8 @@ struct TCopyLocation {
     QString Error;  // why the name is refused; empty when Path is set
 };
 
-// A copy name is plain when it names a file right inside its folder: not empty, no separator
-// ("/" or "\"), no "..", no drive prefix, no NUL.
+// A copy name is plain when it names a file right inside its folder: not empty, not ".", no
+// separator ("/" or "\"), no "..", no drive prefix, no NUL.
 bool IsPlainCopyName(const QString& name);
 // The path of copyName inside folder, or the reason it is refused (no folder, no name, a name
 // that is not plain).

@@ -177,6 +177,7 @@ private Q_SLOTS:
         QTest::newRow("sub folder") << QStringLiteral("sub/evil.sh");
         QTest::newRow("backslashes") << QStringLiteral("..\\evil.sh");
         QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("dot") << QStringLiteral(".");
         QTest::newRow("drive") << QStringLiteral("C:evil.sh");
     }
     void storedNamesThatLeaveTheFolderAreRefused() {

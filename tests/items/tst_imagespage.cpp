@@ -481,11 +481,17 @@ private Q_SLOTS:
         QCOMPARE(QImageReader::allocationLimit(), limit);
     }
 
-    // The JPEG thumbnail never needs the full picture: it is made under a limit far below it.
-    void aJpegThumbnailIsDecodedSmall() {
+    // The thumbnail never needs the full picture: it is made under a limit far below it.
+    void thumbnailsAreDecodedSmall_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("JPEG") << "JPG";
+        QTest::newRow("PNG") << "PNG";
+    }
+    void thumbnailsAreDecodedSmall() {
+        QFETCH(QString, format);
         TItemsWindow w;
-        const QString file = w.Env.Path(QStringLiteral("Wide.jpg"));
-        WriteTextFile(file, JpegWithOrientation(4000, 3000, 0));
+        const QString file = w.Env.Path(QStringLiteral("Wide"));
+        WriteTextFile(file, PictureBytes(4000, 3000, qPrintable(format), Qt::darkGreen));
         const int limit = QImageReader::allocationLimit();
         QImageReader::setAllocationLimit(8);
         const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
