@@ -15,6 +15,7 @@
 
 #include "controls/KGrid.h"
 #include "controls/korsCursor.h"
+#include "items/qivCopyLocation.h"
 #include "items/qivFileCopy.h"
 #include "platform/Platform.h"
 #include "shell/CommonDlgs.h"
@@ -51,8 +52,11 @@ TPgAttachments::TPgAttachments(QWidget* owner, void* params) : TPgSubGrid(owner,
 
 QString TPgAttachments::CopyFileName(qint64 itemID, const QString& tag, qint64 rowID,
                                      const QString& sourceName) {
-    return QStringLiteral("ITM") + QString::number(itemID) + tag + QString::number(rowID) +
-           FileNameExt(sourceName);
+    const QString base =
+        QStringLiteral("ITM") + QString::number(itemID) + tag + QString::number(rowID);
+    // An extension this program would refuse to read back as a copy name is left out.
+    const QString name = base + FileNameExt(sourceName);
+    return IsPlainCopyName(name) ? name : base;
 }
 
 void TPgAttachments::CreateSidePanel(const QString& splitterName, const QString& captionName,
@@ -73,8 +77,11 @@ void TPgAttachments::CreateSidePanel(const QString& splitterName, const QString&
     m_nameValue = new QLabel(panel);
     m_nameValue->setObjectName(valueName);
     m_nameValue->setWordWrap(true);
-    m_nameValue->setAlignment(Qt::AlignHCenter);
     m_nameValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_nameValue->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The name takes the same room whatever its length, so that the buttons below never move.
+    m_nameValue->installEventFilter(this);
+    FitNameHeight();
     m_side->addWidget(m_nameCaption);
     m_side->addWidget(m_nameValue);
     m_splitter->addWidget(panel);
@@ -82,6 +89,18 @@ void TPgAttachments::CreateSidePanel(const QString& splitterName, const QString&
     m_splitter->setStretchFactor(1, 0);
     panel->setMinimumWidth(150);
     PageLayout()->addWidget(m_splitter, 1);
+}
+
+void TPgAttachments::FitNameHeight() {
+    const QMargins margins = m_nameValue->contentsMargins();
+    m_nameValue->setFixedHeight(kNameLines * m_nameValue->fontMetrics().lineSpacing() +
+                                margins.top() + margins.bottom());
+}
+
+bool TPgAttachments::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_nameValue && event->type() == QEvent::FontChange)
+        FitNameHeight();
+    return TPgSubGrid::eventFilter(watched, event);
 }
 
 QPushButton* TPgAttachments::AddSideButton(const QString& objectName, const QString& caption) {
@@ -92,8 +111,8 @@ QPushButton* TPgAttachments::AddSideButton(const QString& objectName, const QStr
     return button;
 }
 
-QString TPgAttachments::CopyPath(qint64 id) {
-    return WithSeparator(FilesFolder()) + Names(id).CopyName;
+TCopyLocation TPgAttachments::CopyLocation(qint64 id) {
+    return LocateCopy(FilesFolder(), Names(id).CopyName);
 }
 
 // ---- Shown file ------------------------------------------------------------------------------
@@ -114,18 +133,24 @@ void TPgAttachments::EnableFileControls() {
     const bool editing = Editing();
     const int row = Grid1->Row();
     const bool dataRow = Grid1->IsDataRow(row);
-    m_replaceButton->setEnabled(!editing && dataRow && Grid1->RowCount() > 1);
+    // A row marked for deletion goes at the next save: nothing is attached to it any more.
+    m_replaceButton->setEnabled(!editing && dataRow && Grid1->RowCount() > 1 &&
+                                !Grid1->RowDeleted(row) && CurrentItemID != 0);
     if (!dataRow) {
         m_nameValue->clear();
+        m_nameValue->setToolTip(QString());
         ClearShownFile();
     } else {
         try {
             const qint64 id = Grid1->RowID(row);
             m_nameValue->setText(NameText(Names(id).SourceName));
+            // A name longer than its room is whole in the tip.
+            m_nameValue->setToolTip(Names(id).SourceName);
             ShowFileOf(id);
         } catch (const ESQLite3Error&) {
             // The record could not be read: nothing to show; the commands report it.
             m_nameValue->clear();
+            m_nameValue->setToolTip(QString());
             ClearShownFile();
         }
     }
@@ -138,14 +163,21 @@ void TPgAttachments::EnableFileControls() {
 
 void TPgAttachments::DataRowDeleted(qint64 id) {
     const QString copy = Names(id).CopyName;
-    // Deletions that fail leave a stray copy; the row is gone either way.
-    if (!copy.isEmpty() && !FilesFolder().isEmpty())
-        DeleteAttachmentCopies(FilesFolder(), BaseOf(copy));
+    if (copy.isEmpty() || FilesFolder().isEmpty())
+        return;
+    // The row is gone either way; a name that leads out of the folder deletes nothing.
+    const TCopyLocation location = LocateCopy(FilesFolder(), copy);
+    if (!location.Error.isEmpty()) {
+        ShowError(location.Error);
+        return;
+    }
+    // Deletions that fail leave a stray copy.
+    DeleteAttachmentCopies(FilesFolder(), BaseOf(copy));
 }
 
 void TPgAttachments::DeleteStaleCopies(qint64 id) {
     const QString copy = Names(id).CopyName;
-    if (!copy.isEmpty() && !FilesFolder().isEmpty())
+    if (IsPlainCopyName(copy) && !FilesFolder().isEmpty())
         DeleteAttachmentCopies(FilesFolder(), BaseOf(copy), copy);
 }
 
@@ -157,13 +189,26 @@ void TPgAttachments::ReplaceFile() {
         UpdateMenu();
         EnableControls();
     };
-    SaveChanges(false);
-    const int row = Grid1->Row();
-    if (!Grid1->IsDataRow(row)) {
+    const int current = Grid1->Row();
+    // A row marked for deletion goes at the save below: nothing is attached to it.
+    if (!Grid1->IsDataRow(current) || Grid1->RowDeleted(current)) {
         finish();
         return;
     }
-    const qint64 id = Grid1->RowID(row);
+    const qint64 id = Grid1->RowID(current);
+    SaveChanges(false);
+    if (!alive)
+        return;
+    // The save deletes marked rows above this one: the row is found again by its ID, and the
+    // file goes to no other row.
+    int row = -1;
+    for (int r = Grid1->FixedRows(); row < 0 && r < Grid1->RowCount(); ++r)
+        if (Grid1->RowID(r) == id)
+            row = r;
+    if (row < 0) {
+        finish();
+        return;
+    }
     const TAttachmentNames old = Names(id);
     QString file = old.SourceName.isEmpty() ? WithSeparator(LastDir()) + QStringLiteral("*.*")
                                             : WithSeparator(old.SourceDir) + old.SourceName;
@@ -201,6 +246,11 @@ QString TPgAttachments::AttachFile(qint64 id, const QString& file) {
     names.SourceDir = WithSeparator(QDir::toNativeSeparators(info.absolutePath()));
     names.SourceName = info.fileName();
     const qint64 itemID = RecordItemID(id) != 0 ? RecordItemID(id) : CurrentItemID;
+    if (itemID == 0) {
+        // A copy must belong to an item ("ITM0-..." would belong to none).
+        EndReplacement();
+        return QStringLiteral("No item is selected: the file was not attached.");
+    }
     names.CopyName = CopyFileName(itemID, CopyTag(), id, names.SourceName);
     const QString folder = FilesFolder();
     const QString error = folder.isEmpty()
@@ -320,11 +370,15 @@ void TPgAttachments::SaveFileAs() {
         return;
     const qint64 id = Grid1->RowID(row);
     const TAttachmentNames names = Names(id);
-    const QString copy = CopyPath(id);
+    const TCopyLocation copy = CopyLocation(id);
+    if (!copy.Error.isEmpty()) {
+        ShowError(copy.Error);
+        return;
+    }
     QString target = WithSeparator(names.SourceDir) + names.SourceName;
     if (!AskSaveFile(SaveAsTitle(), QStringLiteral("All files(*.*)|*.*"), target))
         return;
-    const QString error = CopyFileSafely(copy, target);
+    const QString error = CopyFileSafely(copy.Path, target);
     if (!error.isEmpty())
         ShowError(error);
 }
@@ -333,14 +387,26 @@ void TPgAttachments::ViewFile() {
     const int row = Grid1->Row();
     if (!Grid1->IsDataRow(row))
         return;
-    const QString copy = CopyPath(Grid1->RowID(row));
+    const TCopyLocation copy = CopyLocation(Grid1->RowID(row));
+    if (!copy.Error.isEmpty()) {
+        ShowError(copy.Error);
+        UpdateMenu();
+        return;
+    }
+    const QString shown = QStringLiteral("The file \"") + QDir::toNativeSeparators(copy.Path);
+    // The copy is data: a program among the copies is never started.
+    if (platform::IsProgramFile(copy.Path)) {
+        ShowError(shown + QStringLiteral("\" is a program. Attached files are only opened with "
+                                         "the program for their type, never run."));
+        UpdateMenu();
+        return;
+    }
     bool opened = false;
     {
         TCursorGuard busy(TBusyCursor::Hourglass);
-        opened = QFileInfo(copy).isFile() && platform::ShellOpen(copy);
+        opened = QFileInfo(copy.Path).isFile() && platform::ShellOpen(copy.Path);
     }
     if (!opened)
-        ShowError(QStringLiteral("The file \"") + QDir::toNativeSeparators(copy) +
-                  QStringLiteral("\" could not be opened."));
+        ShowError(shown + QStringLiteral("\" could not be opened."));
     UpdateMenu();
 }

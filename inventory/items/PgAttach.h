@@ -3,6 +3,7 @@
 // inventory's companion folders under a name built from the item and row IDs, with the source
 // file's name shown beside the grid and the buttons to attach or replace, save and open it.
 #include "items/PgSubGrid.h"
+#include "items/qivCopyLocation.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -27,7 +28,7 @@ public:
     TPgAttachments(QWidget* owner, void* params);
 
     // "ITM" + item + tag + row + the source's extension ("ITM12-IMG7.jpg"; no extension when
-    // the source has none).
+    // the source has none, or one that would not make a plain copy name).
     static QString CopyFileName(qint64 itemID, const QString& tag, qint64 rowID,
                                 const QString& sourceName);
 
@@ -80,12 +81,17 @@ protected:
     void CurrentRowChanged() override;
     // The current row's name into the label and the file buttons' states.
     void EnableFileControls();
-    QString CopyPath(qint64 id);
+    // The row's copy in the folder, or why its stored name is refused.
+    TCopyLocation CopyLocation(qint64 id);
 
     // Builds the splitter with the grid on the left and the side panel on the right.
     void CreateSidePanel(const QString& splitterName, const QString& captionName,
                          const QString& captionText, const QString& valueName);
     QPushButton* AddSideButton(const QString& objectName, const QString& caption);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The lines of text the shown name has room for.
+    static constexpr int kNameLines = 3;
 
     QSplitter* m_splitter = nullptr;
     QVBoxLayout* m_side = nullptr;
@@ -94,4 +100,7 @@ protected:
     QPushButton* m_replaceButton = nullptr;
     QPushButton* m_saveAsButton = nullptr;
     QPushButton* m_viewButton = nullptr;
+
+private:
+    void FitNameHeight();
 };

@@ -249,9 +249,12 @@ void TPgDocuments::ToggleDocumentDeleteMark(int row) {
 void TPgDocuments::InsertDocumentRow(int row) {
     if (!IsNewRow(row))
         return;
+    const qint64 item = ItemForWrite(0, 0);
+    if (item == 0)
+        return;
     InsertDocumentStmtPrepare();
     TSQLite3Statement* s = m_insertStmt.Statement();
-    s->BindInt64(1, CurrentItemID);
+    s->BindInt64(1, item);
     BindDate(s, 2, TodayDate());
     StoreInsertedRow(row, s);
 }
@@ -261,9 +264,12 @@ void TPgDocuments::UpdateDocumentRow(int row) {
         return;
     const qint64 id = Grid1->RowID(row);
     const TDocsData* r = DocumentRecord(id);
+    const qint64 item = ItemForWrite(r->ITEM_ID, id);
+    if (item == 0)
+        return;
     UpdateDocumentStmtPrepare();
     TSQLite3Statement* s = m_updateStmt.Statement();
-    s->BindInt64(1, r->ITEM_ID != 0 ? r->ITEM_ID : CurrentItemID);
+    s->BindInt64(1, item);
     BindDate(s, 2, r->DATE);
     s->BindText(3, r->DESCR);
     s->BindInt64(4, r->DOCTYPE_ID != 0 ? r->DOCTYPE_ID : 1);

@@ -1,9 +1,7 @@
 #include "items/PgImgs.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -15,6 +13,7 @@
 #include "controls/KGrid.h"
 #include "controls/korsEditBtn.h"
 #include "items/qivGridEditors.h"
+#include "items/qivPictureFile.h"
 #include "shell/CommonDlgs.h"
 #include "shell/qivGlobals.h"
 #include "shell/qivSettings.h"
@@ -33,20 +32,6 @@ const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR
 
 const QString kPictureFilter = QStringLiteral(
     "Graphic files (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.png|All files(*.*)|*.*");
-
-// A picture file, whatever its extension says, safe to draw and convert; raises when it cannot
-// be read.
-QImage LoadPicture(const QString& file) {
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw std::runtime_error((QStringLiteral("The picture \"") +
-                                  QDir::toNativeSeparators(file) +
-                                  QStringLiteral("\" cannot be read: ") + reader.errorString())
-                                     .toStdString());
-    return WithFullColourTable(picture);
-}
 
 }  // namespace
 
@@ -67,7 +52,8 @@ TPgImages::TPgImages(QWidget* owner, void* params) : TPgAttachments(owner, param
     img1 = new QLabel(m_side->parentWidget());
     img1->setObjectName(QStringLiteral("img1"));
     img1->setAlignment(Qt::AlignCenter);
-    img1->setMinimumSize(kThumbnailSize + 4, kThumbnailSize + 4);
+    // Room for any thumbnail, whether one is shown or not: the buttons below stay put.
+    img1->setFixedSize(kThumbnailSize + 4, kThumbnailSize + 4);
     m_side->addWidget(img1);
     btnImageReplace =
         AddSideButton(QStringLiteral("btnImageReplace"), QStringLiteral("New / Replace ..."));
@@ -270,9 +256,12 @@ void TPgImages::ToggleImageDeleteMark(int row) {
 void TPgImages::InsertImageRow(int row) {
     if (!IsNewRow(row))
         return;
+    const qint64 item = ItemForWrite(0, 0);
+    if (item == 0)
+        return;
     InsertImageStmtPrepare();
     TSQLite3Statement* s = m_insertStmt.Statement();
-    s->BindInt64(1, CurrentItemID);
+    s->BindInt64(1, item);
     BindDate(s, 2, TodayDate());
     StoreInsertedRow(row, s);
 }
@@ -282,9 +271,12 @@ void TPgImages::UpdateImageRow(int row) {
         return;
     const qint64 id = Grid1->RowID(row);
     const TImagesData* r = ImageRecord(id);
+    const qint64 item = ItemForWrite(r->ITEM_ID, id);
+    if (item == 0)
+        return;
     UpdateImageStmtPrepare();
     TSQLite3Statement* s = m_updateStmt.Statement();
-    s->BindInt64(1, r->ITEM_ID != 0 ? r->ITEM_ID : CurrentItemID);
+    s->BindInt64(1, item);
     // A date whose day part is 0 is no date.
     BindDate(s, 2, std::floor(r->DATE) == 0 ? 0 : r->DATE);
     s->BindText(3, r->DESCR);
@@ -318,8 +310,11 @@ bool TPgImages::AskSourceFile(QString& fileName) {
 }
 
 void TPgImages::PrepareReplacement(const QString& file) {
-    m_picture = std::make_unique<QImage>(LoadPicture(file));
-    m_bitmap = std::make_unique<QImage>(MakeThumbnail(kThumbnailSize, *m_picture));
+    QString error;
+    const QImage thumbnail = ThumbnailFromFile(file, kThumbnailSize, error);
+    if (thumbnail.isNull())
+        throw std::runtime_error(error.toStdString());
+    m_bitmap = std::make_unique<QImage>(thumbnail);
 }
 
 void TPgImages::ApplyReplacement(qint64 id) {
@@ -331,7 +326,6 @@ void TPgImages::ApplyReplacement(qint64 id) {
 }
 
 void TPgImages::EndReplacement() {
-    m_picture.reset();
     m_bitmap.reset();
 }
 
@@ -351,13 +345,19 @@ void TPgImages::btnImageCopyClick() {
     const int row = Grid1->Row();
     if (!Grid1->IsDataRow(row))
         return;
-    const QString copy = CopyPath(Grid1->RowID(row));
-    // The full picture, not the thumbnail.
-    try {
-        QGuiApplication::clipboard()->setImage(LoadPicture(copy));
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+    const TCopyLocation copy = CopyLocation(Grid1->RowID(row));
+    if (!copy.Error.isEmpty()) {
+        ShowError(copy.Error);
+        return;
     }
+    // The full picture, not the thumbnail.
+    QString error;
+    const QImage picture = FullPictureFromFile(copy.Path, error);
+    if (picture.isNull()) {
+        ShowError(error);
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(picture);
 }
 
 // ---- State shown -----------------------------------------------------------------------------

@@ -81,7 +81,6 @@ protected:
     void FormUpdateFormDisplay() override;
 
 private:
-    // Used while replacing a picture, freed after each replacement.
-    std::unique_ptr<QImage> m_picture;
+    // The new thumbnail while replacing a picture, freed after each replacement.
     std::unique_ptr<QImage> m_bitmap;
 };

@@ -456,6 +456,13 @@ bool TPgSubGrid::IsNewRow(int row) const {
     return Grid1->IsDataRow(row) && Grid1->RowID(row) == 0;
 }
 
+qint64 TPgSubGrid::ItemForWrite(qint64 recordItemID, qint64 id) {
+    const qint64 item = recordItemID != 0 ? recordItemID : CurrentItemID;
+    if (item == 0)
+        NoteNotSaved(id, QStringLiteral("No item is selected; a row must belong to an item."));
+    return item;
+}
+
 void TPgSubGrid::StoreInsertedRow(int row, TSQLite3Statement* insert) {
     if (!StepWrite(insert, 0))
         return;
@@ -608,7 +615,8 @@ void TPgSubGrid::FormUpdateMenu() {
         QToolButton* Button;
         bool Enabled;
     } commands[] = {
-        {qivmsg::RowAdd, btnRowAdd, !editing},
+        // A new row belongs to the current item: without one there is nothing to add to.
+        {qivmsg::RowAdd, btnRowAdd, !editing && CurrentItemID != 0},
         {qivmsg::RowDelete, btnRowDelete, !editing && rows >= 2},
         {qivmsg::Refresh, btnRefresh, !editing && rows >= 2},
         {qivmsg::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges},

@@ -96,6 +96,10 @@ protected:
     bool StepWrite(TSQLite3Statement* statement, qint64 id);
     // True for a data row that has no database row yet (the inserts' precondition).
     bool IsNewRow(int row) const;
+    // The item a row of record id (0 for a new row) is written for: the record's own item, else
+    // the current one. 0, with the row noted as not saved, when there is neither: no row is
+    // ever stored without its item.
+    qint64 ItemForWrite(qint64 recordItemID, qint64 id);
     // Runs a prepared INSERT for the grid row: on success the row takes the new ID, unmarked.
     void StoreInsertedRow(int row, TSQLite3Statement* insert);
     // Runs a prepared UPDATE of record id for the grid row: true (the row unmarked) when it

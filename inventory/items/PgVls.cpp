@@ -205,10 +205,13 @@ void TPgValues::ToggleValueDeleteMark(int row) {
 void TPgValues::InsertValueRow(int row) {
     if (!IsNewRow(row))
         return;
+    const qint64 item = ItemForWrite(0, 0);
+    if (item == 0)
+        return;
     InsertValueStmtPrepare();
     const double when = FreeValuationInstant(TodayDate(), 0);
     TSQLite3Statement* s = m_insertStmt.Statement();
-    s->BindInt64(1, CurrentItemID);
+    s->BindInt64(1, item);
     s->BindInt64(2, 1);
     BindDate(s, 3, when);
     s->BindDouble(4, 0.0);
@@ -220,12 +223,15 @@ void TPgValues::UpdateValueRow(int row) {
         return;
     const qint64 id = Grid1->RowID(row);
     TValuesData* r = ValueRecord(id);
+    const qint64 item = ItemForWrite(r->ITEM_ID, id);
+    if (item == 0)
+        return;
     // An edited date is a whole day; it gets a free instant of that day.
     if (r->VAL_DT != 0)
         r->VAL_DT = FreeValuationInstant(r->VAL_DT, id);
     UpdateValueStmtPrepare();
     TSQLite3Statement* s = m_updateStmt.Statement();
-    s->BindInt64(1, r->ITEM_ID != 0 ? r->ITEM_ID : CurrentItemID);
+    s->BindInt64(1, item);
     BindDate(s, 2, r->VAL_DT);
     s->BindInt64(3, r->VALTYPE_ID);
     s->BindDouble(4, r->VALUE);

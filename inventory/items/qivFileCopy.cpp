@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "controls/korsCursor.h"
+#include "storage/qivCopyLeftovers.h"
 
 std::function<void()> FileCopyChunkHook;
 
@@ -37,8 +38,11 @@ void RunCopy(TCopyJob& job) {
         job.Error = in.errorString();
         return;
     }
+    // A fresh file: a leftover of the same name goes first, and whatever stands there (a link
+    // planted to another file, say) is never written through.
+    QFile::remove(job.Temp);
     QFile out(job.Temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         job.Error = out.errorString();
         return;
     }
@@ -75,8 +79,7 @@ QString CopyFileSafely(const QString& source, const QString& target) {
     const QFileInfo targetInfo(target);
     auto job = std::make_shared<TCopyJob>();
     job->Source = source;
-    job->Temp = targetInfo.absolutePath() + QLatin1Char('/') + QStringLiteral("~") +
-                targetInfo.fileName() + QStringLiteral(".part");
+    job->Temp = targetInfo.absolutePath() + QLatin1Char('/') + CopyTempName(targetInfo.fileName());
     job->Total = sourceInfo.size();
 
     {

@@ -1,7 +1,7 @@
 #pragma once
 // The operating-system services the program needs, behind one small interface: the instance
-// lock, bringing the first instance forward, the shell's open verb, system facts and the version
-// strings carried inside the executable file.
+// lock, bringing the first instance forward, the shell's open verb, starting a program, system
+// facts and the version strings carried inside the executable file.
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
@@ -51,11 +51,21 @@ bool RequestActivation(const QString& name, int timeoutMs = 3000);
 void BringWindowForward(QWidget* window);
 
 // ---- Shell open verb ----------------------------------------------------------------------
-// Opens a file with its associated program, a web page or a mailto: address, or starts a
-// program (an executable file that is an ELF binary or a script with "#!"). True on success.
+// Hands a file to the desktop's handler for its type, or opens a web page or a mailto: address.
+// It never runs anything: a file that is a program (IsProgramFile) is refused. True on success.
 bool ShellOpen(const QString& target);
 // Tests replace the shell; an empty function restores the real one.
 void SetShellOpenHandler(std::function<bool(const QString&)> handler);
+// An existing file with the execute permission that is an ELF binary or a "#!" script.
+bool IsProgramFile(const QString& file);
+
+// ---- Starting a known program ---------------------------------------------------------------
+// Starts the program file detached, without arguments, in its own folder (where it finds its
+// configuration). Only for programs this one ships, never for files an inventory names. True
+// when it started.
+bool StartProgram(const QString& program);
+// Tests replace the start; an empty function restores the real one.
+void SetStartProgramHandler(std::function<bool(const QString&)> handler);
 
 // ---- System facts -------------------------------------------------------------------------
 QString SystemVersionLabel();       // "OS Version:" here ("MS Windows Version:" on Windows)

@@ -1,5 +1,5 @@
-// The shell's open verb: documents, web pages and mail addresses go to the desktop's handlers,
-// programs are started detached.
+// The shell's open verb: documents, web pages and mail addresses go to the desktop's handlers and
+// are never run; starting a program is a separate, explicit call for programs this one ships.
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +13,39 @@ namespace platform {
 namespace {
 
 std::function<bool(const QString&)> g_shellOpenHandler;
+std::function<bool(const QString&)> g_startProgramHandler;
 
-// Only real programs are started: a document copied from a stick often carries the execute bit,
-// and running it instead of opening it would be wrong and unsafe.
-bool IsProgram(const QFileInfo& info) {
+bool DefaultShellOpen(const QString& target) {
+    if (target.isEmpty())
+        return false;
+    const QFileInfo info(target);
+    if (info.exists()) {
+        // Files named by an inventory are data: a program among them is never started.
+        if (IsProgramFile(info.absoluteFilePath()))
+            return false;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    }
+    // Tolerant parsing: a composed mailto: body holds spaces and ready-made %0D%0A breaks.
+    const QUrl url(target, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().size() < 2 || url.isLocalFile())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool DefaultStartProgram(const QString& program) {
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    return QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath());
+}
+
+}  // namespace
+
+// The system runs a file with the execute permission that starts with an ELF header or "#!".
+// The permission alone says little (files from a FAT stick all carry it) and such a file still
+// only goes to the handler for its type.
+bool IsProgramFile(const QString& file) {
+    const QFileInfo info(file);
     if (!info.isFile() || !info.isExecutable())
         return false;
     QFile f(info.absoluteFilePath());
@@ -29,24 +58,6 @@ bool IsProgram(const QFileInfo& info) {
            head.startsWith("#!");
 }
 
-bool DefaultShellOpen(const QString& target) {
-    if (target.isEmpty())
-        return false;
-    const QFileInfo info(target);
-    if (info.exists()) {
-        if (IsProgram(info))
-            return QProcess::startDetached(info.absoluteFilePath(), {}, info.absolutePath());
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-    }
-    // Tolerant parsing: a composed mailto: body holds spaces and ready-made %0D%0A breaks.
-    const QUrl url(target, QUrl::TolerantMode);
-    if (!url.isValid() || url.scheme().size() < 2)
-        return false;
-    return QDesktopServices::openUrl(url);
-}
-
-}  // namespace
-
 bool ShellOpen(const QString& target) {
     if (g_shellOpenHandler)
         return g_shellOpenHandler(target);
@@ -55,6 +66,16 @@ bool ShellOpen(const QString& target) {
 
 void SetShellOpenHandler(std::function<bool(const QString&)> handler) {
     g_shellOpenHandler = std::move(handler);
+}
+
+bool StartProgram(const QString& program) {
+    if (g_startProgramHandler)
+        return g_startProgramHandler(program);
+    return DefaultStartProgram(program);
+}
+
+void SetStartProgramHandler(std::function<bool(const QString&)> handler) {
+    g_startProgramHandler = std::move(handler);
 }
 
 }  // namespace platform

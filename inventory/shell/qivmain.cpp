@@ -26,6 +26,7 @@
 #include "shell/qivPages.h"
 #include "shell/qivSettings.h"
 #include "shell/qivStartup.h"
+#include "storage/qivCopyLeftovers.h"
 #include "storage/qivDB.h"
 #include "storage/qivMaintenance.h"
 
@@ -405,6 +406,7 @@ void TqivMainForm::InventoryOpened(const QString& file) {
     try {
         QString dbFolder, docsFolder, imagesFolder;
         PrepareCompanionFolders(file, dbFolder, docsFolder, imagesFolder);
+        RemoveCopyLeftovers(docsFolder, imagesFolder);
         LoadReferenceLists(MainDB());
         OpenStartTabs();
     } catch (...) {
@@ -619,7 +621,8 @@ void TqivMainForm::actHelpUplatchExecute() {
     // A check the program started on its own stays quiet when the checker is not installed.
     const bool automatic = m_automaticUpdateCheck;
     m_automaticUpdateCheck = false;
-    if (!platform::ShellOpen(program) && !automatic)
+    // Started as the program it is: the shell's open verb never runs a file.
+    if (!platform::StartProgram(program) && !automatic)
         ShowError(program + QStringLiteral("\r\n") + QStringLiteral("could not be started."));
     QivPrefs.UpdateCheckLast = qiv::TodayDayNumber();
 }

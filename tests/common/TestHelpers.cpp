@@ -30,10 +30,15 @@ TQivTestEnv::TQivTestEnv() {
         ShellOpened << target;
         return true;
     });
+    platform::SetStartProgramHandler([this](const QString& program) {
+        ProgramsStarted << program;
+        return true;
+    });
 }
 
 TQivTestEnv::~TQivTestEnv() {
     platform::SetShellOpenHandler(nullptr);
+    platform::SetStartProgramHandler(nullptr);
     CloseConnection(MainDB());
     ClearCurrentInventory();
     CloseSharedIni();

@@ -1,7 +1,7 @@
 #pragma once
 // A clean program state for one test: its own settings file and runtime folder in a temporary
 // folder, default preferences, the storage layer started, dialogs answered by FakeDialogs and the
-// shell's open verb recorded instead of run.
+// shell's open verb and program starts recorded instead of run.
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,7 +20,8 @@ public:
 
     QTemporaryDir Dir;
     FakeDialogs Dialogs;
-    QStringList ShellOpened;  // targets given to the shell's open verb
+    QStringList ShellOpened;      // targets given to the shell's open verb
+    QStringList ProgramsStarted;  // programs given to the explicit start
 };
 
 // Writes a small text file (for "not a database" cases and attached files).

@@ -1,7 +1,8 @@
 // Files dropped on the Images and Documents tabs, as a file manager drops them (a QDropEvent whose
 // QMimeData carries file URLs, delivered to the grid): one new row per file, attached as
 // New / Replace attaches (copy, names, thumbnail), unusable files reported and leaving no row,
-// and drags that carry no local file refused.
+// drags that carry no local file refused, and a drop while a row is marked for deletion that
+// touches no other row.
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -120,6 +121,33 @@ private Q_SLOTS:
         QFile copy(w.Env.Path(QStringLiteral("HomeDocs/")) + receipt[2]);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("%PDF-1.4 fake"));
+    }
+
+    // Dropped while the current row is marked for deletion: the save before the drop deletes
+    // it, and every dropped file goes to a new row of its own, never to a row that was there.
+    void aDropOnAMarkedRowTouchesNoOtherRow() {
+        TItemsWindow w;
+        auto* page = OpenSubPage<TPgImages>(
+            w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+            QString::fromLatin1(kRowsSql) +
+                QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID, DATE, DESCR, ORIG_FILENAME, "
+                               "IMG_FILENAME) VALUES (8, 12, 2459001.5, 'back', 'Back.png', "
+                               "'ITM12-IMG8.png');"));
+        QVERIFY(page);
+        const QString back = w.Env.Path(QStringLiteral("HomeImages/ITM12-IMG8.png"));
+        QVERIFY(!WritePicture(back, 40, 30, Qt::blue).isEmpty());
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 7));
+        w.Main->actRowDelete->trigger();
+        const QString tall = WritePicture(w.Env.Path(QStringLiteral("tall.png")), 30, 40);
+        QVERIFY(Drop(page->Grid1->viewport(), {tall}));
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QCOMPARE(Rows(w.File(), QStringLiteral("SELECT ID, ORIG_FILENAME FROM tblIMAGES WHERE ID "
+                                               "IN (7, 8)")),
+                 QStringList{QStringLiteral("8|Back.png")});
+        QCOMPARE(QImage(back).size(), QSize(40, 30));
+        QCOMPARE(Rows(w.File(), QStringLiteral("SELECT ORIG_FILENAME FROM tblIMAGES WHERE ID > 8")),
+                 QStringList{QStringLiteral("tall.png")});
     }
 
     void dragsWithoutLocalFilesAreRefused() {

@@ -1,6 +1,9 @@
 // The Documents tab: attaching and replacing files (copies in the documents folder), the shown
 // name, Save As and View, the document type cell, copies of large files that keep the window
 // alive, and a whole round trip: valuation, picture and document saved, closed and reopened.
+// The inventory and its folders are outside input: View never runs a copy that is a program,
+// and a stored copy name that leads out of the documents folder is never used. Temporary files
+// of copies cut off half-way go when the inventory opens again.
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include "items/PgImgs.h"
 #include "items/PgVls.h"
 #include "items/qivFileCopy.h"
+#include "platform/Platform.h"
 #include "shell/qivSettings.h"
 #include "storage/qivTypes.h"
 
@@ -46,6 +50,18 @@ QString DocsFolder(TItemsWindow& w) {
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A shell script that, when it runs, leaves "<its path>.ran" beside itself.
+bool WriteScript(const QString& path) {
+    WriteTextFile(path, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    return QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool SetModified(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    return f.open(QIODevice::Append) && f.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
 }  // namespace
@@ -118,6 +134,169 @@ private Q_SLOTS:
         page->btnDocView->click();
         QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
         QCOMPARE(w.Env.ShellOpened.size(), 1);
+    }
+
+    // With the real shell: a copy that is a program is refused with the Error box and never
+    // runs, whatever the row calls it.
+    void viewRefusesAProgramAndNeverRunsIt() {
+        TItemsWindow w;
+        TPgDocuments* page = OpenDocs(w);
+        QVERIFY(page);
+        QVERIFY(WriteScript(w.Env.Path(QStringLiteral("notes.txt"))));
+        Attach(w, page, 5, w.Env.Path(QStringLiteral("notes.txt")));
+        const QString copy = QDir(DocsFolder(w)).filePath(QStringLiteral("ITM12-DOC5.txt"));
+        // The copy of a document never gets the permission from this program; a folder made
+        // elsewhere may carry it.
+        QVERIFY(!QFileInfo(copy).isExecutable());
+        QVERIFY(QFile::setPermissions(
+            copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(page->lblDocNameValue->text(), QStringLiteral("notes.txt"));
+        platform::SetShellOpenHandler(nullptr);
+        page->btnDocView->click();
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("The file \"") + QDir::toNativeSeparators(copy) +
+                             QStringLiteral("\" is a program. Attached files are only opened "
+                                            "with the program for their type, never run.")});
+        QCOMPARE(w.Env.Dialogs.Messages.first().Caption, QStringLiteral("Error"));
+        // The same script started as a program has run by now; the refused one has not.
+        const QString control = w.Env.Path(QStringLiteral("control"));
+        QVERIFY(WriteScript(control));
+        platform::SetStartProgramHandler(nullptr);
+        QVERIFY(platform::StartProgram(control));
+        QTRY_VERIFY(QFileInfo::exists(control + QStringLiteral(".ran")));
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".ran")));
+    }
+
+    // DOC_FILENAME comes from the file: a name with a separator, "..", or an absolute path is
+    // refused by View and Save As and deletes nothing with its row; Replace writes a sound name.
+    void storedNamesThatLeaveTheFolderAreRefused_data() {
+        QTest::addColumn<QString>("name");  // "%1": the test's folder
+        QTest::newRow("up and out") << QStringLiteral("../evil.sh");
+        QTest::newRow("two up") << QStringLiteral("../../evil.sh");
+        QTest::newRow("absolute") << QStringLiteral("%1/evil.sh");
+        QTest::newRow("sub folder") << QStringLiteral("sub/evil.sh");
+        QTest::newRow("backslashes") << QStringLiteral("..\\evil.sh");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("drive") << QStringLiteral("C:evil.sh");
+    }
+    void storedNamesThatLeaveTheFolderAreRefused() {
+        QFETCH(QString, name);
+        TItemsWindow w;
+        const QString stored =
+            name.contains(QLatin1String("%1")) ? name.arg(w.Env.Dir.path()) : name;
+        TPgDocuments* page =
+            OpenDocs(w, QString::fromLatin1(kDocsSql) +
+                            QStringLiteral("UPDATE tblDOCUMENTS SET ORIG_FILENAME = 'notes.txt', "
+                                           "DOC_FILENAME = '%1' WHERE ID IN (5, 6);")
+                                .arg(stored));
+        QVERIFY(page);
+        // The files such names lead to, outside the folder or below it.
+        const QStringList outside = {w.Env.Path(QStringLiteral("evil.sh")),
+                                     QDir(DocsFolder(w)).filePath(QStringLiteral("sub/evil.sh"))};
+        QVERIFY(QDir(DocsFolder(w)).mkpath(QStringLiteral("sub")));
+        for (const QString& f : outside) QVERIFY(WriteScript(f));
+        const QString refusal = QStringLiteral("The file name \"") + stored +
+                                QStringLiteral(
+                                    "\" stored for this row is not a plain name inside "
+                                    "the folder \"") +
+                                QDir::toNativeSeparators(DocsFolder(w)) +
+                                QStringLiteral("\", so it is not used.");
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 5));
+        page->EnableControls();
+        QVERIFY(page->btnDocView->isEnabled());
+        page->btnDocView->click();
+        QVERIFY(w.Env.ShellOpened.isEmpty());
+        page->btnDocSaveAs->click();
+        QVERIFY(w.Env.Dialogs.FileRequests.isEmpty());
+        QCOMPARE(w.Env.Dialogs.MessageTexts(), QStringList(2, refusal));
+        // Replace builds the copy's name itself: the row gets a sound one, nothing else moves.
+        WriteTextFile(w.Env.Path(QStringLiteral("new.txt")), "new");
+        Attach(w, page, 6, w.Env.Path(QStringLiteral("new.txt")));
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 2);
+        QCOMPARE(
+            Text(w.File(), QStringLiteral("SELECT DOC_FILENAME FROM tblDOCUMENTS WHERE ID = 6")),
+            QStringLiteral("ITM12-DOC6.txt"));
+        // Deleting the row: the row goes, the file its name leads to stays.
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 5));
+        w.Main->actRowDelete->trigger();
+        w.Main->actTblSave->trigger();
+        QCOMPARE(w.Env.Dialogs.MessageTexts(), QStringList(3, refusal));
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT COUNT(*) FROM tblDOCUMENTS WHERE ID = 5")),
+                 QStringLiteral("0"));
+        for (const QString& f : outside) {
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+            QVERIFY(!QFileInfo::exists(f + QStringLiteral(".ran")));
+        }
+        QCOMPARE(Files(DocsFolder(w)), QStringList{QStringLiteral("ITM12-DOC6.txt")});
+    }
+
+    // A copy cut off half-way (the program killed) leaves its temporary file; the next opening of
+    // the inventory removes it, and nothing that this program did not make or that a running
+    // copy may still be writing.
+    void leftoversOfCutOffCopiesGoWhenTheInventoryOpens() {
+        TItemsWindow w;
+        TPgDocuments* page = OpenDocs(w);
+        QVERIFY(page);
+        const QString docs = DocsFolder(w);
+        const QString images = w.Env.Path(QStringLiteral("HomeImages"));
+        // The temporary names a real copy uses, seen while it runs.
+        QStringList seen;
+        FileCopyChunkHook = [&seen, docs] {
+            for (const QString& f : Files(docs))
+                if (f.startsWith(QLatin1Char('~')))
+                    seen << f;
+        };
+        WriteTextFile(w.Env.Path(QStringLiteral("Receipt.pdf")), "%PDF-1.4 receipt");
+        Attach(w, page, 5, w.Env.Path(QStringLiteral("Receipt.pdf")));
+        FileCopyChunkHook = nullptr;
+        QCOMPARE(seen, QStringList{QStringLiteral("~ITM12-DOC5.pdf.part")});
+        const QString file = w.File();
+        w.Main->CloseInventory();
+
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        const QStringList gone = {QDir(docs).filePath(seen.first()),
+                                  QDir(docs).filePath(QStringLiteral("~ITM12-DOC6.part")),
+                                  QDir(images).filePath(QStringLiteral("~ITM7-IMG8.jpg.part"))};
+        const QStringList kept = {
+            QDir(docs).filePath(QStringLiteral("~notes.txt.part")),
+            QDir(docs).filePath(QStringLiteral("~ITM12-DOC5.pdf.part.bak")),
+            QDir(docs).filePath(QStringLiteral("~ITM12-IMG5.pdf.part")),  // not a documents name
+            QDir(images).filePath(QStringLiteral("~ITM12-DOC5.pdf.part")),
+            w.Env.Path(QStringLiteral("~ITM12-DOC5.pdf.part")),  // beside the inventory
+        };
+        for (const QString& f : gone + kept) {
+            WriteTextFile(f, "half a copy");
+            QVERIFY(SetModified(f, old));
+        }
+        // Young: another instance may be writing it right now.
+        const QString young = QDir(docs).filePath(QStringLiteral("~ITM12-DOC9.txt.part"));
+        WriteTextFile(young, "being written");
+        QVERIFY(w.Open(file));
+        for (const QString& f : gone) QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+        for (const QString& f : kept + QStringList{young})
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+        QVERIFY(QFileInfo::exists(QDir(docs).filePath(QStringLiteral("ITM12-DOC5.pdf"))));
+    }
+
+    // A link planted under a copy's temporary name is replaced, never written through.
+    void aPlantedTemporaryLinkIsNotFollowed() {
+        TItemsWindow w;
+        TPgDocuments* page = OpenDocs(w);
+        QVERIFY(page);
+        const QString victim = w.Env.Path(QStringLiteral("victim.txt"));
+        WriteTextFile(victim, "keep me");
+        QVERIFY(QFile::link(victim,
+                            QDir(DocsFolder(w)).filePath(QStringLiteral("~ITM12-DOC5.txt.part"))));
+        WriteTextFile(w.Env.Path(QStringLiteral("notes.txt")), "notes");
+        Attach(w, page, 5, w.Env.Path(QStringLiteral("notes.txt")));
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        QCOMPARE(ReadAll(victim), QByteArray("keep me"));
+        QCOMPARE(ReadAll(QDir(DocsFolder(w)).filePath(QStringLiteral("ITM12-DOC5.txt"))),
+                 QByteArray("notes"));
+        QVERIFY(
+            !QFileInfo(QDir(DocsFolder(w)).filePath(QStringLiteral("ITM12-DOC5.txt"))).isSymLink());
+        QCOMPARE(Files(DocsFolder(w)), QStringList{QStringLiteral("ITM12-DOC5.txt")});
     }
 
     void addingEnablesSaveAndTheTypeCellSaves() {

@@ -3,18 +3,23 @@
 // once, failed copies and unreadable pictures change nothing, a bad thumbnail blob shows empty,
 // and edits outlive the bounded images cache. Stored thumbnail blobs are outside input: one that
 // declares a huge picture in a few bytes reads as no thumbnail instead of a huge allocation, and
-// pictures whose pixels index past their palette are safe to draw.
+// pictures whose pixels index past their palette are safe to draw. Big photos (48 megapixels and
+// more) attach and copy, camera orientation is applied, a row marked for deletion takes no new
+// picture, and the side panel's buttons stay where they are.
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
+#include <QtEndian>
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
 #include "common/HostileThumbnails.h"
 #include "items/PgImgs.h"
+#include "items/qivPictureFile.h"
 #include "shell/qivSettings.h"
 #include "storage/qivThumbnail.h"
 #include "storage/qivTypes.h"
@@ -92,6 +97,42 @@ QByteArray BmpFile(int w, int h, int bits, int dataBytes) {
     }
     b.append(QByteArray(dataBytes, '\x55'));
     return b;
+}
+
+// A JPEG of w x h (wide red left half, blue right half) carrying an EXIF orientation tag (1 to
+// 8, 0 for no EXIF at all).
+QByteArray JpegWithOrientation(int w, int h, quint16 orientation) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) image.setPixel(x, y, qRgb(0, 0, 255));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    if (orientation == 0)
+        return jpeg;
+    // APP1 "Exif": a big-endian TIFF header and one IFD with the Orientation entry (0x0112).
+    QByteArray tiff = QByteArray::fromHex(
+        "4d4d002a00000008"
+        "0001"
+        "01120003000000010000000000000000");
+    qToBigEndian<quint16>(orientation, tiff.data() + 8 + 2 + 8);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment = QByteArray::fromHex("ffe10000") + payload;
+    qToBigEndian<quint16>(quint16(payload.size() + 2), segment.data() + 2);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// A small JPEG whose frame header declares w x h pixels.
+QByteArray JpegDeclaring(quint16 w, quint16 h) {
+    QByteArray jpeg = JpegWithOrientation(16, 8, 0);
+    const int frame = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+    if (frame < 0)
+        return QByteArray();
+    qToBigEndian<quint16>(h, jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(w, jpeg.data() + frame + 7);
+    return jpeg;
 }
 
 QByteArray PngFile(int w, int h) {
@@ -397,6 +438,229 @@ private Q_SLOTS:
         QCOMPARE(w.Env.Dialogs.FileRequests.last().Title, QStringLiteral("Save Image As"));
         QCOMPARE(QImage(target).size(), QSize(640, 480));
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+    }
+
+    // Photos beyond Qt's reader limit (128 MB at once): the thumbnail is decoded at its own size,
+    // Copy reads the whole picture with room for it.
+    void bigPicturesAttachAndCopy_data() {
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("8000 x 6000 JPEG") << "jpg" << QSize(8000, 6000) << QSize(100, 75);
+        QTest::newRow("6000 x 8000 PNG") << "png" << QSize(6000, 8000) << QSize(75, 100);
+    }
+    void bigPicturesAttachAndCopy() {
+        QFETCH(QString, ext);
+        QFETCH(QSize, size);
+        QFETCH(QSize, thumbnail);
+        TItemsWindow w;
+        TPgImages* page = OpenImages(w);
+        QVERIFY(page);
+        const QString file = w.Env.Path(QStringLiteral("Big.") + ext);
+        {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            QImageWriter writer(file);
+            QVERIFY2(writer.write(picture), qPrintable(writer.errorString()));
+        }
+        // Qt's limit of this build for one picture; the full picture is above it.
+        QVERIFY(qint64(size.width()) * size.height() * 4 >
+                qint64(QImageReader::allocationLimit()) * 1024 * 1024);
+        Attach(w, page, 7, file);
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QCOMPARE(page->img1->pixmap().size(), thumbnail);
+        QCOMPARE(StoredThumbnail(w.File(), 7), thumbnail);
+        const int limit = QImageReader::allocationLimit();
+        page->btnImageCopy->click();
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), size);
+        QGuiApplication::clipboard()->clear();
+        // Raised for that one read only.
+        QCOMPARE(QImageReader::allocationLimit(), limit);
+    }
+
+    // The thumbnail never needs the full picture: it is made under a limit far below it.
+    void thumbnailsAreDecodedSmall_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("JPEG") << "JPG";
+        QTest::newRow("PNG") << "PNG";
+    }
+    void thumbnailsAreDecodedSmall() {
+        QFETCH(QString, format);
+        TItemsWindow w;
+        const QString file = w.Env.Path(QStringLiteral("Wide"));
+        WriteTextFile(file, PictureBytes(4000, 3000, qPrintable(format), Qt::darkGreen));
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(8);
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        QString error;
+        QCOMPARE(ThumbnailFromFile(file, kThumbnailSize, error).size(), QSize(100, 75));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // A picture whose header declares more than Copy takes is refused as too large, without
+    // the memory for it ever being asked for.
+    void aPictureTooLargeToCopyIsReported() {
+        TItemsWindow w;
+        TPgImages* page = OpenImages(
+            w, QString::fromLatin1(kImagesSql) +
+                   QStringLiteral("UPDATE tblIMAGES SET ORIG_FILENAME = 'Scan.jpg', IMG_FILENAME = "
+                                  "'ITM12-IMG7.jpg' WHERE ID = 7;"));
+        QVERIFY(page);
+        const QString copy = QDir(ImagesFolder(w)).filePath(QStringLiteral("ITM12-IMG7.jpg"));
+        WriteTextFile(copy, JpegDeclaring(20000, 20000));
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 7));
+        page->EnableControls();
+        QGuiApplication::clipboard()->clear();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("allocation limit")));
+        page->btnImageCopy->click();
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("The picture \"") + QDir::toNativeSeparators(copy) +
+                             QStringLiteral("\" is too large to copy (20000 x 20000 pixels; at "
+                                            "most 134 megapixels).")});
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
+
+    // A camera's orientation tag turns the thumbnail and the clipboard copy upright.
+    void cameraOrientationIsApplied_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("upright");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::addColumn<bool>("blueOnTop");  // where the picture's right half ends up
+        QTest::newRow("none") << 0 << QSize(80, 40) << QSize(100, 50) << false;
+        QTest::newRow("upright") << 1 << QSize(80, 40) << QSize(100, 50) << false;
+        QTest::newRow("turned right") << 6 << QSize(40, 80) << QSize(50, 100) << false;
+        QTest::newRow("turned left") << 8 << QSize(40, 80) << QSize(50, 100) << true;
+        QTest::newRow("upside down") << 3 << QSize(80, 40) << QSize(100, 50) << false;
+    }
+    void cameraOrientationIsApplied() {
+        QFETCH(int, orientation);
+        QFETCH(QSize, upright);
+        QFETCH(QSize, thumbnail);
+        QFETCH(bool, blueOnTop);
+        TItemsWindow w;
+        TPgImages* page = OpenImages(w);
+        QVERIFY(page);
+        const QString file = w.Env.Path(QStringLiteral("Photo.jpg"));
+        WriteTextFile(file, JpegWithOrientation(80, 40, quint16(orientation)));
+        Attach(w, page, 7, file);
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QCOMPARE(page->img1->pixmap().size(), thumbnail);
+        QCOMPARE(StoredThumbnail(w.File(), 7), thumbnail);
+        page->btnImageCopy->click();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), upright);
+        // Which half is blue tells the turn apart from a mirror or the other way round.
+        const bool tall = upright.height() > upright.width();
+        const QColor first =
+            copied.pixelColor(tall ? upright.width() / 2 : 5, tall ? 5 : upright.height() / 2);
+        const bool firstIsBlue = first.blue() > first.red();
+        QCOMPARE(firstIsBlue, tall ? blueOnTop : orientation == 3);
+    }
+
+    // A row marked for deletion goes at the next save: New / Replace is off on it, and even
+    // asked directly it never puts the picked file on the row that becomes current.
+    void aMarkedRowTakesNoNewPicture() {
+        TItemsWindow w;
+        TPgImages* page = OpenImages(w);
+        QVERIFY(page);
+        Attach(w, page, 8, WritePicture(w.Env.Path(QStringLiteral("Back.png")), 40, 30, Qt::blue));
+        const QString row8 =
+            Text(w.File(), QStringLiteral("SELECT ORIG_FILENAME, IMG_FILENAME, "
+                                          "hex(IMAGE) FROM tblIMAGES WHERE ID = 8"));
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 7));
+        w.Main->actRowDelete->trigger();
+        QVERIFY(page->Grid1->RowDeleted(RowOfID(page->Grid1, 7)));
+        QVERIFY(!page->btnImageReplace->isEnabled());
+        const QString other = WritePicture(w.Env.Path(QStringLiteral("Other.png")), 30, 40);
+        w.Env.Dialogs.FileAnswers.enqueue(other);
+        page->btnImageReplaceClick();
+        QVERIFY(w.Env.Dialogs.FileRequests.size() == 1);  // only the first Attach asked
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT ORIG_FILENAME, IMG_FILENAME, hex(IMAGE) "
+                                               "FROM tblIMAGES WHERE ID = 8")),
+                 row8);
+        QCOMPARE(Files(ImagesFolder(w)), QStringList{QStringLiteral("ITM12-IMG8.png")});
+        // Unmarked, it takes one again.
+        w.Main->actRowDelete->trigger();
+        QVERIFY(page->btnImageReplace->isEnabled());
+
+        // Another row marked: the picture goes to the current row, found again after the save
+        // that deleted the marked one.
+        w.Env.Dialogs.FileAnswers.clear();
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 7));
+        w.Main->actRowDelete->trigger();
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 8));
+        page->EnableControls();
+        QVERIFY(page->btnImageReplace->isEnabled());
+        Attach(w, page, 8, other);
+        QCOMPARE(RowOfID(page->Grid1, 7), -1);
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT ID, ORIG_FILENAME FROM tblIMAGES")),
+                 QStringLiteral("8|Other.png"));
+        QCOMPARE(Files(ImagesFolder(w)), QStringList{QStringLiteral("ITM12-IMG8.png")});
+    }
+
+    // View, Save As and Copy never use an IMG_FILENAME that leads out of the images folder.
+    void aStoredNameOutsideTheFolderIsNotCopied() {
+        TItemsWindow w;
+        TPgImages* page = OpenImages(
+            w, QString::fromLatin1(kImagesSql) +
+                   QStringLiteral("UPDATE tblIMAGES SET ORIG_FILENAME = 'x.png', IMG_FILENAME = "
+                                  "'../Secret.png' WHERE ID = 7;"));
+        QVERIFY(page);
+        WritePicture(w.Env.Path(QStringLiteral("Secret.png")), 30, 20);
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 7));
+        page->EnableControls();
+        QGuiApplication::clipboard()->clear();
+        page->btnImageCopy->click();
+        page->btnImageView->click();
+        page->btnImageSaveAs->click();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 3);
+        for (const QString& text : w.Env.Dialogs.MessageTexts())
+            QVERIFY2(text.contains(QStringLiteral("\"../Secret.png\" stored for this row is not a "
+                                                  "plain name")),
+                     qPrintable(text));
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+        QVERIFY(w.Env.ShellOpened.isEmpty());
+        QVERIFY(w.Env.Dialogs.FileRequests.isEmpty());
+    }
+
+    // The buttons beside the grid stay in one place whatever the row shows: a thumbnail or none,
+    // a short name, a long one or none.
+    void theSideButtonsStayInOnePlace() {
+        TItemsWindow w;
+        TPgImages* page = OpenImages(
+            w,
+            QString::fromLatin1(kImagesSql) +
+                QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID, DESCR) VALUES (9, 12, 'x');"));
+        QVERIFY(page);
+        Attach(w, page, 7, WritePicture(w.Env.Path(QStringLiteral("Lamp.png")), 400, 300));
+        Attach(w, page, 9,
+               WritePicture(w.Env.Path(QStringLiteral("A rather long picture name that wraps over "
+                                                      "two lines.png")),
+                            30, 400));
+        const auto place = [page](qint64 id) {
+            page->Grid1->FocusCell(1, RowOfID(page->Grid1, id));
+            page->EnableControls();
+            QApplication::processEvents();
+            QList<QRect> places;
+            for (QWidget* b : {page->btnImageReplace, page->btnImageView, page->btnImageSaveAs,
+                               page->btnImageCopy})
+                places << QRect(b->mapTo(page, QPoint(0, 0)), b->size());
+            return places;
+        };
+        const QList<QRect> withThumbnail = place(7);
+        QVERIFY(!page->img1->pixmap().isNull());
+        const QList<QRect> without = place(8);
+        QVERIFY(page->img1->pixmap().isNull());
+        QVERIFY(page->lblImageNameValue->text().isEmpty());
+        QCOMPARE(without, withThumbnail);
+        QCOMPARE(place(9), withThumbnail);
+        // Below the thumbnail, not over it.
+        QVERIFY(withThumbnail.first().top() >=
+                page->img1->mapTo(page, QPoint(0, page->img1->height())).y());
     }
 
     void editsSurviveTheBoundedCache() {

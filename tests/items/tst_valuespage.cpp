@@ -1,12 +1,15 @@
 // The Values tab: adding, showing and editing valuations in the grid cells, marking, saving,
 // sorting, the unsaved-changes question, and the mends: a second valuation on one day, writes
-// that fail, and edits that must outlive the bounded valuations cache.
+// that fail, and edits that must outlive the bounded valuations cache. Without a current item no
+// valuation, image or document row is added or written (a row of item 0 belongs to no item).
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
+#include "items/PgDocs.h"
+#include "items/PgImgs.h"
 #include "items/PgVls.h"
 #include "items/qivValueText.h"
 #include "shell/qivGlobals.h"
@@ -287,6 +290,55 @@ private Q_SLOTS:
         QCOMPARE(grid->RowCount(), rows);
         QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
         QVERIFY(w.Env.Dialogs.Messages.first().Text.contains(QStringLiteral("no new valuations")));
+    }
+
+    // The find box matches nothing: the sub-pages have no current item. Add is off, and asked
+    // all the same the page stores nothing (a row of item 0 would belong to no item).
+    void withoutACurrentItemNoRowIsWritten_data() {
+        QTest::addColumn<int>("tab");  // 0 Values, 1 Images, 2 Documents
+        QTest::addColumn<QString>("table");
+        QTest::newRow("values") << 0 << "tblVALUES";
+        QTest::newRow("images") << 1 << "tblIMAGES";
+        QTest::newRow("documents") << 2 << "tblDOCUMENTS";
+    }
+    void withoutACurrentItemNoRowIsWritten() {
+        QFETCH(int, tab);
+        QFETCH(QString, table);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Home.db3")),
+                                     QString::fromLatin1(kTwoItemsSql))));
+        auto* find = w.Page()->findChild<QLineEdit*>(QStringLiteral("edtFind"));
+        QVERIFY(find);
+        find->setFocus();
+        QTest::keyClicks(find, QStringLiteral("no such item"));
+        QVERIFY(w.IDs().isEmpty());
+        QAction* const views[] = {w.Main->actViewValues, w.Main->actViewImages,
+                                  w.Main->actViewDocs};
+        views[tab]->trigger();
+        auto* page = w.Main->findChild<TPgSubGrid*>();
+        QVERIFY(page);
+        QCOMPARE(CurrentItemID, qint64(0));
+        QVERIFY(!w.Main->actRowAdd->isEnabled());
+
+        TQivMessage add(qivmsg::RowAdd, 0, 0);
+        page->QivMessage(add);
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("The new row could not be added to the inventory:"
+                                            "\r\n\r\nNo item is selected; a row must belong "
+                                            "to an item.")});
+        QCOMPARE(page->Grid1->RowCount(), 1);
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT COUNT(*) FROM ") + table),
+                 QStringLiteral("0"));
+
+        // With an item again, adding works and writes the item's ID.
+        w.Main->actViewItems->trigger();
+        QTest::keyClick(find, Qt::Key_Escape);
+        w.Select(7);
+        views[tab]->trigger();
+        QVERIFY(w.Main->actRowAdd->isEnabled());
+        w.Main->actRowAdd->trigger();
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT ITEM_ID FROM ") + table),
+                 QStringLiteral("7"));
     }
 
     void editsSurviveTheBoundedCache() {

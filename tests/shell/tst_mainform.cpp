@@ -288,7 +288,10 @@ private Q_SLOTS:
         TqivMainForm w;
         QivPrefs.UpdateCheckLast = 0;
         w.actHelpUplatch->trigger();
-        QCOMPARE(env.ShellOpened.last(), qiv::ProgramFolder() + QStringLiteral("Uplatch"));
+        // Started as a program, not handed to the shell's open verb.
+        QCOMPARE(env.ProgramsStarted,
+                 QStringList{qiv::ProgramFolder() + QStringLiteral("Uplatch")});
+        QVERIFY(env.ShellOpened.isEmpty());
         QCOMPARE(QivPrefs.UpdateCheckLast, qiv::TodayDayNumber());
 
         w.actHelpWebHome->trigger();
@@ -378,7 +381,8 @@ private Q_SLOTS:
         SharedIni().WriteBool(AllInstancesSection, QStringLiteral("UpdateCheckAuto"), true);
         TqivMainForm w;
         QCoreApplication::processEvents();
-        QCOMPARE(env.ShellOpened, QStringList{qiv::ProgramFolder() + QStringLiteral("Uplatch")});
+        QCOMPARE(env.ProgramsStarted,
+                 QStringList{qiv::ProgramFolder() + QStringLiteral("Uplatch")});
     }
 
     void helpWindowOpensFromF1AndContents() {

@@ -75,6 +75,7 @@ private Q_SLOTS:
         platform::ReleaseInstanceLock();
         platform::StopActivationServer();
         platform::SetShellOpenHandler(nullptr);
+        platform::SetStartProgramHandler(nullptr);
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8());
     }
 
@@ -186,19 +187,67 @@ private Q_SLOTS:
         QVERIFY(!platform::ShellOpen(QStringLiteral("no such thing")));
     }
 
-    void shellOpenStartsPrograms() {
-        const QString marker = m_dir.filePath(QStringLiteral("started.txt"));
-        const QString script =
-            WriteFile(QStringLiteral("Uplatch"), "#!/bin/sh\npwd > '" + marker.toUtf8() + "'\n");
-        QFile::setPermissions(
-            script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(platform::ShellOpen(script));
-        QTRY_VERIFY(QFile::exists(marker) && QFileInfo(marker).size() > 0);
-        // It runs in its own folder, where it finds its configuration file.
-        QFile f(marker);
+    void programFilesAreToldByPermissionAndHead_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("program");
+        QTest::newRow("script") << QByteArray("#!/bin/sh\n") << true << true;
+        QTest::newRow("ELF") << Elf(2) << true << true;
+        QTest::newRow("script, not executable") << QByteArray("#!/bin/sh\n") << false << false;
+        QTest::newRow("ELF, not executable") << Elf(2) << false << false;
+        // A document from a FAT stick carries the permission; it is still a document.
+        QTest::newRow("executable PDF") << QByteArray("%PDF-1.4") << true << false;
+        QTest::newRow("empty, executable") << QByteArray() << true << false;
+    }
+    void programFilesAreToldByPermissionAndHead() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, executable);
+        QFETCH(bool, program);
+        const QString file = WriteFile(QStringLiteral("candidate"), bytes);
+        QFile::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (executable)
+            permissions |= QFileDevice::ExeOwner;
+        QVERIFY(QFile::setPermissions(file, permissions));
+        QCOMPARE(platform::IsProgramFile(file), program);
+        QVERIFY(!platform::IsProgramFile(m_dir.path()));
+        QVERIFY(!platform::IsProgramFile(m_dir.filePath(QStringLiteral("no-such-file"))));
+    }
+
+    // The real shell refuses a program among the files and never runs it; the explicit start
+    // runs the same script, in its own folder where it finds its configuration file.
+    void shellOpenNeverRunsAProgramStartProgramDoes() {
+        QDir folder(m_dir.filePath(QStringLiteral("programs")));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QByteArray body = "#!/bin/sh\npwd > \"$0.ran\"\n";
+        QStringList scripts;
+        for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("Uplatch")}) {
+            const QString script = folder.filePath(name);
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(body);
+            f.close();
+            QVERIFY(QFile::setPermissions(
+                script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            scripts << script;
+        }
+        QVERIFY(!platform::ShellOpen(scripts[0]));
+        QVERIFY(platform::StartProgram(scripts[1]));
+        QTRY_VERIFY(QFileInfo(scripts[1] + QStringLiteral(".ran")).size() > 0);
+        QFile f(scripts[1] + QStringLiteral(".ran"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(),
-                 QFileInfo(m_dir.path()).canonicalFilePath());
+                 QFileInfo(folder.path()).canonicalFilePath());
+        // The started one has run by now; the refused one never ran.
+        QVERIFY(!QFileInfo::exists(scripts[0] + QStringLiteral(".ran")));
+
+        // The explicit start takes only an executable file.
+        QVERIFY(
+            QFile::setPermissions(scripts[1], QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!platform::StartProgram(scripts[1]));
+        QVERIFY(!platform::StartProgram(folder.filePath(QStringLiteral("missing"))));
+        QVERIFY(!platform::StartProgram(folder.path()));
+        // A file: URL is a file too, never an address to hand over.
+        QVERIFY(!platform::ShellOpen(QUrl::fromLocalFile(scripts[0]).toString()));
     }
 
     void systemFacts() {

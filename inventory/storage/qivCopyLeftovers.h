@@ -1,0 +1,17 @@
+#pragma once
+// The hidden files that attachment copies are written to before they take their place, and the
+// removal of those that a copy cut off (the program killed, the power gone) left behind.
+#include <QString>
+#include <QStringList>
+
+// The temporary name a copy to fileName is written under, beside it: "~" + fileName + ".part".
+QString CopyTempName(const QString& fileName);
+
+// A temporary file this young may belong to a copy that another instance is writing right now.
+constexpr int kCopyLeftoverMinAgeSecs = 10 * 60;
+
+// Removes from the documents and images folders the temporary files of copies that never
+// finished: only the names this program makes there ("~ITM<item>-DOC<row>[.ext].part" in the
+// documents folder, "-IMG" in the images folder), only plain files, only those not written to
+// for kCopyLeftoverMinAgeSecs. Returns the paths removed.
+QStringList RemoveCopyLeftovers(const QString& docsFolder, const QString& imagesFolder);
