@@ -1,6 +1,8 @@
 // The update checker's window against real servers on 127.0.0.1: start-up boxes, the offers
 // read from the information file, downloads with their progress, cancel, stall and failures,
 // signature checks before anything starts, and HTTPS with a test authority.
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -48,6 +50,26 @@ bool ShowsPercentAboveZero(const TUplatchMainForm* w) {
     return w->PercentDoneLbl->isVisible() && percent.match(w->PercentDoneLbl->text()).hasMatch();
 }
 
+// Empty when exactly one installer was started and it was a private copy holding `contents`
+// under its own name: in a folder of its own inside Updates that only this user can reach.
+QString StartedCopyProblem(const TUplatchKit& kit, const QString& name,
+                           const QByteArray& contents) {
+    if (kit.Installers.size() != 1)
+        return QStringLiteral("started: ") + kit.Installers.join(QStringLiteral(", "));
+    const QFileInfo started(kit.Installers.first());
+    const QFileInfo folder(started.absolutePath());
+    if (started.fileName() != name || folder.absolutePath() != kit.UpdatesFolder())
+        return QStringLiteral("not a private copy: ") + started.filePath();
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if ((folder.permissions() & others) || folder.ownerId() != ::geteuid())
+        return QStringLiteral("others can reach ") + folder.filePath();
+    QFile f(started.filePath());
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != contents)
+        return QStringLiteral("other contents in ") + started.filePath();
+    return {};
+}
+
 // A port nobody listens on.
 quint16 ClosedPort() {
     QTcpServer probe;
@@ -65,7 +87,7 @@ private:
     void StartWithInfo(TUplatchKit& kit, TTestHttpServer& server, const QString& info,
                        const QString& extraConfig = {}) {
         QVERIFY(server.isListening() || server.Start());
-        server.SetFile(QStringLiteral("/updates.ini"), info.toUtf8());
+        ServeInformation(server, info, kit.Key);
         kit.WriteStandardConfig(server.BaseUrl(), extraConfig);
         kit.WriteTarget();
         kit.Start();
@@ -220,8 +242,8 @@ private Q_SLOTS:
         QCOMPARE(VisibleButtons(kit), QSet<QString>(buttons.begin(), buttons.end()));
         QCOMPARE(kit.Window()->windowTitle(), QStringLiteral("QIV Update Checker"));
         QVERIFY(!kit.Window()->ProgressBar1->isVisible());
-        QCOMPARE(server.Requests,
-                 (QStringList{QStringLiteral("HEAD /updates.ini"), "GET /updates.ini"}));
+        QCOMPARE(server.Requests, (QStringList{QStringLiteral("HEAD /updates.ini"),
+                                               "GET /updates.ini", "GET /updates.ini.sig"}));
         // The information file is gone once read.
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QVERIFY(kit.Window()->isVisible());
@@ -242,7 +264,7 @@ private Q_SLOTS:
         TUplatchKit kit;
         TTestHttpServer server;
         QVERIFY(server.Start());
-        server.SetFile(QStringLiteral("/updates.ini"), UpdateSection().toUtf8());
+        ServeInformation(server, UpdateSection(), kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteFile(QStringLiteral("QIV"),
                       "\x7f"
@@ -296,8 +318,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(server.Start());
         }
-        server.SetFile(QStringLiteral("/updates.ini"),
-                       UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()).toUtf8());
+        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+                         kit.Key);
         ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
@@ -305,13 +327,15 @@ private Q_SLOTS:
         QTRY_VERIFY(kit.Button("Btn_Download")->isVisible());
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(!w->isVisible());
-        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
-        QCOMPARE(kit.Installers, QStringList{installer});
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), kInstaller);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(kit.InstallerKinds, QStringList{QStringLiteral("program")});
+        QVERIFY(QFileInfo(kit.Installers.first()).isExecutable());
+        // The downloaded file stays for a later run, with its signature beside it.
+        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
         QFile f(installer);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), kInstaller);
-        QVERIFY(QFileInfo(installer).isExecutable());
         QCOMPARE(kit.UpdatesFiles(), (QStringList{"setup.sh", "setup.sh.sig"}));
         QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh")));
         QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh.sig")));
@@ -342,7 +366,9 @@ private Q_SLOTS:
                       UpdateSection(QStringLiteral("../../evil.sh"), server.BaseUrl()));
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(!kit.Window()->isVisible());
-        QCOMPARE(kit.Installers, QStringList{kit.UpdatesFolder() + QStringLiteral("/evil.sh")});
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("evil.sh"), evil);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(QFileInfo::exists(kit.UpdatesFolder() + QStringLiteral("/evil.sh")));
         QVERIFY(!QFileInfo::exists(kit.Folder() + QStringLiteral("/evil.sh")));
         QVERIFY(!QFileInfo::exists(kit.Folder() + QStringLiteral("/../evil.sh")));
     }
@@ -367,9 +393,10 @@ private Q_SLOTS:
         QTest::mouseClick(kit.Button(downloadAgain ? "Btn_Download" : "Btn_Install"),
                           Qt::LeftButton);
         QTRY_VERIFY(!kit.Window()->isVisible());
-        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
-        QCOMPARE(kit.Installers, QStringList{installer});
-        QFile f(installer);
+        const QString problem =
+            StartedCopyProblem(kit, QStringLiteral("setup.sh"), downloadAgain ? kInstaller : old);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QFile f(kit.UpdatesFolder() + QStringLiteral("/setup.sh"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), downloadAgain ? kInstaller : old);
         QCOMPARE(server.Requests.contains(QStringLiteral("GET /files/setup.sh")), downloadAgain);
@@ -397,8 +424,6 @@ private Q_SLOTS:
         QTest::newRow("signed by another key") << "other key" << upltext::BadSignature;
         QTest::newRow("signature of other contents") << "other contents" << upltext::BadSignature;
         QTest::newRow("no signature on the server") << "no signature" << upltext::NoSignature;
-        QTest::newRow("no trusted key configured")
-            << "no key" << upltext::NoTrustedKey.arg(QStringLiteral("Uplatch.dat"));
     }
     void signatureFailuresStartNothing() {
         QFETCH(QString, problem);
@@ -412,11 +437,7 @@ private Q_SLOTS:
             server.SetFile(QStringLiteral("/files/setup.sh.sig"), other.Sign(kInstaller));
         else if (problem == QLatin1String("other contents"))
             server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign("#!/bin/sh\n"));
-        else if (problem == QLatin1String("no key"))
-            server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign(kInstaller));
-        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
-                      problem == QLatin1String("no key") ? QStringLiteral("UplatchTrustedKeys=\r\n")
-                                                         : QString());
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
         QVERIFY2(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + reason + kSupport),
@@ -460,6 +481,7 @@ private Q_SLOTS:
             if (case_ == QLatin1String("info GET 404"))
                 info.GetStatus = 404;
             server.SetRoute(QStringLiteral("/updates.ini"), info);
+            server.SetFile(QStringLiteral("/updates.ini.sig"), kit.Key.Sign(info.Body));
         }
         if (case_ == QLatin1String("installer 302"))
             server.SetFile(QStringLiteral("/files/setup.sh"), kInstaller, 302);
@@ -550,7 +572,8 @@ private Q_SLOTS:
         QVERIFY(w->PercentDoneLbl->isVisible());
         QCOMPARE(w->PercentDoneLbl->text(), QStringLiteral("0%"));
         QTRY_VERIFY(!w->isVisible());
-        QCOMPARE(kit.Installers, QStringList{kit.UpdatesFolder() + QStringLiteral("/setup.sh")});
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), route.Body);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void stalledDownloadFails() {
@@ -561,8 +584,8 @@ private Q_SLOTS:
         stall.GeneratedSize = 100000;
         stall.StallAfter = 1000;
         server.SetRoute(QStringLiteral("/files/setup.sh"), stall);
-        server.SetFile(QStringLiteral("/updates.ini"),
-                       UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()).toUtf8());
+        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+                         kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
         TTransferSettings settings;
