@@ -169,11 +169,12 @@ void TDownloadThread::ReadyRead() {
     if (m_failed || !m_reply->isOpen())
         return;
     // Never more than the limit (and one byte to tell) is taken from the reply.
-    const qint64 room = m_maxBytes >= 0 ? m_maxBytes + 1 - m_file->size() : -1;
+    const qint64 room = m_maxBytes >= 0 ? m_maxBytes + 1 - m_taken : -1;
     const QByteArray data = room >= 0 ? m_reply->read(room) : m_reply->readAll();
-    if (m_file->write(data) != data.size())
+    m_taken += data.size();
+    if (m_file->write(data) != data.size() || m_file->error() != QFileDevice::NoError)
         Stop(TFailure::LocalWrite);
-    else if (m_maxBytes >= 0 && m_file->size() > m_maxBytes)
+    else if (m_maxBytes >= 0 && m_taken > m_maxBytes)
         Stop(TFailure::TooLarge);
 }
 

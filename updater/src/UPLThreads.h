@@ -95,6 +95,7 @@ private:
     TProgress m_progress;
     qint64 m_maxBytes;
     std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_taken = 0;  // bytes taken from the reply so far
     QPointer<QNetworkReply> m_reply;
     bool m_begun = false;
     bool m_failed = false;
