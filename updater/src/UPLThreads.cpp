@@ -118,8 +118,12 @@ void TDownloadThread::Start() {
     // that a later run would take for a complete download.
     m_file = std::make_unique<QTemporaryFile>(QFileInfo(FDestFileName).absolutePath() +
                                               QStringLiteral("/.uplatch-XXXXXX.part"));
-    if (!IsWebAddress(FURL) || !m_file->open()) {
-        Fail();
+    if (!IsWebAddress(FURL)) {
+        Fail(TFailure::Transfer);
+        return;
+    }
+    if (!m_file->open()) {
+        Fail(TFailure::LocalWrite);
         return;
     }
     m_reply = m_http->get(MakeUplatchRequest(QUrl(FURL), m_settings));
@@ -134,7 +138,7 @@ void TDownloadThread::Abort() {
     if (m_reply)
         m_reply->abort();  // finishes the reply at once, which fails the download
     else if (!m_done)
-        Fail();
+        Fail(TFailure::Transfer);
 }
 
 std::unique_ptr<QTemporaryFile> TDownloadThread::TakeFile() {
@@ -145,11 +149,18 @@ std::unique_ptr<QTemporaryFile> TDownloadThread::TakeFile() {
 
 void TDownloadThread::MetaDataChanged() {
     const int status = StatusOf(m_reply);
-    if (m_begun || m_progress != TProgress::BeginWorkEnd || status < 200 || status > 299)
+    if (m_begun || m_failed || status < 200 || status > 299)
         return;
-    m_begun = true;
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 expected = length.isValid() ? length.toLongLong() : 0;
+    // An answer that announces more than we take is not read at all.
+    if (m_maxBytes >= 0 && expected > m_maxBytes) {
+        Stop(TFailure::TooLarge);
+        return;
+    }
+    if (m_progress != TProgress::BeginWorkEnd)
+        return;
+    m_begun = true;
     if (m_window)
         PostUplatchMessage(m_window, uplmsg::UM_WORK_BEGIN, uplmsg::WorkReceive, expected);
 }
@@ -157,11 +168,20 @@ void TDownloadThread::MetaDataChanged() {
 void TDownloadThread::ReadyRead() {
     if (m_failed || !m_reply->isOpen())
         return;
-    const QByteArray data = m_reply->readAll();
-    if (m_file->write(data) != data.size() || (m_maxBytes >= 0 && m_file->size() > m_maxBytes)) {
-        m_failed = true;
-        m_reply->abort();
-    }
+    // Never more than the limit (and one byte to tell) is taken from the reply.
+    const qint64 room = m_maxBytes >= 0 ? m_maxBytes + 1 - m_taken : -1;
+    const QByteArray data = room >= 0 ? m_reply->read(room) : m_reply->readAll();
+    m_taken += data.size();
+    if (m_file->write(data) != data.size() || m_file->error() != QFileDevice::NoError)
+        Stop(TFailure::LocalWrite);
+    else if (m_maxBytes >= 0 && m_taken > m_maxBytes)
+        Stop(TFailure::TooLarge);
+}
+
+void TDownloadThread::Stop(TFailure failure) {
+    m_failed = true;
+    m_failure = failure;
+    m_reply->abort();
 }
 
 void TDownloadThread::Progress(qint64 received) {
@@ -174,14 +194,19 @@ void TDownloadThread::Finished() {
         return;
     ReadyRead();
     const int status = StatusOf(m_reply);
-    const bool ok = !m_failed && m_reply->error() == QNetworkReply::NoError && status >= 200 &&
-                    status <= 299 && m_file->flush();
+    TFailure failure = m_failure;
+    if (failure == TFailure::None &&
+        (m_reply->error() != QNetworkReply::NoError || status < 200 || status > 299))
+        failure = TFailure::Transfer;
+    // Written data may sit in the file's buffer until now: a full disk shows here.
+    if (failure == TFailure::None && !m_file->flush())
+        failure = TFailure::LocalWrite;
     m_reply->deleteLater();
     m_reply = nullptr;
     if (m_progress == TProgress::BeginWorkEnd && m_begun && m_window)
         PostUplatchMessage(m_window, uplmsg::UM_WORK_END, uplmsg::WorkReceive, 0);
-    if (!ok) {
-        Fail();
+    if (failure != TFailure::None) {
+        Fail(failure);
         return;
     }
     m_done = true;
@@ -189,9 +214,10 @@ void TDownloadThread::Finished() {
     QMetaObject::invokeMethod(this, &TDownloadThread::Terminated, Qt::QueuedConnection);
 }
 
-void TDownloadThread::Fail() {
+void TDownloadThread::Fail(TFailure failure) {
     m_done = true;
     m_failed = true;
+    m_failure = failure;
     FFileDownloaded = false;
     if (m_file && m_file->isOpen()) {
         m_file->close();

@@ -52,12 +52,16 @@ private:
 
 // GET of an address into a temporary file beside the destination. On success the outcome flag
 // is true and the complete file waits, still under its temporary name, for TakeFile(); on any
-// failure (error status, network error, stall, abort, too large, disk full) the flag is false
-// and the temporary file is gone.
+// failure (error status, network error, stall, abort, too large, disk full) the flag is false,
+// the temporary file is gone and Failure() says which kind of failure it was.
 class TDownloadThread final : public QObject {
     Q_OBJECT
 public:
     enum class TProgress { None, WorkOnly, BeginWorkEnd };
+    // LocalWrite: the file could not be made or written here (folder not writable, disk full).
+    // TooLarge: the answer is (or announces itself as) larger than the limit; it is not read
+    // any further.
+    enum class TFailure { None, Transfer, TooLarge, LocalWrite };
 
     TDownloadThread(QNetworkAccessManager* http, const QString& url, const QString& destFileName,
                     bool& fileDownloaded, const TTransferSettings& settings, QObject* window,
@@ -68,6 +72,7 @@ public:
     void Abort();
     std::unique_ptr<QTemporaryFile> TakeFile();
     QString DestFileName() const { return FDestFileName; }
+    TFailure Failure() const { return m_failure; }
 
 Q_SIGNALS:
     void Terminated();
@@ -77,7 +82,9 @@ private:
     void ReadyRead();
     void Progress(qint64 received);
     void Finished();
-    void Fail();
+    void Fail(TFailure failure);
+    // Stops reading at once; the reply's end then fails the download with this kind.
+    void Stop(TFailure failure);
 
     QNetworkAccessManager* m_http;
     QString FURL;
@@ -88,8 +95,10 @@ private:
     TProgress m_progress;
     qint64 m_maxBytes;
     std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_taken = 0;  // bytes taken from the reply so far
     QPointer<QNetworkReply> m_reply;
     bool m_begun = false;
     bool m_failed = false;
+    TFailure m_failure = TFailure::None;
     bool m_done = false;
 };

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "UplatchFiles.h"
+
 bool TUplatchConfig::Load(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
@@ -50,11 +52,11 @@ QString UplatchUpdatesFolder(const QString& programFile) {
     const QString folder = QFileInfo(programFile).absolutePath();
     if (const QFileInfo info(folder); info.isDir() && info.isWritable()) {
         const QString beside = folder + QStringLiteral("/Updates");
-        return QDir().mkpath(beside) ? beside : QString();
+        return uplfiles::MakeOwnFolder(beside) ? beside : QString();
     }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (cache.isEmpty())
         return {};
     const QString inCache = cache + QStringLiteral("/Updates");
-    return QDir().mkpath(inCache) ? inCache : QString();
+    return uplfiles::MakeOwnFolder(inCache) ? inCache : QString();
 }

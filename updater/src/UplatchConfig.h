@@ -24,9 +24,9 @@ QString UplatchConfigFile(const QString& programFile);
 // The target program: UplatchExeName relative to the checker's folder (the installed sample
 // names "../../bin/QIV" from <prefix>/lib/qiv).
 QString UplatchTargetFile(const QString& programFile, const TUplatchConfig& config);
-// The Updates folder, made if missing: beside the checker when its folder can be written (a
-// portable copy), else in the user's cache folder (~/.cache/Uplatch/Updates). Empty when the
-// folder chosen cannot be made.
+// The Updates folder, made if missing (for this user alone): beside the checker when its folder
+// can be written (a portable copy), else in the user's cache folder (~/.cache/Uplatch/Updates).
+// Empty when the folder chosen cannot be made.
 QString UplatchUpdatesFolder(const QString& programFile);
 
 // Keys of the configuration file.

@@ -59,7 +59,11 @@ private:
     void ShowOnly(std::initializer_list<QWidget*> widgets);
     void EndProgram();
     QString SupportTail() const;
+    QString WriteFailedText() const;
+    QString SignatureReason(TSignatureResult result) const;
     bool Busy() const;
+    // The check ends here with `text`; only Cancel is left.
+    void CheckStopped(const QString& text);
 
     // Message handlers.
     void UMStart();
@@ -73,15 +77,17 @@ private:
     // Ends of the transfers and checks.
     void ConnectCheckDone();
     void InfoDownloadDone();
+    void InfoSignatureDone();
     void UpdateDownloadDone();
     void SignatureDownloadDone();
     void DownloadChecked();
     void InstallChecked();
     void ShowOffer(const QString& infoText);
-    void DownloadFailed();
-    void VerificationFailed(TSignatureResult result);
+    void DownloadFailed(TDownloadThread::TFailure failure);
+    void VerificationFailed(const QString& reason);
+    void RemoveLocalInstaller();
     void StartCheck(const QString& file, const QByteArray& signature,
-                    void (TUplatchMainForm::*done)());
+                    void (TUplatchMainForm::*done)(), const QString& privateParent = {});
 
     // Buttons.
     void Btn_InstallClick();
@@ -108,6 +114,7 @@ private:
     // Run state.
     bool m_connected = false;
     bool m_infoDownloaded = false;
+    bool m_infoSignatureDownloaded = false;
     bool m_updateDownloaded = false;
     bool m_signatureDownloaded = false;
     bool m_transferRunning = false;
@@ -119,6 +126,8 @@ private:
     QString m_downloadAddress;
     QString m_localInstallerPath;
     QString m_detailsAddress;
+    // The information file as fetched, waiting for its signature.
+    QByteArray m_infoBytes;
 
     QPointer<TIsConnectedThread> m_connectThread;
     QPointer<TDownloadThread> m_downloadThread;

@@ -1,5 +1,5 @@
-// The steps of one check, in the order they run: start, connectivity, information file, offer,
-// download, signature check, install.
+// The steps of one check, in the order they run: start, connectivity, information file and its
+// signature, offer, download, signature check, install.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,10 +7,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <utility>
 
+#include "UplatchFiles.h"
 #include "UplatchInfoFile.h"
 #include "UplatchMain.h"
 #include "UplatchMessages.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr int kUpToDateCloseMs = 1500;
 // An Ed25519 signature is 64 bytes (88 in base64); anything far larger is no signature.
 constexpr qint64 kMaxSignatureBytes = 4096;
+// Far more than any information file needs; a larger one is not read at all.
+constexpr qint64 kMaxInfoBytes = 1024 * 1024;
 
 QString SignatureFileOf(const QString& installer) {
     return installer + QStringLiteral(".sig");
@@ -51,6 +54,14 @@ void TUplatchMainForm::UMStart() {
         EndProgram();
         return;
     }
+    // Whoever can write into the Updates folder can change what is started from it.
+    if (!uplfiles::IsOwnFolder(m_updatesFolder)) {
+        uplshell::ShowBox(this, uplshell::TBoxKind::Error,
+                          upltext::UpdatesNotOwn.arg(QDir::toNativeSeparators(m_updatesFolder)));
+        EndProgram();
+        return;
+    }
+    uplfiles::RemoveLeftoverPrivateFolders(m_updatesFolder);
 
     const QString title = m_config.Value(uplkey::Title);
     if (!title.isEmpty())
@@ -92,14 +103,26 @@ void TUplatchMainForm::ConnectCheckDone() {
     m_transferRunning = false;
     m_connectThread->deleteLater();
     m_connectThread = nullptr;
-    if (m_connected && !m_cancelRequested) {
+    if (m_cancelRequested) {
+        CheckStopped(upltext::CheckCancelled);
+        return;
+    }
+    if (m_connected) {
         PostUplatchMessage(this, uplmsg::UM_CHECK_UPDATES);
         return;
     }
-    SetMemo(upltext::Offline);
+    CheckStopped(upltext::Offline);
+}
+
+void TUplatchMainForm::CheckStopped(const QString& text) {
+    SetMemo(text);
     ProgressBar1->hide();
     PercentDoneLbl->hide();
-    Btn_Cancel->show();
+    ShowOnly({Btn_Cancel});
+}
+
+QString TUplatchMainForm::WriteFailedText() const {
+    return upltext::WriteFailed.arg(QDir::toNativeSeparators(m_updatesFolder));
 }
 
 // ---- Information file and offer ------------------------------------------------------------
@@ -108,7 +131,7 @@ void TUplatchMainForm::UMCheckUpdates() {
     SetMemo(upltext::Checking);
     m_downloadThread = new TDownloadThread(
         HTTPClient, m_infoAddress, m_updatesFolder + QStringLiteral("/info"), m_infoDownloaded,
-        m_options.Transfer, this, TDownloadThread::TProgress::WorkOnly);
+        m_options.Transfer, this, TDownloadThread::TProgress::WorkOnly, kMaxInfoBytes);
     connect(m_downloadThread, &TDownloadThread::Terminated, this,
             &TUplatchMainForm::InfoDownloadDone);
     m_transferRunning = true;
@@ -119,20 +142,69 @@ void TUplatchMainForm::InfoDownloadDone() {
     m_transferRunning = false;
     // The information lands in a temporary file of the Updates folder that goes with it.
     std::unique_ptr<QTemporaryFile> info = m_downloadThread->TakeFile();
+    const TDownloadThread::TFailure failure = m_downloadThread->Failure();
     m_downloadThread->deleteLater();
     m_downloadThread = nullptr;
-    ProgressBar1->hide();
-    PercentDoneLbl->hide();
-    if (!m_infoDownloaded || !info) {
-        SetMemo(upltext::InfoNotFound + SupportTail());
-        Btn_Cancel->show();
+    if (m_cancelRequested) {
+        CheckStopped(upltext::CheckCancelled);
         return;
     }
-    SetMemo(m_memoText + QStringLiteral("..."));
+    if (!m_infoDownloaded || !info) {
+        if (failure == TDownloadThread::TFailure::TooLarge)
+            CheckStopped(upltext::InfoTooLarge + SupportTail());
+        else if (failure == TDownloadThread::TFailure::LocalWrite)
+            CheckStopped(WriteFailedText());
+        else
+            CheckStopped(upltext::InfoNotFound + SupportTail());
+        return;
+    }
     info->seek(0);
-    const QString text = QString::fromUtf8(info->readAll());
+    m_infoBytes = info->readAll();
     info.reset();
-    ShowOffer(text);
+    // Only what the publisher signed is believed: otherwise whoever can change the file (or
+    // its way here) could offer any installer ever signed, older ones included. The
+    // signature lies beside the file on the server.
+    m_downloadThread = new TDownloadThread(HTTPClient, SignatureFileOf(m_infoAddress),
+                                           m_updatesFolder + QStringLiteral("/info.sig"),
+                                           m_infoSignatureDownloaded, m_options.Transfer, this,
+                                           TDownloadThread::TProgress::None, kMaxSignatureBytes);
+    connect(m_downloadThread, &TDownloadThread::Terminated, this,
+            &TUplatchMainForm::InfoSignatureDone);
+    m_transferRunning = true;
+    m_downloadThread->Start();
+}
+
+void TUplatchMainForm::InfoSignatureDone() {
+    m_transferRunning = false;
+    std::unique_ptr<QTemporaryFile> sigFile = m_downloadThread->TakeFile();
+    const TDownloadThread::TFailure failure = m_downloadThread->Failure();
+    m_downloadThread->deleteLater();
+    m_downloadThread = nullptr;
+    const QByteArray info = std::exchange(m_infoBytes, QByteArray());
+    if (m_cancelRequested) {
+        CheckStopped(upltext::CheckCancelled);
+        return;
+    }
+    if (failure == TDownloadThread::TFailure::LocalWrite) {
+        CheckStopped(WriteFailedText());
+        return;
+    }
+    QByteArray signature;
+    if (m_infoSignatureDownloaded && sigFile) {
+        sigFile->seek(0);
+        signature = sigFile->readAll();
+    }
+    sigFile.reset();
+    const TSignatureResult result = VerifySignedBytes(info, signature, m_trustedKeys);
+    if (result != TSignatureResult::Valid) {
+        CheckStopped(upltext::InfoVerifyFailed + QStringLiteral("\r\n\r\n") +
+                     SignatureReason(result) + SupportTail());
+        return;
+    }
+    ProgressBar1->hide();
+    PercentDoneLbl->hide();
+    SetMemo(m_memoText + QStringLiteral("..."));
+    ShowOffer(QString::fromUtf8(info));
 }
 
 void TUplatchMainForm::ShowOffer(const QString& infoText) {
@@ -246,12 +318,13 @@ void TUplatchMainForm::UMWorkEnd() {
 void TUplatchMainForm::UpdateDownloadDone() {
     m_transferRunning = false;
     m_pendingInstaller = m_downloadThread->TakeFile();
+    const TDownloadThread::TFailure failure = m_downloadThread->Failure();
     m_downloadThread->deleteLater();
     m_downloadThread = nullptr;
     ProgressBar1->hide();
     PercentDoneLbl->hide();
     if (!m_updateDownloaded || !m_pendingInstaller || m_cancelRequested) {
-        DownloadFailed();
+        DownloadFailed(failure);
         return;
     }
     // The signature lies beside the installer on the server.
@@ -269,14 +342,15 @@ void TUplatchMainForm::UpdateDownloadDone() {
 void TUplatchMainForm::SignatureDownloadDone() {
     m_transferRunning = false;
     std::unique_ptr<QTemporaryFile> sigFile = m_downloadThread->TakeFile();
+    const TDownloadThread::TFailure failure = m_downloadThread->Failure();
     m_downloadThread->deleteLater();
     m_downloadThread = nullptr;
-    if (m_cancelRequested) {
-        DownloadFailed();
+    if (m_cancelRequested || failure == TDownloadThread::TFailure::LocalWrite) {
+        DownloadFailed(failure);
         return;
     }
     if (!m_signatureDownloaded || !sigFile) {
-        VerificationFailed(TSignatureResult::NoSignature);
+        VerificationFailed(upltext::NoSignature);
         return;
     }
     sigFile->seek(0);
@@ -285,22 +359,27 @@ void TUplatchMainForm::SignatureDownloadDone() {
                &TUplatchMainForm::DownloadChecked);
 }
 
-void TUplatchMainForm::DownloadFailed() {
+void TUplatchMainForm::DownloadFailed(TDownloadThread::TFailure failure) {
     m_pendingInstaller.reset();  // removes whatever was received
     ProgressBar1->hide();
     PercentDoneLbl->hide();
-    SetMemo(m_cancelRequested ? upltext::Cancelled : upltext::UpdateNotFound + SupportTail());
+    if (m_cancelRequested)
+        SetMemo(upltext::Cancelled);
+    else if (failure == TDownloadThread::TFailure::LocalWrite)
+        SetMemo(WriteFailedText());
+    else
+        SetMemo(upltext::UpdateNotFound + SupportTail());
     ShowOnly({Btn_Cancel});
 }
 
 // ---- Signature check and install -----------------------------------------------------------
 
 void TUplatchMainForm::StartCheck(const QString& file, const QByteArray& signature,
-                                  void (TUplatchMainForm::*done)()) {
+                                  void (TUplatchMainForm::*done)(), const QString& privateParent) {
     ProgressBar1->show();
     Btn_Download->setEnabled(false);
     Btn_Install->setEnabled(false);
-    m_verifyJob = new TVerifyJob(file, signature, m_trustedKeys, this);
+    m_verifyJob = new TVerifyJob(file, signature, m_trustedKeys, this, privateParent);
     connect(m_verifyJob, &TVerifyJob::Done, this, done);
     m_verifyJob->Start();
 }
@@ -311,22 +390,19 @@ void TUplatchMainForm::DownloadChecked() {
     m_verifyJob = nullptr;
     ProgressBar1->hide();
     if (m_cancelRequested) {
-        DownloadFailed();
+        DownloadFailed(TDownloadThread::TFailure::None);
         return;
     }
     if (result != TSignatureResult::Valid) {
-        VerificationFailed(result);
+        VerificationFailed(SignatureReason(result));
         return;
     }
     // Only a complete, verified file takes the installer's name; its signature goes beside it
-    // so that a later run can check it again before starting it.
-    QSaveFile sig(SignatureFileOf(m_localInstallerPath));
-    bool saved = sig.open(QIODevice::WriteOnly) &&
-                 sig.write(m_pendingSignature) == m_pendingSignature.size() && sig.commit();
-    if (saved) {
-        QFile::remove(m_localInstallerPath);
-        saved = m_pendingInstaller->rename(m_localInstallerPath);
-    }
+    // so that a later run can check it again before starting it. Both replace whatever lies
+    // under those names (a planted link included) instead of writing through it.
+    const bool saved =
+        uplfiles::WriteReplacing(SignatureFileOf(m_localInstallerPath), m_pendingSignature) &&
+        uplfiles::RenameReplacing(m_pendingInstaller->fileName(), m_localInstallerPath);
     if (!saved) {
         m_pendingInstaller.reset();
         SetMemo(upltext::NotSaved.arg(QDir::toNativeSeparators(m_localInstallerPath)));
@@ -342,38 +418,64 @@ void TUplatchMainForm::UMInstall() {
     if (Busy() || !m_updateFound || m_localInstallerPath.isEmpty())
         return;
     // Nothing starts before its signature is checked, a freshly downloaded file included.
-    QFile sig(SignatureFileOf(m_localInstallerPath));
     QByteArray signature;
-    if (sig.open(QIODevice::ReadOnly))
-        signature = sig.read(kMaxSignatureBytes);
+    if (uplfiles::ReadOwnFile(SignatureFileOf(m_localInstallerPath), kMaxSignatureBytes,
+                              signature) == uplfiles::TFileResult::NotOwnFile) {
+        RemoveLocalInstaller();
+        VerificationFailed(upltext::NotOwnFile);
+        return;
+    }
     m_cancelRequested = false;
-    StartCheck(m_localInstallerPath, signature, &TUplatchMainForm::InstallChecked);
+    // The check runs on a private copy, and that copy is what starts.
+    StartCheck(m_localInstallerPath, signature, &TUplatchMainForm::InstallChecked, m_updatesFolder);
+}
+
+void TUplatchMainForm::RemoveLocalInstaller() {
+    QFile::remove(m_localInstallerPath);
+    QFile::remove(SignatureFileOf(m_localInstallerPath));
 }
 
 void TUplatchMainForm::InstallChecked() {
     const TSignatureResult result = m_verifyJob->Result();
+    const uplfiles::TFileResult copied = m_verifyJob->CopyResult();
+    const QString copy = result == TSignatureResult::Valid ? m_verifyJob->TakeCopy() : QString();
     m_verifyJob->deleteLater();
     m_verifyJob = nullptr;
     ProgressBar1->hide();
-    if (result != TSignatureResult::Valid) {
-        QFile::remove(m_localInstallerPath);
-        QFile::remove(SignatureFileOf(m_localInstallerPath));
-        VerificationFailed(result);
+    if (copied == uplfiles::TFileResult::WriteFailed) {
+        SetMemo(WriteFailedText());
+        ShowOnly({Btn_Cancel});
+        return;
+    }
+    if (copied != uplfiles::TFileResult::Done || result != TSignatureResult::Valid) {
+        RemoveLocalInstaller();
+        if (copied == uplfiles::TFileResult::NotOwnFile)
+            VerificationFailed(upltext::NotOwnFile);
+        else if (copied != uplfiles::TFileResult::Done)
+            VerificationFailed(upltext::Unreadable);
+        else
+            VerificationFailed(SignatureReason(result));
         return;
     }
     if (m_cancelRequested) {
+        uplfiles::RemovePrivateCopy(copy);
         ShowOnly({Btn_Cancel, Btn_Download, Btn_Install});
         return;
     }
     showMinimized();
-    uplshell::StartInstaller(m_localInstallerPath);
+    uplshell::StartInstaller(copy);
     close();
 }
 
-void TUplatchMainForm::VerificationFailed(TSignatureResult result) {
+void TUplatchMainForm::VerificationFailed(const QString& reason) {
     m_pendingInstaller.reset();
     ProgressBar1->hide();
     PercentDoneLbl->hide();
+    SetMemo(upltext::VerifyFailed + QStringLiteral("\r\n\r\n") + reason + SupportTail());
+    ShowOnly({Btn_Cancel});
+}
+
+QString TUplatchMainForm::SignatureReason(TSignatureResult result) const {
     QString reason;
     switch (result) {
         case TSignatureResult::NoTrustedKey:
@@ -391,6 +493,5 @@ void TUplatchMainForm::VerificationFailed(TSignatureResult result) {
             reason = upltext::Unreadable;
             break;
     }
-    SetMemo(upltext::VerifyFailed + QStringLiteral("\r\n\r\n") + reason + SupportTail());
-    ShowOnly({Btn_Cancel});
+    return reason;
 }

@@ -68,15 +68,36 @@ QByteArray DecodeSignature(const QByteArray& fileContents) {
     return {};
 }
 
-TSignatureResult VerifyDetachedSignature(const QString& file, const QByteArray& signature,
-                                         const QList<QByteArray>& trustedKeys) {
+namespace {
+
+TSignatureResult CheckPreconditions(const QByteArray& signature,
+                                    const QList<QByteArray>& trustedKeys, QByteArray& sig) {
     if (trustedKeys.isEmpty())
         return TSignatureResult::NoTrustedKey;
     if (signature.isEmpty())
         return TSignatureResult::NoSignature;
-    const QByteArray sig = DecodeSignature(signature);
-    if (sig.isEmpty())
-        return TSignatureResult::BadSignature;
+    sig = DecodeSignature(signature);
+    return sig.isEmpty() ? TSignatureResult::BadSignature : TSignatureResult::Valid;
+}
+
+TSignatureResult VerifyData(const QByteArray& sig, const QList<QByteArray>& trustedKeys,
+                            const uchar* data, qint64 size) {
+    for (const QByteArray& keyBytes : trustedKeys) {
+        const TPkey key = LoadKey(keyBytes);
+        if (key && Verifies(key.get(), sig, data, static_cast<size_t>(size)))
+            return TSignatureResult::Valid;
+    }
+    return TSignatureResult::BadSignature;
+}
+
+}  // namespace
+
+TSignatureResult VerifyDetachedSignature(const QString& file, const QByteArray& signature,
+                                         const QList<QByteArray>& trustedKeys) {
+    QByteArray sig;
+    if (const TSignatureResult pre = CheckPreconditions(signature, trustedKeys, sig);
+        pre != TSignatureResult::Valid)
+        return pre;
 
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -94,10 +115,15 @@ TSignatureResult VerifyDetachedSignature(const QString& file, const QByteArray& 
             data = reinterpret_cast<const uchar*>(copy.constData());
         }
     }
-    for (const QByteArray& keyBytes : trustedKeys) {
-        const TPkey key = LoadKey(keyBytes);
-        if (key && Verifies(key.get(), sig, data, static_cast<size_t>(size)))
-            return TSignatureResult::Valid;
-    }
-    return TSignatureResult::BadSignature;
+    return VerifyData(sig, trustedKeys, data, size);
+}
+
+TSignatureResult VerifySignedBytes(const QByteArray& data, const QByteArray& signature,
+                                   const QList<QByteArray>& trustedKeys) {
+    QByteArray sig;
+    if (const TSignatureResult pre = CheckPreconditions(signature, trustedKeys, sig);
+        pre != TSignatureResult::Valid)
+        return pre;
+    return VerifyData(sig, trustedKeys, reinterpret_cast<const uchar*>(data.constData()),
+                      data.size());
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Detached Ed25519 signatures on installers, checked with OpenSSL's libcrypto.
+// Detached Ed25519 signatures on installers and on the update information, checked with OpenSSL's
+// libcrypto.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,3 +19,6 @@ QByteArray DecodeSignature(const QByteArray& fileContents);
 // turn; Valid when one of them verifies it.
 TSignatureResult VerifyDetachedSignature(const QString& file, const QByteArray& signature,
                                          const QList<QByteArray>& trustedKeys);
+// The same check on bytes already in memory (the update information).
+TSignatureResult VerifySignedBytes(const QByteArray& data, const QByteArray& signature,
+                                   const QList<QByteArray>& trustedKeys);

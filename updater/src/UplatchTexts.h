@@ -7,6 +7,9 @@ inline const QString ConfigNotFound =
     QStringLiteral("%1 not found.\r\nIt should be in the same directory as\r\n%2.");
 inline const QString NoUpdatesFolder = QStringLiteral(
     "Not able to create Updates directory.\r\n\r\nYou may require Administrator privileges.");
+inline const QString UpdatesNotOwn = QStringLiteral(
+    "The Updates directory\r\n%1\r\nis not used because other users can change it.\r\n\r\n"
+    "It must belong to you and be writable only by you.");
 inline const QString TargetNotFound = QStringLiteral("%1\r\nnot found!");
 inline const QString ConfigIncomplete = QStringLiteral(
     "The configuration file %1 is incomplete.\r\n\r\nIt must give both UplatchInfoURLPath and "
@@ -16,8 +19,13 @@ inline const QString Offline = QStringLiteral(
     "Failed to connect to the internet.\r\n\r\nThis may be because you are not connected to the "
     "internet or that the update website is down.\r\n\r\nPlease confirm that your internet "
     "connection is working and try again.");
+inline const QString CheckCancelled = QStringLiteral("The update check was cancelled.");
 inline const QString Checking = QStringLiteral("Checking for updates...");
 inline const QString InfoNotFound = QStringLiteral("Update information file not found.");
+inline const QString InfoTooLarge =
+    QStringLiteral("The update information file is larger than 1 MB, so it was not read.");
+inline const QString InfoVerifyFailed =
+    QStringLiteral("The update information failed verification, so no update is offered.");
 inline const QString SupportTail =
     QStringLiteral("\r\n\r\nPlease contact KORS Support at:\r\n\r\n");
 inline const QString NoSections =
@@ -35,6 +43,9 @@ inline const QString NameRefused =
 inline const QString Downloading = QStringLiteral("Downloading the update...");
 inline const QString Cancelled = QStringLiteral("The download was cancelled.");
 inline const QString UpdateNotFound = QStringLiteral("Update file not found.");
+inline const QString WriteFailed = QStringLiteral(
+    "The download could not be saved in\r\n%1.\r\n\r\nThe folder may not be writable, or the "
+    "disk may be full.");
 inline const QString NotSaved = QStringLiteral("The update could not be saved as\r\n%1.");
 inline const QString VerifyFailed =
     QStringLiteral("The update failed verification, so it was not started and has been deleted.");
@@ -42,6 +53,8 @@ inline const QString NoTrustedKey = QStringLiteral("No trusted signing key is se
 inline const QString NoSignature = QStringLiteral("Its signature file could not be found.");
 inline const QString BadSignature =
     QStringLiteral("Its signature does not match a trusted signing key.");
+inline const QString NotOwnFile =
+    QStringLiteral("It is not a plain file that belongs to you and only you can change.");
 inline const QString Unreadable = QStringLiteral("The update file could not be read.");
 
 inline const QString ViewDetails = QStringLiteral("&View Details");

@@ -1,16 +1,22 @@
 // The update checker's window against real servers on 127.0.0.1: start-up boxes, the offers
 // read from the information file, downloads with their progress, cancel, stall and failures,
 // signature checks before anything starts, and HTTPS with a test authority.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 
 #include "TestHttpServer.h"
 #include "UplatchTestKit.h"
@@ -48,6 +54,52 @@ bool ShowsPercentAboveZero(const TUplatchMainForm* w) {
     return w->PercentDoneLbl->isVisible() && percent.match(w->PercentDoneLbl->text()).hasMatch();
 }
 
+// Empty when exactly one installer was started and it was a private copy holding `contents`
+// under its own name: in a folder of its own inside Updates that only this user can reach.
+QString StartedCopyProblem(const TUplatchKit& kit, const QString& name,
+                           const QByteArray& contents) {
+    if (kit.Installers.size() != 1)
+        return QStringLiteral("started: ") + kit.Installers.join(QStringLiteral(", "));
+    const QFileInfo started(kit.Installers.first());
+    const QFileInfo folder(started.absolutePath());
+    if (started.fileName() != name || folder.absolutePath() != kit.UpdatesFolder())
+        return QStringLiteral("not a private copy: ") + started.filePath();
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if ((folder.permissions() & others) || folder.ownerId() != ::geteuid())
+        return QStringLiteral("others can reach ") + folder.filePath();
+    QFile f(started.filePath());
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != contents)
+        return QStringLiteral("other contents in ") + started.filePath();
+    return {};
+}
+
+// While it lives, files of this process cannot grow beyond `bytes`: a write past that fails
+// as on a full disk.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int);
+};
+
+QByteArray ReadAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
 // A port nobody listens on.
 quint16 ClosedPort() {
     QTcpServer probe;
@@ -65,7 +117,7 @@ private:
     void StartWithInfo(TUplatchKit& kit, TTestHttpServer& server, const QString& info,
                        const QString& extraConfig = {}) {
         QVERIFY(server.isListening() || server.Start());
-        server.SetFile(QStringLiteral("/updates.ini"), info.toUtf8());
+        ServeInformation(server, info, kit.Key);
         kit.WriteStandardConfig(server.BaseUrl(), extraConfig);
         kit.WriteTarget();
         kit.Start();
@@ -220,8 +272,8 @@ private Q_SLOTS:
         QCOMPARE(VisibleButtons(kit), QSet<QString>(buttons.begin(), buttons.end()));
         QCOMPARE(kit.Window()->windowTitle(), QStringLiteral("QIV Update Checker"));
         QVERIFY(!kit.Window()->ProgressBar1->isVisible());
-        QCOMPARE(server.Requests,
-                 (QStringList{QStringLiteral("HEAD /updates.ini"), "GET /updates.ini"}));
+        QCOMPARE(server.Requests, (QStringList{QStringLiteral("HEAD /updates.ini"),
+                                               "GET /updates.ini", "GET /updates.ini.sig"}));
         // The information file is gone once read.
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QVERIFY(kit.Window()->isVisible());
@@ -242,7 +294,7 @@ private Q_SLOTS:
         TUplatchKit kit;
         TTestHttpServer server;
         QVERIFY(server.Start());
-        server.SetFile(QStringLiteral("/updates.ini"), UpdateSection().toUtf8());
+        ServeInformation(server, UpdateSection(), kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteFile(QStringLiteral("QIV"),
                       "\x7f"
@@ -296,8 +348,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(server.Start());
         }
-        server.SetFile(QStringLiteral("/updates.ini"),
-                       UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()).toUtf8());
+        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+                         kit.Key);
         ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
@@ -305,13 +357,15 @@ private Q_SLOTS:
         QTRY_VERIFY(kit.Button("Btn_Download")->isVisible());
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(!w->isVisible());
-        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
-        QCOMPARE(kit.Installers, QStringList{installer});
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), kInstaller);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(kit.InstallerKinds, QStringList{QStringLiteral("program")});
+        QVERIFY(QFileInfo(kit.Installers.first()).isExecutable());
+        // The downloaded file stays for a later run, with its signature beside it.
+        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
         QFile f(installer);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), kInstaller);
-        QVERIFY(QFileInfo(installer).isExecutable());
         QCOMPARE(kit.UpdatesFiles(), (QStringList{"setup.sh", "setup.sh.sig"}));
         QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh")));
         QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh.sig")));
@@ -342,7 +396,9 @@ private Q_SLOTS:
                       UpdateSection(QStringLiteral("../../evil.sh"), server.BaseUrl()));
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(!kit.Window()->isVisible());
-        QCOMPARE(kit.Installers, QStringList{kit.UpdatesFolder() + QStringLiteral("/evil.sh")});
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("evil.sh"), evil);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(QFileInfo::exists(kit.UpdatesFolder() + QStringLiteral("/evil.sh")));
         QVERIFY(!QFileInfo::exists(kit.Folder() + QStringLiteral("/evil.sh")));
         QVERIFY(!QFileInfo::exists(kit.Folder() + QStringLiteral("/../evil.sh")));
     }
@@ -367,9 +423,10 @@ private Q_SLOTS:
         QTest::mouseClick(kit.Button(downloadAgain ? "Btn_Download" : "Btn_Install"),
                           Qt::LeftButton);
         QTRY_VERIFY(!kit.Window()->isVisible());
-        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
-        QCOMPARE(kit.Installers, QStringList{installer});
-        QFile f(installer);
+        const QString problem =
+            StartedCopyProblem(kit, QStringLiteral("setup.sh"), downloadAgain ? kInstaller : old);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QFile f(kit.UpdatesFolder() + QStringLiteral("/setup.sh"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), downloadAgain ? kInstaller : old);
         QCOMPARE(server.Requests.contains(QStringLiteral("GET /files/setup.sh")), downloadAgain);
@@ -397,8 +454,6 @@ private Q_SLOTS:
         QTest::newRow("signed by another key") << "other key" << upltext::BadSignature;
         QTest::newRow("signature of other contents") << "other contents" << upltext::BadSignature;
         QTest::newRow("no signature on the server") << "no signature" << upltext::NoSignature;
-        QTest::newRow("no trusted key configured")
-            << "no key" << upltext::NoTrustedKey.arg(QStringLiteral("Uplatch.dat"));
     }
     void signatureFailuresStartNothing() {
         QFETCH(QString, problem);
@@ -412,11 +467,7 @@ private Q_SLOTS:
             server.SetFile(QStringLiteral("/files/setup.sh.sig"), other.Sign(kInstaller));
         else if (problem == QLatin1String("other contents"))
             server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign("#!/bin/sh\n"));
-        else if (problem == QLatin1String("no key"))
-            server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign(kInstaller));
-        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
-                      problem == QLatin1String("no key") ? QStringLiteral("UplatchTrustedKeys=\r\n")
-                                                         : QString());
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
         QVERIFY2(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + reason + kSupport),
@@ -460,6 +511,7 @@ private Q_SLOTS:
             if (case_ == QLatin1String("info GET 404"))
                 info.GetStatus = 404;
             server.SetRoute(QStringLiteral("/updates.ini"), info);
+            server.SetFile(QStringLiteral("/updates.ini.sig"), kit.Key.Sign(info.Body));
         }
         if (case_ == QLatin1String("installer 302"))
             server.SetFile(QStringLiteral("/files/setup.sh"), kInstaller, 302);
@@ -550,7 +602,8 @@ private Q_SLOTS:
         QVERIFY(w->PercentDoneLbl->isVisible());
         QCOMPARE(w->PercentDoneLbl->text(), QStringLiteral("0%"));
         QTRY_VERIFY(!w->isVisible());
-        QCOMPARE(kit.Installers, QStringList{kit.UpdatesFolder() + QStringLiteral("/setup.sh")});
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), route.Body);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void stalledDownloadFails() {
@@ -561,8 +614,8 @@ private Q_SLOTS:
         stall.GeneratedSize = 100000;
         stall.StallAfter = 1000;
         server.SetRoute(QStringLiteral("/files/setup.sh"), stall);
-        server.SetFile(QStringLiteral("/updates.ini"),
-                       UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()).toUtf8());
+        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+                         kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
         TTransferSettings settings;
@@ -587,6 +640,331 @@ private Q_SLOTS:
         kit.WriteTarget();
         kit.Start();
         QTRY_VERIFY2(kit.MemoIs(upltext::InfoNotFound), qPrintable(kit.Memo()));
+    }
+
+    // What starts is the copy that was checked. Another user who swaps the file in the Updates
+    // folder after the check (here at the last moment, just before the start) changes nothing.
+    void swappedInstallerIsNotRun_data() {
+        QTest::addColumn<bool>("alreadyDownloaded");
+        QTest::newRow("fresh download") << false;
+        QTest::newRow("already downloaded") << true;
+    }
+    void swappedInstallerIsNotRun() {
+        QFETCH(bool, alreadyDownloaded);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QByteArray verified("#!/bin/sh\necho verified\n");
+        const QString local = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
+        if (alreadyDownloaded) {
+            kit.WriteFile(QStringLiteral("Updates/setup.sh"), verified);
+            kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(verified));
+        }
+        ServeInstaller(server, QStringLiteral("/files/setup.sh"), verified, kit.Key);
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        QByteArray output;
+        kit.OnInstallerStart = [&](const QString& file) {
+            QFile swap(local);  // the same file, overwritten in place
+            QVERIFY(swap.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            swap.write("#!/bin/sh\necho swapped\n");
+            swap.close();
+            QProcess installer;
+            installer.start(file, {});
+            QVERIFY(installer.waitForFinished(30000));
+            output = installer.readAllStandardOutput();
+        };
+        QTest::mouseClick(kit.Button(alreadyDownloaded ? "Btn_Install" : "Btn_Download"),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!kit.Window()->isVisible());
+        QCOMPARE(output, QByteArray("verified\n"));
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), verified);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+        // The copy stays while its installer may run; the next start clears it away.
+        const QString copyFolder = QFileInfo(kit.Installers.first()).absolutePath();
+        QVERIFY(QFileInfo(copyFolder).isDir());
+        kit.Start();
+        QTRY_VERIFY(!QFileInfo::exists(copyFolder));
+        QVERIFY(QFileInfo::exists(local));
+    }
+
+    void unsafeUpdatesFolderIsRefused_data() {
+        QTest::addColumn<int>("mode");  // 0: another user's folder
+        QTest::newRow("writable by others") << 0777;
+        QTest::newRow("writable by the group") << 0770;
+        QTest::newRow("another user's") << 0;
+    }
+    void unsafeUpdatesFolderIsRefused() {
+        QFETCH(int, mode);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+                         kit.Key);
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteTarget();
+        const QByteArray updates = QFile::encodeName(kit.UpdatesFolder());
+        QVERIFY(QDir().mkdir(kit.UpdatesFolder()));
+        if (mode == 0) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a folder to another user");
+            QCOMPARE(::chown(updates.constData(), 65534, 65534), 0);
+        } else {
+            QCOMPARE(::chmod(updates.constData(), static_cast<mode_t>(mode)), 0);
+        }
+        TUplatchMainForm* w = kit.Start();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(kit.Boxes, QStringList{QStringLiteral("Error: ") +
+                                        upltext::UpdatesNotOwn.arg(kit.UpdatesFolder())});
+        QVERIFY(server.Requests.isEmpty());
+        QVERIFY(kit.Installers.isEmpty());
+    }
+
+    void unsafeFileInUpdatesIsNotStarted_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("installer writable by others") << "installer 0666";
+        QTest::newRow("installer writable by the group") << "installer 0620";
+        QTest::newRow("installer is a link to a signed file") << "installer link";
+        QTest::newRow("signature is a link") << "signature link";
+        QTest::newRow("installer of another user") << "installer owner";
+    }
+    void unsafeFileInUpdatesIsNotStarted() {
+        QFETCH(QString, problem);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
+        const QString elsewhere = kit.Folder() + QStringLiteral("/elsewhere/setup.sh");
+        kit.WriteFile(QStringLiteral("elsewhere/setup.sh"), kInstaller);
+        kit.WriteFile(QStringLiteral("elsewhere/setup.sh.sig"), kit.Key.Sign(kInstaller));
+        if (problem == QLatin1String("installer link")) {
+            QVERIFY(QDir().mkpath(kit.UpdatesFolder()));
+            QVERIFY(QFile::link(elsewhere, installer));
+        } else {
+            kit.WriteFile(QStringLiteral("Updates/setup.sh"), kInstaller);
+        }
+        if (problem == QLatin1String("signature link"))
+            QVERIFY(QFile::link(elsewhere + QStringLiteral(".sig"),
+                                installer + QStringLiteral(".sig")));
+        else
+            kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(kInstaller));
+        const QByteArray name = QFile::encodeName(installer);
+        if (problem == QLatin1String("installer 0666"))
+            QCOMPARE(::chmod(name.constData(), 0666), 0);
+        if (problem == QLatin1String("installer 0620"))
+            QCOMPARE(::chmod(name.constData(), 0620), 0);
+        if (problem == QLatin1String("installer owner")) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a file to another user");
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        }
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        QVERIFY(kit.MemoIs(upltext::AlreadyDownloaded));
+        QTest::mouseClick(kit.Button("Btn_Install"), Qt::LeftButton);
+        QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
+        QVERIFY2(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + upltext::NotOwnFile + kSupport),
+                 qPrintable(kit.Memo()));
+        QVERIFY(kit.Installers.isEmpty());
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        // Only the names in the Updates folder went; what a link pointed at is left alone.
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QCOMPARE(ReadAll(elsewhere), kInstaller);
+        QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral(".sig")));
+    }
+
+    // Links planted under the names the download saves to are replaced, never written through.
+    void plantedLinksAreReplacedNotFollowed_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("at the signature") << ".sig";
+        QTest::newRow("at the installer") << "";
+    }
+    void plantedLinksAreReplacedNotFollowed() {
+        QFETCH(QString, suffix);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QByteArray precious("the user's own file\n");
+        const QString victim = kit.Folder() + QStringLiteral("/victim.txt");
+        kit.WriteFile(QStringLiteral("victim.txt"), precious);
+        const QString planted = kit.UpdatesFolder() + QStringLiteral("/setup.sh") + suffix;
+        QVERIFY(QDir().mkpath(kit.UpdatesFolder()));
+        QVERIFY(QFile::link(victim, planted));
+        ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
+        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY(!kit.Window()->isVisible());
+        QCOMPARE(ReadAll(victim), precious);
+        QVERIFY(!QFileInfo(planted).isSymLink());
+        QCOMPARE(ReadAll(kit.UpdatesFolder() + QStringLiteral("/setup.sh.sig")),
+                 kit.Key.Sign(kInstaller));
+        QCOMPARE(ReadAll(kit.UpdatesFolder() + QStringLiteral("/setup.sh")), kInstaller);
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), kInstaller);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void oversizedInformationIsNotRead_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("sendLength");
+        QTest::newRow("2 MB, size not announced") << qint64(2 * 1024 * 1024) << false;
+        QTest::newRow("100 MB announced") << qint64(100 * 1024 * 1024) << true;
+        QTest::newRow("100 MB, size not announced") << qint64(100 * 1024 * 1024) << false;
+    }
+    void oversizedInformationIsNotRead() {
+        QFETCH(qint64, size);
+        QFETCH(bool, sendLength);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestRoute big;
+        big.GeneratedSize = size;
+        big.SendLength = sendLength;
+        big.ChunkSize = 64 * 1024;
+        big.IntervalMs = 1;
+        server.SetRoute(QStringLiteral("/updates.ini"), big);
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteTarget();
+        kit.Start();
+        QTRY_VERIFY2(kit.MemoIs(upltext::InfoTooLarge + kSupport), qPrintable(kit.Memo().left(80)));
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        // Reading stopped at the limit and the transfer was cut: no more than the limit and
+        // what was already on its way came in, so memory never held the whole file.
+        QTRY_COMPARE(server.OpenConnections(), 0);
+        QVERIFY2(server.BodyBytesSent() < 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.BodyBytesSent())));
+        QVERIFY(!server.Requests.contains(QStringLiteral("GET /updates.ini.sig")));
+    }
+
+    // Whoever controls the information file, or its way here over http, offers an installer
+    // that was properly signed when it came out, but is older than the one installed. Without
+    // the publisher's signature on the information itself, nothing is offered.
+    void informationMustBeSigned_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not signed") << "none" << upltext::NoSignature;
+        QTest::newRow("changed after signing") << "changed" << upltext::BadSignature;
+        QTest::newRow("signed by another key") << "other key" << upltext::BadSignature;
+        QTest::newRow("signature is garbage") << "garbage" << upltext::BadSignature;
+        QTest::newRow("no trusted key configured")
+            << "no key" << upltext::NoTrustedKey.arg(QStringLiteral("Uplatch.dat"));
+    }
+    void informationMustBeSigned() {
+        QFETCH(QString, problem);
+        QFETCH(QString, reason);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QByteArray older("#!/bin/sh\necho installing QIV 3.0.1\n");
+        ServeInstaller(server, QStringLiteral("/files/qiv-3.0.1.sh"), older, kit.Key);
+        const QString published = InfoSection(
+            QStringLiteral("Update 3.0.1"),
+            {QStringLiteral("AppliesToVersions=3.0.0"), QStringLiteral("UpdateType=Update")});
+        const QString forged = UpdateSection(QStringLiteral("qiv-3.0.1.sh"), server.BaseUrl());
+        server.SetFile(QStringLiteral("/updates.ini"), forged.toUtf8());
+        TTestSigningKey other;
+        if (problem == QLatin1String("changed"))
+            server.SetFile(QStringLiteral("/updates.ini.sig"), kit.Key.Sign(published.toUtf8()));
+        else if (problem == QLatin1String("other key"))
+            server.SetFile(QStringLiteral("/updates.ini.sig"), other.Sign(forged.toUtf8()));
+        else if (problem == QLatin1String("garbage"))
+            server.SetFile(QStringLiteral("/updates.ini.sig"), "not a signature");
+        else if (problem == QLatin1String("no key"))
+            server.SetFile(QStringLiteral("/updates.ini.sig"), kit.Key.Sign(forged.toUtf8()));
+        kit.WriteStandardConfig(server.BaseUrl(), problem == QLatin1String("no key")
+                                                      ? QStringLiteral("UplatchTrustedKeys=\r\n")
+                                                      : QString());
+        kit.WriteTarget();
+        kit.Start();
+        QTRY_VERIFY(!kit.Memo().startsWith(QStringLiteral("Validating")) &&
+                    !kit.Memo().startsWith(QStringLiteral("Checking")) && !kit.Memo().isEmpty());
+        QVERIFY2(kit.MemoIs(upltext::InfoVerifyFailed + "\r\n\r\n" + reason + kSupport),
+                 qPrintable(kit.Memo()));
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QVERIFY(!server.Requests.contains(QStringLiteral("GET /files/qiv-3.0.1.sh")));
+        QVERIFY(kit.Installers.isEmpty());
+        QVERIFY(kit.Window()->isVisible());
+    }
+
+    void cancelDuringTheCheck_data() {
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("connection check") << upltext::Validating;
+        QTest::newRow("information download") << upltext::Checking;
+    }
+    void cancelDuringTheCheck() {
+        QFETCH(QString, stage);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        TTestRoute info;
+        if (stage == upltext::Validating) {
+            info.NoAnswer = true;
+        } else {
+            info.GeneratedSize = 1000;
+            info.StallAfter = 10;
+        }
+        server.SetRoute(QStringLiteral("/updates.ini"), info);
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteTarget();
+        TUplatchMainForm* w = kit.Start();
+        QTRY_VERIFY(kit.MemoIs(stage));
+        QTRY_COMPARE(server.OpenConnections(), 1);
+        QTest::mouseClick(kit.Button("Btn_Cancel"), Qt::LeftButton);
+        QTRY_VERIFY2(kit.MemoIs(upltext::CheckCancelled), qPrintable(kit.Memo()));
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->ProgressBar1->isVisible());
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QTRY_COMPARE(server.OpenConnections(), 0);
+        QTest::mouseClick(kit.Button("Btn_Cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+    }
+
+    // A file that cannot be written here is our side's failure, not a missing file on the
+    // server.
+    void localWriteFailures_data() {
+        QTest::addColumn<QString>("case_");
+        QTest::newRow("disk full during the installer download") << "installer full";
+        QTest::newRow("disk full during the information download") << "info full";
+        QTest::newRow("Updates folder not writable") << "read-only";
+    }
+    void localWriteFailures() {
+        QFETCH(QString, case_);
+        if (case_ == QLatin1String("read-only") && ::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QByteArray installer = kInstaller + QByteArray(300 * 1024, '#');
+        ServeInstaller(server, QStringLiteral("/files/setup.sh"), installer, kit.Key);
+        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+                         kit.Key);
+        kit.WriteStandardConfig(server.BaseUrl());
+        kit.WriteTarget();
+        const QString memo = upltext::WriteFailed.arg(kit.UpdatesFolder());
+        std::unique_ptr<TFileSizeLimit> limit;
+        if (case_ == QLatin1String("info full")) {
+            QVERIFY(QDir().mkpath(kit.UpdatesFolder()));
+            limit = std::make_unique<TFileSizeLimit>(16);
+            kit.Start();
+        } else {
+            kit.Start();
+            QTRY_VERIFY(kit.Button("Btn_Download")->isVisible());
+            if (case_ == QLatin1String("installer full"))
+                limit = std::make_unique<TFileSizeLimit>(64 * 1024);
+            else
+                QCOMPARE(::chmod(QFile::encodeName(kit.UpdatesFolder()).constData(), 0500), 0);
+            QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(kit.MemoIs(memo), qPrintable(kit.Memo()));
+        limit.reset();
+        ::chmod(QFile::encodeName(kit.UpdatesFolder()).constData(), 0700);
+        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
+        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QCOMPARE(kit.UpdatesFiles(), QStringList());
+        QVERIFY(kit.Installers.isEmpty());
     }
 };
 

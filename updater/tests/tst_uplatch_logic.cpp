@@ -1,5 +1,7 @@
 // The update checker's decisions without window or network: configuration, information file,
 // offer choice, local names, percentages, version reading and signature checks.
+#include <sys/stat.h>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -79,12 +81,19 @@ private Q_SLOTS:
     }
 
     // Downloads go beside a portable checker; where its folder cannot be written (here: the
-    // "folder" is a file), into the user's cache folder.
+    // "folder" is a file), into the user's cache folder. Either is made for this user alone,
+    // whatever the umask says.
     void updatesFolder() {
         QTemporaryDir dir;
-        QCOMPARE(UplatchUpdatesFolder(dir.filePath(QStringLiteral("Uplatch"))),
-                 dir.filePath(QStringLiteral("Updates")));
-        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Updates"))).isDir());
+        const mode_t umaskBefore = ::umask(0);
+        const QString beside = UplatchUpdatesFolder(dir.filePath(QStringLiteral("Uplatch")));
+        ::umask(umaskBefore);
+        QCOMPARE(beside, dir.filePath(QStringLiteral("Updates")));
+        QVERIFY(QFileInfo(beside).isDir());
+        constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup |
+                                              QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(beside).permissions() & others, QFile::Permissions());
 
         const QString notAFolder = WriteTemp(dir, QStringLiteral("file"), "x");
         const QByteArray cacheBefore = qgetenv("XDG_CACHE_HOME");
@@ -97,6 +106,7 @@ private Q_SLOTS:
         QVERIFY2(folder.startsWith(dir.filePath(QStringLiteral("cache/"))), qPrintable(folder));
         QVERIFY(folder.endsWith(QLatin1String("/Updates")));
         QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
     }
 
     void infoFileKeepsSectionOrder() {
@@ -378,6 +388,18 @@ private Q_SLOTS:
         QCOMPARE(VerifyDetachedSignature(installer, signature, keys), TSignatureResult::Valid);
         WriteTemp(dir, QStringLiteral("qiv-setup.sh"), "#!/bin/sh\necho changed\n");
         QCOMPARE(VerifyDetachedSignature(installer, signature, keys),
+                 TSignatureResult::BadSignature);
+
+        // The information file is signed the same way, and checked on the bytes fetched.
+        const QByteArray info("[Update 3.0.3]\r\nAppliesToVersions=3.0.2\r\n");
+        WriteTemp(dir, QStringLiteral("qivupdates.ini"), info);
+        QVERIFY(run({"pkeyutl", "-sign", "-rawin", "-inkey", "uplatch-signing.pem", "-in",
+                     "qivupdates.ini", "-out", "qivupdates.ini.sig"}));
+        QFile infoSig(dir.filePath(QStringLiteral("qivupdates.ini.sig")));
+        QVERIFY(infoSig.open(QIODevice::ReadOnly));
+        const QByteArray infoSignature = infoSig.readAll();
+        QCOMPARE(VerifySignedBytes(info, infoSignature, keys), TSignatureResult::Valid);
+        QCOMPARE(VerifySignedBytes(info + "AppliesToVersions=3.0.1\r\n", infoSignature, keys),
                  TSignatureResult::BadSignature);
     }
 

@@ -30,6 +30,8 @@ private:
             m_route.Status = 404;
             m_route.Body = "not found";
         }
+        if (m_route.NoAnswer)
+            return;
         if (method == "GET" && m_route.GetStatus != 0)
             m_route.Status = m_route.GetStatus;
         const qint64 size = m_route.GeneratedSize > 0 ? m_route.GeneratedSize : m_route.Body.size();
@@ -61,6 +63,7 @@ private:
         if (count > 0) {
             m_socket->write(BodyPart(m_sent, count));
             m_sent += count;
+            m_server->m_bodyBytesSent += count;
         }
         if (m_route.StallAfter >= 0 && m_sent >= m_route.StallAfter && m_sent < m_total) {
             m_timer.stop();  // keeps the connection open and silent

@@ -23,6 +23,8 @@ struct TTestRoute {
     int IntervalMs = 0;
     // After this many body bytes nothing more is sent, and the connection stays open.
     qint64 StallAfter = -1;
+    // The request is read and never answered; the connection stays open.
+    bool NoAnswer = false;
 };
 
 class TTestHttpServer final : public QTcpServer {
@@ -40,6 +42,8 @@ public:
     QStringList Requests;
     // Number of connections still open (a transfer cut by the client ends its connection).
     int OpenConnections() const;
+    // Body bytes handed to the connections so far, all requests together.
+    qint64 BodyBytesSent() const { return m_bodyBytesSent; }
 
 protected:
     void incomingConnection(qintptr handle) override;
@@ -50,4 +54,5 @@ private:
     QSslKey m_key;
     QHash<QString, TTestRoute> m_routes;
     int m_open = 0;
+    qint64 m_bodyBytesSent = 0;
 };

@@ -20,6 +20,8 @@ TUplatchKit::TUplatchKit() {
         return true;
     });
     uplshell::SetInstallerHandler([this](const QString& file, uplshell::TInstallerKind kind) {
+        if (OnInstallerStart)
+            OnInstallerStart(file);
         Installers.append(file);
         InstallerKinds.append(kind == uplshell::TInstallerKind::Program
                                   ? QStringLiteral("program")
@@ -105,4 +107,8 @@ void ServeInstaller(TTestHttpServer& server, const QString& path, const QByteArr
                     const TTestSigningKey& key) {
     server.SetFile(path, contents);
     server.SetFile(path + QStringLiteral(".sig"), key.Sign(contents));
+}
+
+void ServeInformation(TTestHttpServer& server, const QString& text, const TTestSigningKey& key) {
+    ServeInstaller(server, QStringLiteral("/updates.ini"), text.toUtf8(), key);
 }

@@ -4,6 +4,7 @@
 // starts recorded instead of shown.
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "TestCrypto.h"
@@ -42,6 +43,8 @@ public:
     QStringList WebOpened;   // addresses handed to the browser
     QStringList Installers;  // files started as installers
     QStringList InstallerKinds;
+    // Called with the file about to be started, before it is recorded.
+    std::function<void(const QString&)> OnInstallerStart;
 
 private:
     QTemporaryDir m_dir;
@@ -55,3 +58,5 @@ QString InfoSection(const QString& name, const QStringList& lines);
 class TTestHttpServer;
 void ServeInstaller(TTestHttpServer& server, const QString& path, const QByteArray& contents,
                     const TTestSigningKey& key);
+// The information file /updates.ini with its signature /updates.ini.sig.
+void ServeInformation(TTestHttpServer& server, const QString& text, const TTestSigningKey& key);
