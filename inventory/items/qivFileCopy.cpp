@@ -15,6 +15,7 @@
 
 #include "controls/korsCursor.h"
 #include "storage/qivCopyLeftovers.h"
+#include "storage/qivOpenDatabaseFiles.h"
 
 std::function<void()> FileCopyChunkHook;
 
@@ -72,6 +73,12 @@ void RunCopy(TCopyJob& job) {
 }  // namespace
 
 QString CopyFileSafely(const QString& source, const QString& target) {
+    // Our own descriptor on a file SQLite holds would drop its locks when closed.
+    for (const QString& file : {source, target}) {
+        const QString refusal = OpenDatabaseFileRefusal(file);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile())
         return QStringLiteral("The file \"") + QDir::toNativeSeparators(source) +

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QScopeGuard>
 
+#include "storage/qivOpenDatabaseFiles.h"
 #include "storage/qivThumbnail.h"
 
 namespace {
@@ -42,6 +43,10 @@ void Prepare(QImageReader& reader) {
 }  // namespace
 
 QImage ThumbnailFromFile(const QString& file, int limit, QString& error) {
+    // Reading a file SQLite holds would drop its locks when the reader closes it.
+    error = OpenDatabaseFileRefusal(file);
+    if (!error.isEmpty())
+        return QImage();
     QImageReader reader(file);
     Prepare(reader);
     const QSize stored = reader.size();
@@ -69,6 +74,10 @@ QImage ThumbnailFromFile(const QString& file, int limit, QString& error) {
 }
 
 QImage FullPictureFromFile(const QString& file, QString& error) {
+    // Reading a file SQLite holds would drop its locks when the reader closes it.
+    error = OpenDatabaseFileRefusal(file);
+    if (!error.isEmpty())
+        return QImage();
     QImageReader reader(file);
     Prepare(reader);
     const QSize size = reader.size();

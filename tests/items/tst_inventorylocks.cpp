@@ -15,7 +15,9 @@
 #include "common/DrivenQiv.h"
 #include "controls/korsDialogBackend.h"
 #include "items/PgDtls.h"
+#include "items/qivFileCopy.h"
 #include "items/qivItemsImport.h"
+#include "items/qivPictureFile.h"
 #include "platform/Platform.h"
 #include "shell/CommonDlgs.h"
 #include "shell/korsStatusLine.h"
@@ -185,6 +187,14 @@ private Q_SLOTS:
             QString error;
             QVERIFY(!CopyFileReplacing(name, w.Env.Path(QStringLiteral("copy.bin")), &error));
             QVERIFY(!CopyFileReplacing(other, name, &error));
+            QVERIFY(error.contains(QLatin1String("is a database file that QIV has open")));
+            // Attaching it, saving an attachment over it, reading it as a picture.
+            QVERIFY(CopyFileSafely(name, w.Env.Path(QStringLiteral("copy.bin")))
+                        .contains(QLatin1String("is a database file that QIV has open")));
+            QVERIFY(CopyFileSafely(other, name)
+                        .contains(QLatin1String("is a database file that QIV has open")));
+            error.clear();
+            QVERIFY(ThumbnailFromFile(name, 100, error).isNull());
             QVERIFY(error.contains(QLatin1String("is a database file that QIV has open")));
             QCOMPARE(LockState(file), held);
         }
