@@ -13,7 +13,9 @@
 #include "reports/rptData.h"
 #include "reports/rptLayout.h"
 #include "shell/CommonDlgs.h"
+#include "shell/qivApp.h"
 #include "storage/qivDB.h"
+#include "storage/qivOutputClash.h"
 
 namespace {
 
@@ -30,6 +32,16 @@ QString CurrentFolder() {
     return CurrentDBFolder();
 }
 
+// Shows why file must not be written (the open inventory, its journals, the settings file, a
+// file of its folders) and says so; false when it is free to write.
+bool RefusedOutput(const QString& file) {
+    const QString clash = OutputClash(file, CurrentInventoryFile(), qiv::SettingsFile());
+    if (clash.isEmpty())
+        return false;
+    ShowError(clash + QStringLiteral("\r\nPlease choose another name or folder."));
+    return true;
+}
+
 }  // namespace
 
 bool AskAndSavePdf(const TRptDocument& document, QWidget*) {
@@ -39,6 +51,8 @@ bool AskAndSavePdf(const TRptDocument& document, QWidget*) {
                              SuggestedName(document.Title, QStringLiteral("pdf"));
     if (!AskSaveFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)|*.pdf"),
                      file))
+        return false;
+    if (RefusedOutput(file))
         return false;
     QString error;
     TCursorGuard busy;
@@ -55,6 +69,8 @@ bool AskAndExportCsv(TReport& report, bool prepare) {
     if (!CurrentFolder().isEmpty())
         file = CurrentFolder() + QLatin1Char('/') + file;
     if (!AskSaveFile(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)|*.csv"), file))
+        return false;
+    if (RefusedOutput(file))
         return false;
     QString error;
     try {

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void filterTextsAndSql_data();
     void filterTextsAndSql();
     void previewShowsTheReportAndSavesPdfAndCsv();
+    void savingOverTheInventoryIsRefused();
     void noOwnerFilterKeepsTheReservedOwner();
     void printedEstimateFollowsOnlyItsOwnRates();
     void previewWithoutInventoryShowsTheError();
@@ -315,6 +316,49 @@ void TestReportsPage::previewShowsTheReportAndSavesPdfAndCsv() {
     QCOMPARE(QString::fromUtf8(sums.readAll()),
              QString("GROUP_ITEM,ITEM_COUNT,SUM_LAST,SUM_NEW\r\n!_NS,2,50,50\r\nME,1,10,10\r\n"
                      "YOU,1,40,40\r\n"));
+}
+
+// Saving or exporting over the open inventory, its journal or the settings file is refused with
+// the Error box; the files stay as they were.
+void TestReportsPage::savingOverTheInventoryIsRefused() {
+    TPageFixture f;
+    f.Choose("Sum of Item Values by Owner - All");
+    const QString inventory = f.Env.Path("inv.db3");
+    WriteTextFile(f.Env.SettingsFile(), "[Kept]\r\n");
+    const QStringList targets{inventory, inventory + "-wal", f.Env.SettingsFile()};
+    QList<QByteArray> before;
+    for (const QString& t : targets) {
+        QFile file(t);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before << file.readAll();
+    }
+    for (const QString& target : targets) {
+        f.Env.Dialogs.Messages.clear();
+        f.Env.Dialogs.FileAnswers << target;
+        f.Env.Dialogs.MessageAnswers << mrYes;  // "Overwrite it?"
+        f.Click("btnExportCsv");
+        QVERIFY2(f.Env.Dialogs.MessageTexts().join('|').contains("Please choose another name"),
+                 qPrintable(f.Env.Dialogs.MessageTexts().join('|')));
+    }
+    f.Env.Dialogs.Messages.clear();
+    f.Env.Dialogs.FileAnswers << inventory;
+    f.Env.Dialogs.MessageAnswers << mrYes;
+    TPreviewProbe probe;
+    probe.While = [](QPrintPreviewDialog* dialog) {
+        for (QAction* a : dialog->findChild<QToolBar*>()->actions())
+            if (a->objectName() == "actSavePdf")
+                a->trigger();
+    };
+    probe.Arm();
+    f.Click("btnPreview");
+    QVERIFY2(f.Env.Dialogs.MessageTexts().join('|').contains("is the inventory itself."),
+             qPrintable(f.Env.Dialogs.MessageTexts().join('|')));
+    for (int i = 0; i < targets.size(); ++i) {
+        QFile file(targets[i]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == before[i], qPrintable(targets[i]));
+    }
+    QCOMPARE(Rows(*MainDB(), "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 void TestReportsPage::noOwnerFilterKeepsTheReservedOwner() {
