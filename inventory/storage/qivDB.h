@@ -55,12 +55,14 @@ bool CreateInventory(const QString& file, const QString& versionText = Inventory
 // Validates file (silently false for a missing or foreign file; the Error box naming them for
 // missing inventory tables; the Error box for a version 0 or below other than 1; the Confirm
 // question and the conversion for version 1; EConvertError for a version that is not a number),
-// then opens it on db in WAL journal mode and adds the lookup indexes where the file can be
-// written. Nothing is written into a file before it passed every check.
+// then opens it on db in WAL journal mode (a rollback journal on a network file system) and adds
+// the lookup indexes where the file can be written. The checks read through a read-only
+// connection. Nothing is written into a file before it passed every check.
 bool OpenInventory(TSQLite3Database* db, const QString& file);
 bool OpenInventory(const QString& file);
 
-// The file starts with the 16-byte SQLite header.
+// The file starts with the 16-byte SQLite header. A file SQLite holds open in this process is
+// answered without opening it (its main file is a database, its journals are not).
 bool HasSQLiteHeader(const QString& file);
 // Header, tblSYSCONSTS, and APP_NAME equal (case-sensitively) to the upper-cased product name.
 bool IsInventoryFile(const QString& file);
