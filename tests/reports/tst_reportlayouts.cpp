@@ -146,6 +146,8 @@ private Q_SLOTS:
     void pageNumbersOverManyPages();
     void picturesAndABrokenOneInThePdf();
     void composerPageBreaks();
+    void composerBreaksTallBandsBetweenLines_data();
+    void composerBreaksTallBandsBetweenLines();
     void longNotesFlowOverPages();
     void continuedListsCarryTheItemName();
     void noTextCutWithoutAMark_data();
@@ -451,6 +453,71 @@ void TestReportLayouts::composerPageBreaks() {
     QVERIFY(doc.PageText(1).startsWith("header\nfirst\nmore 0"));
     QCOMPARE(doc.PageText(2), QString("again\nmore 7\nhuge\nT\n3 / 4\nD"));
     QCOMPARE(doc.PageText(3), QString("after\nT\n4 / 4\nD"));
+}
+
+void TestReportLayouts::composerBreaksTallBandsBetweenLines_data() {
+    QTest::addColumn<qreal>("above");  // height of what stands on the page before the card
+    QTest::addColumn<int>("startPage");
+    QTest::newRow("head fits: starts on the page") << qreal(700) << 0;
+    QTest::newRow("head does not fit: next page") << qreal(830) << 1;
+}
+
+void TestReportLayouts::composerBreaksTallBandsBetweenLines() {
+    QFETCH(qreal, above);
+    QFETCH(int, startPage);
+    auto addLine = [](TRptBand& band, const QString& text) {
+        band.AddText(0, band.Height, 100, text, RptFont(13));
+    };
+    TRptBand filler;
+    addLine(filler, "filler");
+    filler.Height = above;
+    TRptBand group;
+    addLine(group, "group");
+    TRptBand continued;
+    addLine(continued, "card (continued)");
+    // A card: a head of three rows, then 100 note lines with a picture beside lines 50 to 69
+    // (where the page breaks).
+    TRptBand card;
+    QStringList notes;
+    for (int i = 0; i < 3; ++i) addLine(card, QString("head %1").arg(i));
+    card.UnbrokenTop = card.Height;
+    const qreal lineHeight = QFontMetricsF(RptFont(13)).height();
+    const qreal notesTop = card.Height;
+    for (int i = 0; i < 100; ++i) addLine(card, notes.emplace_back(QString("n%1").arg(i)));
+    card.AddImage(QRectF(200, notesTop + 50 * lineHeight, 100, 20 * lineHeight), 7);
+
+    TRptDocument doc;
+    TRptComposer composer(doc);
+    composer.Add(filler);
+    composer.SetRepeatHeader(group);
+    composer.BeginEntry(continued);
+    composer.Add(card);
+    composer.BeginEntry(std::nullopt);
+    composer.Add(filler);  // the next entry: no "(continued)"
+
+    const qreal bodyBottom = TRptDocument::PageHeight - TRptDocument::Margin - 40;
+    QStringList printed;
+    int pictures = 0;
+    for (int i = 0; i < int(doc.Pages.size()); ++i) {
+        for (const TRptElement& e : doc.Pages[size_t(i)].Elements) {
+            QVERIFY2(e.Rect.bottom() <= bodyBottom + 0.01, qPrintable(e.Value));
+            pictures += e.Type == TRptElement::Image;
+        }
+        const QStringList lines = doc.PageText(i).split('\n');
+        for (const QString& line : lines)
+            if (QRegularExpression("^n\\d+$").match(line).hasMatch())
+                printed << line;
+        const QString text = doc.PageText(i);
+        if (i == startPage)
+            QVERIFY2(text.contains("head 0\nhead 1\nhead 2\nn0\n") && !text.contains("continued"),
+                     qPrintable(text));
+        else if (i > startPage && text.contains(QRegularExpression("\nn\\d+\n")))
+            QVERIFY2(text.startsWith("group\ncard (continued)\nn"), qPrintable(text));
+        else
+            QVERIFY2(!text.contains("continued"), qPrintable(text));
+    }
+    QCOMPARE(printed, notes);
+    QCOMPARE(pictures, 1);
 }
 
 void TestReportLayouts::longNotesFlowOverPages() {
