@@ -77,6 +77,32 @@ qreal FirstCleanCutAfter(const TRptBand& band, qreal from) {
     return band.Height;
 }
 
+// The lines of a paragraph wrapped at blanks to the width; a word wider than the width breaks
+// where it must. An empty paragraph is one empty line.
+QStringList WrapParagraph(const QString& paragraph, const QFont& font, qreal width) {
+    // Most texts are one short line: no layout needed.
+    if (paragraph.isEmpty() || Metrics(font).horizontalAdvance(paragraph) <= width)
+        return {paragraph};
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString part = paragraph.mid(line.textStart(), line.textLength());
+        // The blanks where a line breaks belong to neither line.
+        if (line.textStart() + line.textLength() < paragraph.size())
+            while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
 QPageLayout LetterLayout() {
     return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
@@ -158,28 +184,12 @@ qreal TRptBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, cons
     value.replace(QLatin1Char('\t'), QLatin1String("    "));
     const qreal lineHeight = Metrics(font).height();
     qreal top = y;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (const QString& paragraph : value.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        bool any = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            // The blanks where a line breaks belong to neither line.
-            QString part = paragraph.mid(line.textStart(), line.textLength());
-            if (line.textStart() + line.textLength() < paragraph.size())
-                while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
-            if (!part.isEmpty())
-                AddTextLine(x, top, width, part, font, align);
-            top += lineHeight;
-            any = true;
-        }
-        layout.endLayout();
-        if (!any)
+    for (const QString& paragraph : value.split(QLatin1Char('\n')))
+        for (const QString& line : WrapParagraph(paragraph, font, width)) {
+            if (!line.isEmpty())
+                AddTextLine(x, top, width, line, font, align);
             top += lineHeight;  // an empty line keeps its place
-    }
+        }
     Height = std::max(Height, top);
     return top - y;
 }

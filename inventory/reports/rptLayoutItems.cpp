@@ -60,7 +60,9 @@ TRptBand ContinuationBand(const TItemsContext& c, QString name) {
     const QFontMetricsF& fm = c.BoldItalicMetrics;
     name.replace(QLatin1String("\r\n"), QLatin1String(" "));
     name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    name = fm.elidedText(name, Qt::ElideRight, c.W - fm.horizontalAdvance(continued) - 2);
+    const qreal room = c.W - fm.horizontalAdvance(continued) - 2;
+    if (fm.horizontalAdvance(name) > room)
+        name = fm.elidedText(name, Qt::ElideRight, room);
     TRptBand band;
     band.AddText(0, 2, c.W, name + continued, c.BoldItalic);
     band.Height += 2;
