@@ -1,7 +1,8 @@
 #pragma once
 // A small banded report engine on QPainter. A layout fills bands (text, lines, pictures placed
 // relative to the band's top) and hands them to the composer, which flows them down the pages,
-// breaks pages where a band does not fit and repeats the current header band on a new page.
+// breaks pages where a band does not fit, breaks a band taller than a page between its lines,
+// and repeats the current header band (and the name of an item going on) on a new page.
 // The result is a page model (plain elements per page) that tests read and that one renderer
 // paints on the preview, the printer or a PDF file alike.
 //
