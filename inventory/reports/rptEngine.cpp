@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -22,6 +23,84 @@ const QFontMetricsF& Metrics(const QFont& font) {
     if (it == cache->end())
         it = cache->insert(key, QFontMetricsF(font));
     return it.value();
+}
+
+// Tolerance of positions: sums of fractional heights never meet exactly.
+constexpr qreal Eps = 0.01;
+// "Down to the band's end".
+constexpr qreal BigY = 1e12;
+
+qreal Top(const TRptElement& e) {
+    return std::min(e.Rect.top(), e.Rect.bottom());
+}
+
+qreal Bottom(const TRptElement& e) {
+    return std::max(e.Rect.top(), e.Rect.bottom());
+}
+
+bool HasElementsFrom(const TRptBand& band, qreal from) {
+    return std::any_of(band.Elements.begin(), band.Elements.end(),
+                       [from](const TRptElement& e) { return from <= 0 || Top(e) >= from - Eps; });
+}
+
+// Whether the band can be broken at y without cutting through an element.
+bool IsCleanCut(const TRptBand& band, qreal y) {
+    return std::none_of(band.Elements.begin(), band.Elements.end(), [y](const TRptElement& e) {
+        return Top(e) < y - Eps && Bottom(e) > y + Eps;
+    });
+}
+
+// The largest height, not beyond limit, at which the band can be broken.
+qreal CleanCut(const TRptBand& band, qreal limit) {
+    qreal y = limit;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const TRptElement& e : band.Elements)
+            if (Top(e) < y - Eps && Bottom(e) > y + Eps) {
+                y = Top(e);
+                moved = true;
+            }
+    }
+    return y;
+}
+
+// The smallest height beyond from at which the band can be broken (its end at the latest).
+qreal FirstCleanCutAfter(const TRptBand& band, qreal from) {
+    std::vector<qreal> bottoms;
+    for (const TRptElement& e : band.Elements)
+        if (Bottom(e) > from + Eps)
+            bottoms.push_back(Bottom(e));
+    std::sort(bottoms.begin(), bottoms.end());
+    for (qreal y : bottoms)
+        if (IsCleanCut(band, y))
+            return y;
+    return band.Height;
+}
+
+// The lines of a paragraph wrapped at blanks to the width; a word wider than the width breaks
+// where it must. An empty paragraph is one empty line.
+QStringList WrapParagraph(const QString& paragraph, const QFont& font, qreal width) {
+    // Most texts are one short line: no layout needed.
+    if (paragraph.isEmpty() || Metrics(font).horizontalAdvance(paragraph) <= width)
+        return {paragraph};
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString part = paragraph.mid(line.textStart(), line.textLength());
+        // The blanks where a line breaks belong to neither line.
+        if (line.textStart() + line.textLength() < paragraph.size())
+            while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
 }
 
 QPageLayout LetterLayout() {
@@ -69,41 +148,50 @@ QFont RptFont(int pixelSize, bool bold, bool italic) {
     return font;
 }
 
-void TRptBand::AddText(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
-                       Qt::Alignment align) {
-    const QFontMetricsF& fm = Metrics(font);
+void TRptBand::AddTextLine(qreal x, qreal y, qreal width, const QString& line, const QFont& font,
+                           Qt::Alignment align) {
     TRptElement e;
     e.Type = TRptElement::Text;
-    e.Rect = QRectF(x, y, width, fm.height());
-    // A single line never wraps: line breaks in a code or name become blanks.
-    QString line = text;
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    e.Value =
-        fm.horizontalAdvance(line) > width ? fm.elidedText(line, Qt::ElideRight, width) : line;
+    e.Rect = QRectF(x, y, width, Metrics(font).height());
+    e.Value = line;
     e.Font = font;
-    e.Flags = int(align | Qt::AlignVCenter);
+    // A printer's or a PDF's glyphs may come out a hair wider than measured here: they may
+    // overhang the rectangle, but are never cut.
+    e.Flags = int(align | Qt::AlignVCenter | Qt::TextDontClip);
     Height = std::max(Height, e.Rect.bottom());
     Elements.push_back(std::move(e));
 }
 
-qreal TRptBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font) {
+void TRptBand::AddText(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
+                       Qt::Alignment align) {
     const QFontMetricsF& fm = Metrics(font);
+    // A single line never wraps: line breaks in a code or name become blanks.
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (fm.horizontalAdvance(line) > width)
+        line = fm.elidedText(line, Qt::ElideRight, width);
+    AddTextLine(x, y, width, line, font, align);
+}
+
+qreal TRptBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
+                        Qt::Alignment align) {
     QString value = text;
     value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const int flags = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-    const qreal h = value.isEmpty()
-                        ? fm.height()
-                        : fm.boundingRect(QRectF(0, 0, width, 1e6), flags, value).height();
-    TRptElement e;
-    e.Type = TRptElement::Text;
-    e.Rect = QRectF(x, y, width, h);
-    e.Value = value;
-    e.Font = font;
-    e.Flags = flags;
-    Height = std::max(Height, e.Rect.bottom());
-    Elements.push_back(std::move(e));
-    return h;
+    value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Painted line by line, so tabs are laid out here as the blanks they stand for.
+    value.replace(QLatin1Char('\t'), QLatin1String("    "));
+    const qreal lineHeight = Metrics(font).height();
+    qreal top = y;
+    for (const QString& paragraph : value.split(QLatin1Char('\n')))
+        for (const QString& line : WrapParagraph(paragraph, font, width)) {
+            if (!line.isEmpty())
+                AddTextLine(x, top, width, line, font, align);
+            top += lineHeight;  // an empty line keeps its place
+        }
+    Height = std::max(Height, top);
+    return top - y;
 }
 
 void TRptBand::AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width) {
@@ -113,6 +201,16 @@ void TRptBand::AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width) {
     e.PenWidth = width;
     Height = std::max(Height, std::max(y1, y2) + width / 2);
     Elements.push_back(std::move(e));
+}
+
+void TRptBand::AddBand(const TRptBand& other) {
+    const qreal top = Height;
+    for (TRptElement e : other.Elements) {
+        e.Rect.translate(0, top);
+        e.Origin += QPointF(0, top);
+        Elements.push_back(std::move(e));
+    }
+    Height = top + other.Height;
 }
 
 void TRptBand::AddImage(const QRectF& rect, qint64 key) {
@@ -134,31 +232,90 @@ qreal TRptComposer::BodyBottom() const {
     return TRptDocument::PageHeight - TRptDocument::Margin - FooterHeight;
 }
 
+qreal TRptComposer::NewPageTop() const {
+    qreal top = TRptDocument::Margin;
+    if (m_repeat)
+        top += m_repeat->Height;
+    if (m_continuation && m_entryPrinted)
+        top += m_continuation->Height;
+    return top;
+}
+
+void TRptComposer::BeginEntry(std::optional<TRptBand> continuation) {
+    m_continuation = std::move(continuation);
+    m_entryPrinted = false;
+}
+
 void TRptComposer::NewPage() {
     m_doc.Pages.emplace_back();
     m_y = TRptDocument::Margin;
-    m_pageHasBands = false;
-    if (m_repeat) {
-        const TRptBand header = *m_repeat;
-        m_repeat.reset();  // never repeats into itself
-        Add(header);
-        m_repeat = header;
+    m_pageHasBody = false;
+    if (m_repeat)
+        Place(*m_repeat, 0, BigY);
+    if (m_continuation && m_entryPrinted)
+        Place(*m_continuation, 0, BigY);
+}
+
+void TRptComposer::Place(const TRptBand& band, qreal from, qreal to) {
+    TRptPage& page = m_doc.Pages.back();
+    const qreal shift = m_y - std::max<qreal>(from, 0);
+    for (const TRptElement& element : band.Elements) {
+        const qreal top = Top(element);
+        if ((from > 0 && top < from - Eps) || top >= to - Eps)
+            continue;
+        TRptElement e = element;
+        e.Rect.translate(TRptDocument::Margin, shift);
+        e.Origin += QPointF(TRptDocument::Margin, shift);
+        page.Elements.push_back(std::move(e));
     }
+    m_y += std::min(to, band.Height) - std::max<qreal>(from, 0);
 }
 
 void TRptComposer::Add(const TRptBand& band, qreal keepWithNext) {
-    // A band taller than a page goes on a page of its own (and is cut at its bottom) rather
-    // than asking for pages forever.
-    if (m_pageHasBands && m_y + band.Height + keepWithNext > BodyBottom())
+    const qreal room = BodyBottom() - m_y;
+    if (band.Height + keepWithNext <= room || (!m_pageHasBody && band.Height <= room)) {
+        Place(band, 0, BigY);
+    } else if (m_pageHasBody && band.Height <= BodyBottom() - NewPageTop()) {
         NewPage();
-    TRptPage& page = m_doc.Pages.back();
-    for (TRptElement e : band.Elements) {
-        e.Rect.translate(TRptDocument::Margin, m_y);
-        e.Origin += QPointF(TRptDocument::Margin, m_y);
-        page.Elements.push_back(std::move(e));
+        Place(band, 0, BigY);
+    } else {
+        Split(band);
     }
-    m_y += band.Height;
-    m_pageHasBands = true;
+    m_pageHasBody = true;
+    m_entryPrinted = true;
+}
+
+void TRptComposer::Split(const TRptBand& band) {
+    qreal from = 0;
+    for (;;) {
+        if (!HasElementsFrom(band, from)) {
+            // Only blank space is left: it ends the page at most.
+            m_y = std::min(m_y + band.Height - from, BodyBottom());
+            return;
+        }
+        const qreal limit = from + BodyBottom() - m_y;
+        if (band.Height <= limit + Eps) {
+            Place(band, from, BigY);
+            return;
+        }
+        qreal cut = CleanCut(band, limit);
+        if (cut <= from + Eps || (from <= 0 && cut < band.UnbrokenTop - Eps)) {
+            if (m_pageHasBody) {
+                NewPage();
+                continue;
+            }
+            // Not even a whole page takes the head or the next element: the head is broken where
+            // the page ends, and an element taller than a page overhangs (the layouts make none).
+            if (cut <= from + Eps)
+                cut = FirstCleanCutAfter(band, from);
+        }
+        Place(band, from, cut);
+        m_pageHasBody = true;
+        m_entryPrinted = true;
+        from = cut;
+        if (HasElementsFrom(band, from))
+            NewPage();
+    }
 }
 
 void TRptComposer::Finish(const QString& title, const QString& footer1B, const QString& printDate) {

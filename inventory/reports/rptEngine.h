@@ -1,7 +1,8 @@
 #pragma once
 // A small banded report engine on QPainter. A layout fills bands (text, lines, pictures placed
 // relative to the band's top) and hands them to the composer, which flows them down the pages,
-// breaks pages where a band does not fit and repeats the current header band on a new page.
+// breaks pages where a band does not fit, breaks a band taller than a page between its lines,
+// and repeats the current header band (and the name of an item going on) on a new page.
 // The result is a page model (plain elements per page) that tests read and that one renderer
 // paints on the preview, the printer or a PDF file alike.
 //
@@ -62,15 +63,27 @@ class TRptBand {
 public:
     qreal Height = 0;
     std::vector<TRptElement> Elements;
+    // A band taller than a page is broken between its lines, never above this height: the
+    // head of an item card stays in one piece.
+    qreal UnbrokenTop = 0;
 
-    // One line, elided to the width; the band grows to hold it.
+    // One line, shortened with a mark ("...") when it is wider than width; the band grows to
+    // hold it.
     void AddText(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
                  Qt::Alignment align = Qt::AlignLeft);
-    // Word-wrapped text; returns its height (the band grows to hold it).
-    qreal AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font);
+    // Text wrapped at blanks (a word wider than the width breaks where it must), one element a
+    // line so that the band can be broken between lines; returns its height.
+    qreal AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
+                  Qt::Alignment align = Qt::AlignLeft);
     void AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width = 1);
     void AddImage(const QRectF& rect, qint64 key);
+    // The other band's elements under this band's.
+    void AddBand(const TRptBand& other);
     bool IsEmpty() const { return Elements.empty(); }
+
+private:
+    void AddTextLine(qreal x, qreal y, qreal width, const QString& line, const QFont& font,
+                     Qt::Alignment align);
 };
 
 class TRptComposer {
@@ -80,21 +93,33 @@ public:
     qreal Width() const { return TRptDocument::PageWidth - 2 * TRptDocument::Margin; }
     // Places the band on the current page, or on a new one (after the repeated header) when it
     // does not fit. keepWithNext asks for that much room below the band as well, so that a
-    // header never ends a page alone.
+    // header never ends a page alone. A band taller than a page starts where it is and goes on
+    // over the following pages, broken between its lines.
     void Add(const TRptBand& band, qreal keepWithNext = 0);
     // The band printed at the top of every following page (none: std::nullopt).
     void SetRepeatHeader(std::optional<TRptBand> band) { m_repeat = std::move(band); }
+    // An entry (an item with its lists) begins. A page that goes on with it starts, under the
+    // repeated header, with the continuation band; the page the entry starts on does not.
+    void BeginEntry(std::optional<TRptBand> continuation);
+    // Another continuation band for the rest of the current entry.
+    void SetContinuation(std::optional<TRptBand> band) { m_continuation = std::move(band); }
     // Adds the footer to every page: the title at the left, "page / pages" in the centre, the
     // print date at the right, and footer 1B under them when it is not empty.
     void Finish(const QString& title, const QString& footer1B, const QString& printDate);
 
 private:
     void NewPage();
+    // Puts the band's elements that start between from and to at the current height.
+    void Place(const TRptBand& band, qreal from, qreal to);
+    void Split(const TRptBand& band);
     qreal BodyBottom() const;
+    qreal NewPageTop() const;
     TRptDocument& m_doc;
     qreal m_y = 0;
-    bool m_pageHasBands = false;
+    bool m_pageHasBody = false;   // more than the repeated bands
+    bool m_entryPrinted = false;  // something of the current entry stands on a page
     std::optional<TRptBand> m_repeat;
+    std::optional<TRptBand> m_continuation;
 };
 
 // Paints one page with the painter scaled so that one unit is 1/96 inch of the device.

@@ -30,8 +30,7 @@ void AddTitleBand(TRptComposer& composer, const TReport& report) {
         const QString text = report.Family() == TRptFamily::Concise
                                  ? p.FilterText
                                  : QStringLiteral("(") + p.FilterText + QStringLiteral(")");
-        band.AddMemo(0, y, w, text, RptFont(16));
-        band.Elements.back().Flags = int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap);
+        band.AddMemo(0, y, w, text, RptFont(16), Qt::AlignHCenter);
         y = band.Height;
     }
     band.Height += 10;

@@ -42,6 +42,7 @@ struct TItemsContext {
     QFont Bold = RptFont(BodyPx, true);
     QFont BoldItalic = RptFont(BodyPx, true, true);
     qreal Line = QFontMetricsF(RptFont(BodyPx)).height() + 2;
+    QFontMetricsF BoldItalicMetrics = QFontMetricsF(BoldItalic);
 };
 
 // A sub-list's heading never ends a page alone: it asks for room for the first entry too.
@@ -50,6 +51,22 @@ void AddHeading(TItemsContext& c, const QString& text, qreal indent, qreal first
     band.AddText(indent, 2, c.W - indent, text, c.BoldItalic);
     band.Height += 1;
     c.Composer.Add(band, firstEntry);
+}
+
+// What a page that goes on with an item prints first: the item's name and "(continued)", which
+// no long name pushes off the line.
+TRptBand ContinuationBand(const TItemsContext& c, QString name) {
+    const QString continued = QStringLiteral(" (continued)");
+    const QFontMetricsF& fm = c.BoldItalicMetrics;
+    name.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const qreal room = c.W - fm.horizontalAdvance(continued) - 2;
+    if (fm.horizontalAdvance(name) > room)
+        name = fm.elidedText(name, Qt::ElideRight, room);
+    TRptBand band;
+    band.AddText(0, 2, c.W, name + continued, c.BoldItalic);
+    band.Height += 2;
+    return band;
 }
 
 // Documents of the concise and items-and-values layouts: one file name a line.
@@ -197,7 +214,7 @@ void CardRow(TItemsContext& c, TRptBand& band, qreal& y, const QString& leftLabe
              const QString& rightValue = {}, bool fullWidth = false) {
     band.AddText(0, y, 100, leftLabel, c.Bold);
     if (fullWidth) {
-        band.AddText(105, y, c.W - 105, leftValue, c.Body);
+        band.AddMemo(105, y, c.W - 105, leftValue, c.Body);
     } else {
         band.AddText(105, y, 215, leftValue, c.Body);
         band.AddText(330, y, 110, rightLabel, c.Bold);
@@ -232,20 +249,31 @@ void ItemCard(TItemsContext& c, int row) {
     CardRow(c, band, y, QStringLiteral("Author:"), t("AUTHOR"), {}, {}, true);
     CardRow(c, band, y, QStringLiteral("Copyright:"), t("COPYRIGHT"), {}, {}, true);
     band.AddText(0, y, 100, QStringLiteral("Notes:"), c.Bold);
+    // Long notes go on over the next pages, but never leave the card's head alone.
+    band.UnbrokenTop = band.Elements.back().Rect.bottom();
     band.AddMemo(105, y, c.W - 105, t("NOTES"), c.Body);
     band.Height += 4;
     c.Composer.Add(band);
 }
 
-void Valuations(TItemsContext& c, qint64 itemId) {
-    const std::vector<int>& rows = c.Values.RowsOfItem(itemId);
-    if (rows.empty())
-        return;
+TRptBand ValuationHeadings(const TItemsContext& c) {
     TRptBand head;
     head.AddText(60, 2, 150, QStringLiteral("Valuation Date"), c.BoldItalic);
     head.AddText(220, 2, 200, QStringLiteral("Valuation Type"), c.BoldItalic);
     head.AddText(430, 2, 150, QStringLiteral("Value"), c.BoldItalic, Qt::AlignRight);
+    return head;
+}
+
+void Valuations(TItemsContext& c, qint64 itemId, const TRptBand& continued) {
+    const std::vector<int>& rows = c.Values.RowsOfItem(itemId);
+    if (rows.empty())
+        return;
+    const TRptBand head = ValuationHeadings(c);
     c.Composer.Add(head, c.Line);
+    // A page that goes on with the list repeats its headings under the item's name.
+    TRptBand listContinued = continued;
+    listContinued.AddBand(head);
+    c.Composer.SetContinuation(listContinued);
     for (int r : rows) {
         TRptBand band;
         band.AddText(60, 0, 150, FormatJulianDate(c.Values.Value(r, QStringLiteral("VAL_DT"))),
@@ -255,18 +283,22 @@ void Valuations(TItemsContext& c, qint64 itemId) {
                      Qt::AlignRight);
         c.Composer.Add(band);
     }
+    c.Composer.SetContinuation(continued);
 }
 
+// A label and its value beside it; a memo value wraps under itself.
 void LabelledLine(TItemsContext& c, TRptBand& band, qreal x, qreal& y, const QString& label,
                   const QString& value, bool memo = false) {
     band.AddText(x, y, 110, label, c.Bold);
-    const qreal labelBottom = band.Elements.back().Rect.bottom();
-    if (memo)
-        band.AddMemo(x + 115, y, c.W - x - 115, value, c.Body);
-    else
+    qreal bottom = band.Elements.back().Rect.bottom();
+    if (memo) {
+        bottom = std::max(bottom, y + band.AddMemo(x + 115, y, c.W - x - 115, value, c.Body));
+    } else {
         band.AddText(x + 115, y, c.W - x - 115, value, c.Body);
+        bottom = std::max(bottom, band.Elements.back().Rect.bottom());
+    }
     // The next line goes under this one, not under a taller picture beside it.
-    y = std::max(labelBottom, band.Elements.back().Rect.bottom());
+    y = bottom;
 }
 
 void Documents(TItemsContext& c, qint64 itemId) {
@@ -278,9 +310,9 @@ void Documents(TItemsContext& c, qint64 itemId) {
         TRptBand band;
         qreal y = 1;
         LabelledLine(c, band, 60, y, QStringLiteral("Description: "),
-                     c.Docs.Text(r, QStringLiteral("DESCR")));
+                     c.Docs.Text(r, QStringLiteral("DESCR")), true);
         LabelledLine(c, band, 60, y, QStringLiteral("Orig. File Name:"),
-                     c.Docs.Text(r, QStringLiteral("ORIG_FILENAME")));
+                     c.Docs.Text(r, QStringLiteral("ORIG_FILENAME")), true);
         LabelledLine(c, band, 60, y, QStringLiteral("Doc. Date:"),
                      FormatJulianDate(c.Docs.Value(r, QStringLiteral("DATE"))));
         LabelledLine(c, band, 60, y, QStringLiteral("Doc. Type:"),
@@ -307,9 +339,9 @@ void Pictures(TItemsContext& c, qint64 itemId) {
         qreal y = 2;
         const qreal x = 60 + std::max<qreal>(size.width(), 100) + 10;
         LabelledLine(c, band, x, y, QStringLiteral("Description:"),
-                     c.Images.Text(r, QStringLiteral("DESCR")));
+                     c.Images.Text(r, QStringLiteral("DESCR")), true);
         LabelledLine(c, band, x, y, QStringLiteral("Orig. File Name:"),
-                     c.Images.Text(r, QStringLiteral("ORIG_FILENAME")));
+                     c.Images.Text(r, QStringLiteral("ORIG_FILENAME")), true);
         LabelledLine(c, band, x, y, QStringLiteral("Image Date:"),
                      FormatJulianDate(c.Images.Value(r, QStringLiteral("DATE"))));
         LabelledLine(c, band, x, y, QStringLiteral("Notes:"),
@@ -361,7 +393,14 @@ void RunGroups(TItemsContext& c, const QString& idColumn, qreal keep, THeader he
         double sum = 0;
         for (; row < c.Main.RowCount() && c.Main.Value(row, groupColumn) == groupValue; ++row) {
             sum += c.Main.Value(row, QStringLiteral("NEW_VALUE")).toDouble();
-            detail(row, c.Main.Value(row, idColumn).toLongLong());
+            const qint64 id = c.Main.Value(row, idColumn).toLongLong();
+            QString name = c.Main.Text(row, QStringLiteral("DESCR"));
+            if (name.trimmed().isEmpty())
+                name = QStringLiteral("ID ") + QString::number(id);
+            const TRptBand continued = ContinuationBand(c, name);
+            c.Composer.BeginEntry(continued);
+            detail(row, id, continued);
+            c.Composer.BeginEntry(std::nullopt);
         }
         c.Composer.SetRepeatHeader(std::nullopt);
         AddGroupSummary(c, group, sum);
@@ -379,7 +418,7 @@ void LayoutItems(TSQLite3Database* db, const TReport& report, TRptDocument& doc,
     const TOtherGroups other = OtherGroups(report);
     RunGroups(
         c, kItemId, c.Line * 2, [&](const QString& group) { return ItemsHeader(c, group, other); },
-        [&](int row, qint64 id) {
+        [&](int row, qint64 id, const TRptBand&) {
             ItemsDetail(c, row, other);
             AddDocumentNames(c, id);
             AddPictureGrid(c, id);
@@ -393,9 +432,9 @@ void LayoutFullDetails(TSQLite3Database* db, const TReport& report, TRptDocument
     RunGroups(
         c, QStringLiteral("ID"), c.Line * 13,
         [&](const QString& group) { return FullDetailsHeader(c, group); },
-        [&](int row, qint64 id) {
+        [&](int row, qint64 id, const TRptBand& continued) {
             ItemCard(c, row);
-            Valuations(c, id);
+            Valuations(c, id, continued);
             Documents(c, id);
             Pictures(c, id);
         });

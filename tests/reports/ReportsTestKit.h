@@ -4,9 +4,14 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
 #include "common/TestHelpers.h"
 #include "storage/korsSQLite3Wrap.h"
@@ -67,6 +72,72 @@ inline QStringList Rows(TSQLite3Database& db, const QString& sql) {
         rows << columns.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// A line of a PDF page as pdftotext reads it: the words at one height, left to right, and the
+// box around them in points from the page's top-left corner.
+struct TPdfLine {
+    QString Text;
+    QRectF Box;
+};
+struct TPdfPage {
+    QSizeF Size;
+    std::vector<TPdfLine> Lines;  // top to bottom
+};
+
+// The pages of a PDF file read back with pdftotext -bbox; empty when it cannot be read.
+inline std::vector<TPdfPage> ReadPdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(QStringLiteral(
+        "<page width=\"([-\\d.]+)\" height=\"([-\\d.]+)\">|<word xMin=\"([-\\d.]+)\" "
+        "yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    std::vector<TPdfPage> pages;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(1) > 0) {
+            pages.push_back({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+            continue;
+        }
+        if (pages.empty())
+            continue;
+        QString word = m.captured(7);
+        word.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const QRectF box(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                         QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
+        pages.back().Lines.push_back({word, box});
+    }
+    // Words at one height make a line, left to right.
+    for (TPdfPage& page : pages) {
+        std::vector<TPdfLine> words = std::move(page.Lines);
+        std::stable_sort(words.begin(), words.end(), [](const TPdfLine& a, const TPdfLine& b) {
+            return a.Box.left() < b.Box.left();
+        });
+        page.Lines.clear();
+        for (const TPdfLine& w : words) {
+            auto line = std::find_if(page.Lines.begin(), page.Lines.end(), [&](const TPdfLine& l) {
+                return qAbs(l.Box.top() - w.Box.top()) < 1;
+            });
+            if (line == page.Lines.end()) {
+                page.Lines.push_back(w);
+            } else {
+                line->Text += QLatin1Char(' ') + w.Text;
+                line->Box |= w.Box;
+            }
+        }
+        std::stable_sort(
+            page.Lines.begin(), page.Lines.end(),
+            [](const TPdfLine& a, const TPdfLine& b) { return a.Box.top() < b.Box.top(); });
+    }
+    return pages;
 }
 
 }  // namespace rpttest

@@ -63,6 +63,72 @@ QString Money(double v) {
     return FormatMoney(v);
 }
 
+void SetText(TSQLite3Database& db, const QString& table, const QString& column, int id,
+             const QString& value) {
+    std::unique_ptr<TSQLite3Statement> s(
+        db.Prepare("UPDATE " + table + " SET " + column + " = ? WHERE ID = ?;"));
+    s->BindText(1, value);
+    s->BindInt(2, id);
+    QCOMPARE(s->Step(), 101);
+}
+
+// "note line 001" to "note line <count>", one a line.
+QStringList NoteLines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) lines << QString("note line %1").arg(i, 3, 10, QChar('0'));
+    return lines;
+}
+
+std::vector<TPdfPage> PdfPages(const TRptDocument& doc, const QString& file) {
+    QString error;
+    if (!WritePdf(doc, file, &error))
+        qWarning().noquote() << error;
+    return ReadPdfPages(file);
+}
+
+// The lines of the PDF printed where they do not belong: outside the page's margins, or in the
+// body but reaching into the footer (the line holding "page / pages" and footer 1B under it).
+QStringList OutsideTheBody(const std::vector<TPdfPage>& pages, const QString& footer1B = {}) {
+    const qreal margin = TRptDocument::Margin * 0.75;  // pixels to points
+    QStringList wrong;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const TPdfPage& page = pages[size_t(i)];
+        const QString number = QString("%1 / %2").arg(i + 1).arg(pages.size());
+        qreal footerTop = -1;
+        for (const TPdfLine& line : page.Lines)
+            if (line.Text.contains(number))
+                footerTop = line.Box.top();
+        if (footerTop < 0)
+            wrong << QString("page %1: no footer").arg(i + 1);
+        for (const TPdfLine& line : page.Lines) {
+            const bool footer =
+                line.Text.contains(number) ||
+                (!footer1B.isEmpty() && line.Text == footer1B && line.Box.top() > footerTop);
+            const QRectF& b = line.Box;
+            if (b.left() < margin - 1 || b.right() > page.Size.width() - margin + 1 ||
+                b.top() < margin - 1 || b.bottom() > page.Size.height() - margin + 1 ||
+                (!footer && b.bottom() > footerTop))
+                wrong << QString("page %1: %2").arg(i + 1).arg(line.Text);
+        }
+    }
+    return wrong;
+}
+
+// Every line of the PDF, pages one after the other.
+QStringList PdfLines(const std::vector<TPdfPage>& pages) {
+    QStringList lines;
+    for (const TPdfPage& page : pages)
+        for (const TPdfLine& line : page.Lines) lines << line.Text;
+    return lines;
+}
+
+int PageOf(const TRptDocument& doc, const QString& line) {
+    for (int i = 0; i < int(doc.Pages.size()); ++i)
+        if (doc.PageText(i).split('\n').contains(line))
+            return i;
+    return -1;
+}
+
 }  // namespace
 
 class TestReportLayouts : public QObject {
@@ -80,6 +146,13 @@ private Q_SLOTS:
     void pageNumbersOverManyPages();
     void picturesAndABrokenOneInThePdf();
     void composerPageBreaks();
+    void composerBreaksTallBandsBetweenLines_data();
+    void composerBreaksTallBandsBetweenLines();
+    void longNotesFlowOverPages();
+    void continuedListsCarryTheItemName();
+    void noTextCutWithoutAMark_data();
+    void noTextCutWithoutAMark();
+    void shortReportsKeepTheirPages();
 };
 
 void TestReportLayouts::conciseGroupsAndTotals() {
@@ -372,14 +445,275 @@ void TestReportLayouts::composerPageBreaks() {
     composer.Add(band("first", 100));
     for (int i = 0; i < 8; ++i) composer.Add(band(QString("more %1").arg(i), 100));
     composer.SetRepeatHeader(std::nullopt);
-    composer.Add(band("huge", 5000));  // taller than a page: a page of its own, no endless loop
+    // Taller than a page, but blank under its line: no endless loop, no empty pages.
+    composer.Add(band("huge", 5000));
     composer.Add(band("after", 10));
     composer.Finish("T", {}, "D");
-    QCOMPARE(int(doc.Pages.size()), 5);
+    QCOMPARE(int(doc.Pages.size()), 4);
     QVERIFY(doc.PageText(1).startsWith("header\nfirst\nmore 0"));
-    QCOMPARE(doc.PageText(2), QString("again\nmore 7\nT\n3 / 5\nD"));
-    QVERIFY(doc.PageText(3).startsWith("huge\nT\n4 / 5"));
-    QCOMPARE(doc.PageText(4), QString("after\nT\n5 / 5\nD"));
+    QCOMPARE(doc.PageText(2), QString("again\nmore 7\nhuge\nT\n3 / 4\nD"));
+    QCOMPARE(doc.PageText(3), QString("after\nT\n4 / 4\nD"));
+}
+
+void TestReportLayouts::composerBreaksTallBandsBetweenLines_data() {
+    QTest::addColumn<qreal>("above");  // height of what stands on the page before the card
+    QTest::addColumn<int>("startPage");
+    QTest::newRow("head fits: starts on the page") << qreal(700) << 0;
+    QTest::newRow("head does not fit: next page") << qreal(830) << 1;
+}
+
+void TestReportLayouts::composerBreaksTallBandsBetweenLines() {
+    QFETCH(qreal, above);
+    QFETCH(int, startPage);
+    auto addLine = [](TRptBand& band, const QString& text) {
+        band.AddText(0, band.Height, 100, text, RptFont(13));
+    };
+    TRptBand filler;
+    addLine(filler, "filler");
+    filler.Height = above;
+    TRptBand group;
+    addLine(group, "group");
+    TRptBand continued;
+    addLine(continued, "card (continued)");
+    // A card: a head of three rows, then 100 note lines with a picture beside lines 50 to 69
+    // (where the page breaks).
+    TRptBand card;
+    QStringList notes;
+    for (int i = 0; i < 3; ++i) addLine(card, QString("head %1").arg(i));
+    card.UnbrokenTop = card.Height;
+    const qreal lineHeight = QFontMetricsF(RptFont(13)).height();
+    const qreal notesTop = card.Height;
+    for (int i = 0; i < 100; ++i) addLine(card, notes.emplace_back(QString("n%1").arg(i)));
+    card.AddImage(QRectF(200, notesTop + 50 * lineHeight, 100, 20 * lineHeight), 7);
+
+    TRptDocument doc;
+    TRptComposer composer(doc);
+    composer.Add(filler);
+    composer.SetRepeatHeader(group);
+    composer.BeginEntry(continued);
+    composer.Add(card);
+    composer.BeginEntry(std::nullopt);
+    composer.Add(filler);  // the next entry: no "(continued)"
+
+    const qreal bodyBottom = TRptDocument::PageHeight - TRptDocument::Margin - 40;
+    QStringList printed;
+    int pictures = 0;
+    for (int i = 0; i < int(doc.Pages.size()); ++i) {
+        for (const TRptElement& e : doc.Pages[size_t(i)].Elements) {
+            QVERIFY2(e.Rect.bottom() <= bodyBottom + 0.01, qPrintable(e.Value));
+            pictures += e.Type == TRptElement::Image;
+        }
+        const QStringList lines = doc.PageText(i).split('\n');
+        for (const QString& line : lines)
+            if (QRegularExpression("^n\\d+$").match(line).hasMatch())
+                printed << line;
+        const QString text = doc.PageText(i);
+        if (i == startPage)
+            QVERIFY2(text.contains("head 0\nhead 1\nhead 2\nn0\n") && !text.contains("continued"),
+                     qPrintable(text));
+        else if (i > startPage && text.contains(QRegularExpression("\nn\\d+\n")))
+            QVERIFY2(text.startsWith("group\ncard (continued)\nn"), qPrintable(text));
+        else
+            QVERIFY2(!text.contains("continued"), qPrintable(text));
+    }
+    QCOMPARE(printed, notes);
+    QCOMPARE(pictures, 1);
+}
+
+void TestReportLayouts::longNotesFlowOverPages() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    TReportFixture f;
+    SetText(f.Db, "tblITEMS", "NOTES", 1, NoteLines(120).join('\n'));
+    const TRptDocument doc = f.Run("frmReport060A", [](TReportParams& p) {
+        p.IncludeFtr1B = true;
+        p.Ftr1B = DefaultFtr1B;
+    });
+    const std::vector<TPdfPage> pages = PdfPages(doc, f.Env.Path("notes.pdf"));
+    QCOMPARE(int(pages.size()), int(doc.Pages.size()));
+    QVERIFY(pages.size() >= 3);
+    // Every note line once, in order, over the pages; none over the footer or off the page.
+    QStringList printed;
+    static const QRegularExpression note("note line \\d{3}");
+    for (const QString& line : PdfLines(pages))
+        for (auto it = note.globalMatch(line); it.hasNext();) printed << it.next().captured();
+    QCOMPARE(printed, NoteLines(120));
+    const QStringList outside = OutsideTheBody(pages, DefaultFtr1B);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+    // The card starts on the first page; the pages it goes on to say whose notes they are.
+    QCOMPARE(PageOf(doc, "Hammer"), 0);
+    for (int i = 1; i < int(pages.size()); ++i) {
+        if (!doc.PageText(i).contains("note line"))
+            continue;
+        QVERIFY2(doc.PageText(i).startsWith("TOOLS\nHammer (continued)\nnote line"),
+                 qPrintable(doc.PageText(i)));
+    }
+}
+
+void TestReportLayouts::continuedListsCarryTheItemName() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    TReportFixture f;
+    // Ninety valuations of the hammer: its list goes on over the next page.
+    QString sql = "BEGIN;";
+    for (int i = 0; i < 90; ++i)
+        sql += QString(
+                   "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (1, 2, "
+                   "%1, %2);")
+                   .arg(QString::number(2450000.5 + i, 'f', 1))
+                   .arg(5000 + i);
+    f.Db.Execute(sql + "COMMIT;");
+    const TRptDocument doc = f.Run("frmReport060A");
+    const std::vector<TPdfPage> pages = PdfPages(doc, f.Env.Path("values.pdf"));
+    QVERIFY(pages.size() >= 2);
+    int rowsSeen = 0;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const std::vector<TPdfLine>& lines = pages[size_t(i)].Lines;
+        int first = -1;
+        int rows = 0;
+        for (int k = 0; k < int(lines.size()); ++k)
+            if (lines[size_t(k)].Text.contains("APPRAISAL")) {
+                first = first < 0 ? k : first;
+                ++rows;
+            }
+        if (rows == 0)
+            continue;
+        if (rowsSeen > 0) {
+            // A page that goes on with the list: group, whose list it is, the list's headings.
+            QVERIFY(first >= 3);
+            QCOMPARE(lines[size_t(first - 3)].Text, QString("TOOLS"));
+            QCOMPARE(lines[size_t(first - 2)].Text, QString("Hammer (continued)"));
+            QCOMPARE(lines[size_t(first - 1)].Text, QString("Valuation Date Valuation Type Value"));
+        } else {
+            QVERIFY(!PdfLines({pages[size_t(i)]}).join('\n').contains("(continued)"));
+        }
+        rowsSeen += rows;
+    }
+    QCOMPARE(rowsSeen, 91);
+    QVERIFY(OutsideTheBody(pages).isEmpty());
+
+    // Notes of every length: wherever the list's heading starts a page the card is not on,
+    // the item's name comes first.
+    f.Db.Execute("DELETE FROM tblVALUES WHERE ITEM_ID = 1 AND VALUE >= 5000;");
+    int headingsMoved = 0;
+    for (int n = 30; n <= 70; ++n) {
+        SetText(f.Db, "tblITEMS", "NOTES", 1, NoteLines(n).join('\n'));
+        const TRptDocument card = f.Run("frmReport060A");
+        // The page of the hammer's card and the page of the first list heading after it.
+        int cardPage = -1;
+        int headingPage = -1;
+        for (int i = 0; i < int(card.Pages.size()) && headingPage < 0; ++i) {
+            const QStringList lines = card.PageText(i).split('\n');
+            const int from = cardPage < 0 ? lines.indexOf("Hammer") : 0;
+            if (from < 0)
+                continue;
+            cardPage = cardPage < 0 ? i : cardPage;
+            if (lines.indexOf("Valuation Date", from) >= 0)
+                headingPage = i;
+        }
+        QVERIFY(cardPage >= 0 && headingPage >= 0);
+        if (headingPage == cardPage)
+            continue;
+        ++headingsMoved;
+        QVERIFY2(card.PageText(headingPage).startsWith("TOOLS\nHammer (continued)\n"),
+                 qPrintable(QString("%1 note lines:\n").arg(n) + card.PageText(headingPage)));
+    }
+    QVERIFY(headingsMoved > 0);
+}
+
+void TestReportLayouts::noTextCutWithoutAMark_data() {
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("whole");  // else: shortened with a mark
+    const QString digits = QString("0123456789").repeated(70);
+    QStringList words;
+    for (int i = 1; i <= 60; ++i) words << QString("word%1").arg(i, 2, 10, QChar('0'));
+    const QString sentence = words.join(' ');
+    QTest::newRow("unbreakable note") << "frmReport060A"
+                                      << "tblITEMS"
+                                      << "NOTES" << digits << true;
+    QTest::newRow("unbreakable document note") << "frmReport060A"
+                                               << "tblDOCUMENTS"
+                                               << "NOTES" << digits << true;
+    QTest::newRow("long description, full details") << "frmReport060A"
+                                                    << "tblITEMS"
+                                                    << "DESCR" << sentence << true;
+    QTest::newRow("long document description") << "frmReport060A"
+                                               << "tblDOCUMENTS"
+                                               << "DESCR" << sentence << true;
+    QTest::newRow("long description, concise") << "frmReport030A"
+                                               << "tblITEMS"
+                                               << "DESCR" << sentence << false;
+    QTest::newRow("long description, items and values") << "frmReport040A"
+                                                        << "tblITEMS"
+                                                        << "DESCR" << sentence << false;
+    QTest::newRow("long model") << "frmReport060A"
+                                << "tblITEMS"
+                                << "MODEL" << digits << false;
+    QTest::newRow("long document file name") << "frmReport030A"
+                                             << "tblDOCUMENTS"
+                                             << "ORIG_FILENAME" << digits << false;
+}
+
+void TestReportLayouts::noTextCutWithoutAMark() {
+    QFETCH(QString, report);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(bool, whole);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    TReportFixture f;
+    SetText(f.Db, table, column, 1, value);
+    const TRptDocument doc = f.Run(report, [](TReportParams& p) { p.IncludeDocs = true; });
+    const std::vector<TPdfPage> pages = PdfPages(doc, f.Env.Path("text.pdf"));
+    const QStringList lines = PdfLines(pages);
+    const QStringList outside = OutsideTheBody(pages);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+    if (whole) {
+        // Wrapped over lines, but all of it.
+        QString all = lines.join(QString());
+        all.remove(' ');
+        QVERIFY2(all.contains(QString(value).remove(' ')), qPrintable(lines.join('\n')));
+    } else {
+        const QString start = value.left(12);
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const QString& l) { return l.contains(start); });
+        QVERIFY2(line != lines.end(), qPrintable(lines.join('\n')));
+        QVERIFY2(line->contains(QChar(0x2026)) && !line->contains(value), qPrintable(*line));
+    }
+}
+
+void TestReportLayouts::shortReportsKeepTheirPages() {
+    // Reports whose cards and lists fit on a page are laid out as they always were.
+    const struct {
+        const char* Name;
+        int SmallPages;
+        int LargePages;
+    } reports[] = {{"frmReport060A", 2, 61},
+                   {"frmReport030A", 1, 8},
+                   {"frmReport040A", 1, 11},
+                   {"frmReport020", 1, 1}};
+    TReportFixture f;
+    auto pages = [&](const char* name) {
+        return int(f.Run(name, [](TReportParams& p) { p.IncludeDocs = true; }).Pages.size());
+    };
+    for (const auto& r : reports) QCOMPARE(pages(r.Name), r.SmallPages);
+    QString sql = "BEGIN;";
+    for (int i = 10; i < 130; ++i)
+        sql += QString(
+                   "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, NOTES, MODEL) VALUES (%1, "
+                   "'Thing %1', %2, 'First line\nSecond line\nThird line', 'M%1');"
+                   "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (%1, 2, "
+                   "2458000.5 + %1, %1);"
+                   "INSERT INTO tblDOCUMENTS (ITEM_ID, DESCR, ORIG_FILENAME, NOTES) VALUES "
+                   "(%1, 'Doc %1', 'doc%1.pdf', 'A note');")
+                   .arg(i)
+                   .arg(i % 3 + 1);
+    f.Db.Execute(sql + "COMMIT;");
+    for (const auto& r : reports) QCOMPARE(pages(r.Name), r.LargePages);
 }
 
 QTEST_MAIN(TestReportLayouts)
