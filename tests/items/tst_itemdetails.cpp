@@ -387,6 +387,8 @@ private Q_SLOTS:
                                      : key == Qt::Key_Exclam ? QStringLiteral("!")
                                                              : QString(QChar(key)).toLower();
                 QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, Qt::NoModifier);
+                // What the key set off in the event loop happens before the next key.
+                QCoreApplication::processEvents();
                 for (QComboBox* combo : p->findChildren<QComboBox*>())
                     anyPopup |= combo->view()->isVisible();
                 focusPath << dialog->focusWidget()->objectName();
