@@ -5,6 +5,7 @@
 #include "controls/KGrid.h"
 
 #include <QAbstractButton>
+#include <QMetaProperty>
 
 #include "controls/KGridDelegate.h"
 #include "controls/KGridHeader.h"
@@ -148,14 +149,70 @@ QWidget* TKGrid::Editor() const {
     return indexWidget(currentIndex());
 }
 
-void TKGrid::SetEditorMode(bool open) {
+bool TKGrid::SetEditorMode(bool open) {
     if (open) {
         if (!EditorMode() && currentIndex().isValid() && (m_options & goEditing))
             edit(currentIndex());
-        return;
+        return true;
     }
     if (QWidget* editor = Editor()) {
         commitData(editor);
+        if (editor == m_refusedEditor)
+            return false;
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    return true;
+}
+
+namespace {
+
+// What the editor holds, for whatever kind of widget the page gave (its user property: the text
+// of an edit, the current text of a list).
+QString EditorValueText(const QWidget* editor) {
+    const QMetaProperty value = editor->metaObject()->userProperty();
+    return value.isValid() ? value.read(editor).toString() : QString();
+}
+
+}  // namespace
+
+bool TKGrid::StillRefused(QWidget* editor) const {
+    return editor && editor == m_refusedEditor && EditorValueText(editor) == m_refusedText;
+}
+
+void TKGrid::commitData(QWidget* editor) {
+    if (OnEditorValidate && !EditorValueAccepted(editor)) {
+        // The editor keeps its text and gets the focus back once the page's box is gone.
+        const QPointer<QWidget> refused(editor);
+        QMetaObject::invokeMethod(
+            this,
+            [refused] {
+                if (refused)
+                    refused->setFocus();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_refusedEditor = nullptr;
+    QTableView::commitData(editor);
+}
+
+bool TKGrid::EditorValueAccepted(QWidget* editor) {
+    // Asking again while the page answers (its box takes the focus away from the editor), or
+    // for a value already refused, would only repeat the refusal.
+    if (m_refusing || StillRefused(editor)) {
+        m_refusedEditor = editor;
+        return false;
+    }
+    bool accept = true;
+    const QModelIndex cell = m_editorIndex;
+    const QPointer<QWidget> alive(editor);
+    m_refusing = true;
+    OnEditorValidate(this, editor, cell.isValid() ? GridCol(cell) : -1,
+                     cell.isValid() ? GridRow(cell) : -1, accept);
+    m_refusing = false;
+    if (!alive || accept)
+        return accept;
+    m_refusedEditor = editor;
+    m_refusedText = EditorValueText(editor);
+    return false;
 }

@@ -12,6 +12,7 @@
 // cell, selection, scrolling, sizes), KGridPaint.cpp (colours, styles, painting, repaints),
 // KGridKeys.cpp (keyboard) and KGridMouse.cpp (mouse, fixed-cell clicks, sorting). The model,
 // the delegate and the two headers are the classes in KGridModel, KGridDelegate, KGridHeader.
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 #include <vector>
@@ -132,8 +133,9 @@ public:
     // --- Editing --------------------------------------------------------------------------
     bool EditorMode() const;
     // true opens the editor of the current cell (with goEditing); false closes an open
-    // editor, handing its data to the page first.
-    void SetEditorMode(bool open);
+    // editor, handing its data to the page first. False when OnEditorValidate refused the
+    // editor's value: the editor then stays open with its text.
+    bool SetEditorMode(bool open);
     QWidget* Editor() const;
 
     // --- Painting -------------------------------------------------------------------------
@@ -178,6 +180,11 @@ public:
     // OnSetTextData.
     std::function<void(TKGrid*, QWidget* editor, int col, int row, bool& assignText)>
         OnEditorDataToGrid;
+    // Asked before an editor's value goes to the page (Enter, Tab, leaving the cell or the
+    // grid, SetEditorMode(false)). Refusing keeps the editor open with its text; the page tells
+    // the user why. Asked once for the same text: leaving again without a change is refused
+    // without asking.
+    std::function<void(TKGrid*, QWidget* editor, int col, int row, bool& accept)> OnEditorValidate;
     // Editing has ended; the grid frees the editor afterwards, so the page must not.
     std::function<void(TKGrid*, QWidget* editor, int col, int row)> OnEditorDestroy;
 
@@ -195,6 +202,7 @@ protected:
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
     void keyboardSearch(const QString& search) override;
 
 private:
@@ -256,6 +264,13 @@ private:
     int FirstVisibleCol() const;
     int LastVisibleCol() const;
     int NextVisibleCol(int col, int step) const;
+    // Typing a character opens the editor with it; an editor that does not take the character
+    // closes again unchanged.
+    void EditByTyping(QKeyEvent* e);
+    // Editor refusals (KGrid.cpp): whether the editor still holds the value it was refused with.
+    bool StillRefused(QWidget* editor) const;
+    // Asks OnEditorValidate about the editor's value (once for the same text).
+    bool EditorValueAccepted(QWidget* editor);
 
     TKGridModel* m_model = nullptr;
     TKGridDelegate* m_delegate = nullptr;
@@ -288,4 +303,9 @@ private:
     bool m_allSelected = false;
     bool m_selectingAll = false;
     QPersistentModelIndex m_pressIndex;
+    // The editor whose value OnEditorValidate refused, and that value: it stays open.
+    QPointer<QWidget> m_refusedEditor;
+    QPersistentModelIndex m_editorIndex;  // the cell of the open editor
+    QString m_refusedText;
+    bool m_refusing = false;
 };

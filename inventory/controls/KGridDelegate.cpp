@@ -22,6 +22,8 @@ QWidget* TKGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
         return nullptr;
     editor->setParent(parent);
     editor->setAutoFillBackground(true);
+    m_grid->m_editorIndex = index;
+    m_grid->m_refusedEditor = nullptr;
     return editor;
 }
 

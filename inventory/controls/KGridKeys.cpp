@@ -1,6 +1,7 @@
 // TKGrid: the keyboard: Tab and Enter moves in row order, F2 and typing that open the editor,
 // and the moves that follow a closed editor.
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "controls/KGrid.h"
 #include "controls/KGridModel.h"
@@ -141,21 +142,30 @@ void TKGrid::keyPressEvent(QKeyEvent* e) {
     const QString text = e->text();
     if (!text.isEmpty() && text.at(0).isPrint() &&
         !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        // Typing never searches; a letter or digit may start the editor.
-        const QChar ch = text.at(0);
-        const bool atoz = (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ||
-                          (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ||
-                          (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'));
-        if (atoz && (m_options & goEditing) && (m_options2 & go2AtoZEdits) &&
-            currentIndex().isValid()) {
-            edit(currentIndex(), AnyKeyPressed, e);
-            e->accept();
-        } else {
+        // Typing never searches; with go2AtoZEdits any character may start the editor.
+        if ((m_options & goEditing) && (m_options2 & go2AtoZEdits) && currentIndex().isValid())
+            EditByTyping(e);
+        else
             e->ignore();
-        }
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+void TKGrid::EditByTyping(QKeyEvent* e) {
+    e->accept();
+    // The editor gets the key as its first input: a sign, a decimal point or a quote is kept
+    // just as a letter is.
+    if (!edit(currentIndex(), AnyKeyPressed, e))
+        return;
+    auto* line = qobject_cast<QLineEdit*>(Editor());
+    if (!line)
+        return;
+    // The editor opens with its text selected; a character it refused left it so (a number
+    // editor beeps at a letter). Nothing was typed, so nothing is edited.
+    const bool refused = line->text().isEmpty() || line->selectedText() == line->text();
+    if (refused)
+        closeEditor(line, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TKGrid::keyReleaseEvent(QKeyEvent* e) {
@@ -167,6 +177,10 @@ void TKGrid::keyReleaseEvent(QKeyEvent* e) {
 void TKGrid::keyboardSearch(const QString&) {}
 
 void TKGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // A refused value keeps its editor open; only Escape (revert) closes it.
+    if (hint != QAbstractItemDelegate::RevertModelCache && StillRefused(editor))
+        return;
+    m_refusedEditor = nullptr;
     // Qt's own hints would move and reopen editors by its rules; the grid's rules apply.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     switch (hint) {

@@ -138,6 +138,11 @@ void TKGrid::CornerClicked() {
 // --- Mouse, focus, selection --------------------------------------------------------------
 
 void TKGrid::mousePressEvent(QMouseEvent* e) {
+    // An editor whose value was refused stays where it is: the click does not move the cell.
+    if (StillRefused(m_refusedEditor)) {
+        e->accept();
+        return;
+    }
     m_pressIndex = indexAt(e->position().toPoint());
     QTableView::mousePressEvent(e);
 }

@@ -274,7 +274,7 @@ void TkorEditBtn::RunDlgCalLite() {
     TPopupLifetime<TkorEditBtnDlgcalLite> dlg(korEditBtnDlgcalLite,
                                               new TkorEditBtnDlgcalLite(this));
     PrepareDlg(dlg.get());
-    QDate date = ShortTextToDate(text());
+    QDate date = TypedTextToDate(text());
     if (!date.isValid())
         date = QDate::currentDate();
     dlg->CalendarLite1->setSelectedDate(date);

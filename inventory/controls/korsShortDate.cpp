@@ -36,3 +36,20 @@ QDate ShortTextToDate(const QString& text, const QLocale& locale) {
     }
     return date;
 }
+
+QDate TypedTextToDate(const QString& text, const QLocale& locale) {
+    const QString trimmed = text.trimmed();
+    // Four digits first: a short date such as 20-03-14 must not pass for the ISO form.
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{1,2}-\\d{1,2}$"));
+    if (iso.match(trimmed).hasMatch()) {
+        const QStringList parts = trimmed.split(QLatin1Char('-'));
+        return QDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+    }
+    return ShortTextToDate(trimmed, locale);
+}
+
+QString TypedDateExample(const QLocale& locale) {
+    const QDate example(2023, 3, 14);
+    return example.toString(Qt::ISODate) + QStringLiteral(" or ") +
+           DateToShortText(example, locale);
+}

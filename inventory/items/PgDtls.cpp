@@ -1,17 +1,15 @@
 #include "items/PgDtls.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTimer>
 
 #include "controls/korsEditBtn.h"
 #include "items/qivItemDates.h"
+#include "shell/CommonDlgs.h"
 #include "storage/qivDB.h"
 #include "storage/qivTypes.h"
 
@@ -129,8 +127,6 @@ TPgDetails::TPgDetails(QWidget* owner, void* params)
     m_grid->setRowStretch(line - 1, 1);
     for (int col = 0; col < 4; ++col) m_grid->setColumnStretch(col, 1);
 
-    for (QComboBox* combo : {cbbCat, cbbSubCat, cbbLoc, cbbOwner, cbbCondition, cbbValEscType})
-        combo->installEventFilter(this);
     FillCodeCombo(cbbCat, CategoriesList());
     FillCodeCombo(cbbSubCat, SubCategoriesList());
     FillCodeCombo(cbbLoc, LocationsList());
@@ -219,6 +215,21 @@ void TPgDetails::FormTransferDataToForm() {
     seModelYr->setValue(r.MODEL_YR);
 }
 
+bool TPgDetails::DateReadable(TkorEditBtn* edit, const QString& field) {
+    double value = 0;
+    if (ReadItemDate(edit->text(), value))
+        return true;
+    ShowError(UnreadableDateMessage(field, edit->text()));
+    // The dialog stays open on the field, with the text as typed.
+    edit->setFocus();
+    return false;
+}
+
+bool TPgDetails::FormDataValidate() {
+    return DateReadable(edtDT_ACQ, QStringLiteral("DATE ACQUIRED")) &&
+           DateReadable(edtDT_DIS, QStringLiteral("DATE DISPOSED"));
+}
+
 void TPgDetails::FormTransferDataFromForm() {
     if (!m_record)
         return;
@@ -264,17 +275,6 @@ void TPgDetails::FormResize() {
 void TPgDetails::showEvent(QShowEvent* event) {
     TPgCtrlChildForm::showEvent(event);
     FormShow();
-}
-
-bool TPgDetails::eventFilter(QObject* watched, QEvent* event) {
-    auto* combo = qobject_cast<QComboBox*>(watched);
-    if (combo && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !combo->view()->isVisible())
-            // The key first picks the matching code, then the list opens on it.
-            QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
-    }
-    return TPgCtrlChildForm::eventFilter(watched, event);
 }
 
 void TPgDetails::resizeEvent(QResizeEvent* event) {

@@ -53,8 +53,8 @@ protected:
     void FormResize();
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // The code combos drop their list down as soon as the user types.
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every date field holds a date or nothing; otherwise the Error box names the field.
+    bool FormDataValidate() override;
 
 private:
     QGridLayout* m_grid;
@@ -64,6 +64,7 @@ private:
     static void ShowCode(QComboBox* combo, qint64 id, const QString& code);
     static void ReadCode(const QComboBox* combo, qint64& id, QString& code);
     static void ShowDate(TkorEditBtn* edit, double value, QString& shownText);
+    static bool DateReadable(TkorEditBtn* edit, const QString& field);
     static double ReadDate(const TkorEditBtn* edit, double shownValue, const QString& shownText);
 
     TItemsData* m_record;

@@ -17,6 +17,7 @@
 #include "controls/korsColors.h"
 #include "controls/korsCursor.h"
 #include "controls/korsShortDate.h"
+#include "items/qivGridEditors.h"
 #include "shell/CommonDlgs.h"
 #include "shell/qivGlobals.h"
 #include "shell/qivMessages.h"
@@ -50,7 +51,7 @@ QString SubGridDateText(double dateTime) {
 }
 
 double SubGridTextToDate(const QString& text) {
-    const QDate date = ShortTextToDate(text.trimmed());
+    const QDate date = TypedTextToDate(text);
     if (!date.isValid())
         throw EConvertError(QStringLiteral("'") + text + QStringLiteral("' is not a valid date"));
     return static_cast<double>(kDayZero.daysTo(date));
@@ -117,6 +118,10 @@ void TPgSubGrid::CreateGrid(int colCount, bool rangeSelect) {
         Grid1EditorDataToGrid(editor, col, row);
     };
     Grid1->OnEditorDestroy = [this](TKGrid*, QWidget*, int, int) { Grid1EditorDestroy(); };
+    // An unreadable date is refused where it was typed: the editor keeps it.
+    Grid1->OnEditorValidate = [](TKGrid*, QWidget* editor, int, int, bool& accept) {
+        accept = CellEditorValueReadable(editor);
+    };
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_loading)
             CurrentRowChanged();
@@ -531,9 +536,10 @@ bool TPgSubGrid::AnyMarks() const {
 }
 
 void TPgSubGrid::SaveChanges(bool quiet) {
-    // An open editor hands its value over first: it belongs to this save.
-    if (Editing())
-        Grid1->SetEditorMode(false);
+    // An open editor hands its value over first: it belongs to this save. A value it refused
+    // stops the save, and the editor keeps it.
+    if (Editing() && !Grid1->SetEditorMode(false))
+        return;
     m_notSaved.clear();
     auto finish = [this, quiet] {
         // Saved means nothing is left marked: rows that could not be written keep their marks.

@@ -5,6 +5,9 @@
 
 #include "controls/korsEditBtn.h"
 #include "controls/korsEditNum.h"
+#include "controls/korsShortDate.h"
+#include "items/qivItemDates.h"
+#include "shell/CommonDlgs.h"
 #include "storage/qivRefList.h"
 
 namespace {
@@ -19,6 +22,16 @@ TkorEditBtn* NewDateCellEditor(const QString& caption) {
     edit->SetDlgWidthFactor(4);
     edit->SetDlgCaption(caption);
     return edit;
+}
+
+bool CellEditorValueReadable(const QWidget* editor) {
+    const auto* date = qobject_cast<const TkorEditBtn*>(editor);
+    if (!date || date->DlgKind() != bdkCalLite)
+        return true;
+    if (TypedTextToDate(date->text()).isValid())
+        return true;
+    ShowError(UnreadableDateMessage(date->DlgCaption(), date->text()));
+    return false;
 }
 
 TkorEditBtn* NewMemoCellEditor(const QString& caption) {

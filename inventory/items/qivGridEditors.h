@@ -10,6 +10,10 @@ class TkorEditBtn;
 
 // A date cell: edit with a month-calendar popup, sizeable, four times the cell wide.
 TkorEditBtn* NewDateCellEditor(const QString& caption);
+// Whether the editor's value can be stored: a date cell holds a date (the ISO form or the
+// system's short date); otherwise the Error box names the column and the accepted forms.
+// Other editors always can.
+bool CellEditorValueReadable(const QWidget* editor);
 // A notes cell: edit with a sizeable memo popup.
 TkorEditBtn* NewMemoCellEditor(const QString& caption);
 // A code cell: pick-only list of the reference list's codes, completing as the user types,

@@ -47,23 +47,37 @@ QString ItemDateToText(double dateTime) {
     return text;
 }
 
-double ItemTextToDate(const QString& text) {
+bool ReadItemDate(const QString& text, double& dateTime) {
+    dateTime = 0;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return 0;
-    const QDate date = ShortTextToDate(trimmed);
-    if (date.isValid())
-        return DaysOf(date);
+        return true;
+    const QDate date = TypedTextToDate(trimmed);
+    if (date.isValid()) {
+        dateTime = DaysOf(date);
+        return true;
+    }
     // A date followed by a time of day, as ItemDateToText writes it.
     for (int at = trimmed.lastIndexOf(QLatin1Char(' ')); at > 0;
          at = trimmed.lastIndexOf(QLatin1Char(' '), at - 1)) {
-        const QDate datePart = ShortTextToDate(trimmed.left(at));
+        const QDate datePart = TypedTextToDate(trimmed.left(at));
         if (!datePart.isValid())
             continue;
         const QTime time = TimeFromText(trimmed.mid(at + 1).trimmed());
         if (!time.isValid())
-            return 0;
-        return DaysOf(datePart) + static_cast<double>(time.msecsSinceStartOfDay()) / MsPerDay;
+            return false;
+        dateTime = DaysOf(datePart) + static_cast<double>(time.msecsSinceStartOfDay()) / MsPerDay;
+        return true;
     }
-    return 0;
+    return false;
+}
+
+double ItemTextToDate(const QString& text) {
+    double dateTime = 0;
+    return ReadItemDate(text, dateTime) ? dateTime : 0;
+}
+
+QString UnreadableDateMessage(const QString& field, const QString& text) {
+    return field + QStringLiteral(": '") + text + QStringLiteral("' is not a date.\r\n\r\n") +
+           QStringLiteral("Type the date as ") + TypedDateExample() + QLatin1Char('.');
 }

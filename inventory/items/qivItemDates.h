@@ -5,5 +5,11 @@
 
 // "" for 0; the short date, followed by the short time when the value has a time of day.
 QString ItemDateToText(double dateTime);
-// 0 for an empty text or a text that is no date; a date with a time after it keeps the time.
+// Reads a typed date: the ISO form (YYYY-MM-DD) or the system's short date, optionally followed
+// by a time of day (kept). An empty text is 0 (not set). False for a text that is no date.
+bool ReadItemDate(const QString& text, double& dateTime);
+// ReadItemDate, with 0 for a text that is no date.
 double ItemTextToDate(const QString& text);
+// The Error box text for a date field whose text is no date: the field, the text and the forms
+// it accepts.
+QString UnreadableDateMessage(const QString& field, const QString& text);

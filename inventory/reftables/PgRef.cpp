@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kColCount = 3;
+// The "!_NS" row every code table is created with.
+constexpr qint64 kReservedID = 1;
 // Room for the bold style of a modified row beside the measured text.
 constexpr int kSlack = 6;
 
@@ -250,8 +252,18 @@ void TPgRefTbl::resizeEvent(QResizeEvent* event) {
 
 void TPgRefTbl::FocusGrid() {
     Grid1->setFocus();
-    if (Grid1->Row() < 0 && Grid1->RowCount() > Grid1->FixedRows())
-        Grid1->FocusCell(1, Grid1->FixedRows());
+    if ((Grid1->Row() >= 0 && !IsReservedRow(Grid1->Row())) ||
+        Grid1->RowCount() <= Grid1->FixedRows())
+        return;
+    // The cursor starts on the first row whose code the user may change, not on the reserved
+    // row, where the first keys typed would otherwise be lost.
+    int row = Grid1->FixedRows();
+    while (row + 1 < Grid1->RowCount() && IsReservedRow(row)) ++row;
+    Grid1->FocusCell(1, row);
+}
+
+bool TPgRefTbl::IsReservedRow(int row) const {
+    return Grid1->IsDataRow(row) && Grid1->RowID(row) == kReservedID;
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -382,6 +394,8 @@ void TPgRefTbl::Grid1EditorCreate(int col, int row, QWidget*& editor) {
     editor = nullptr;
     if (!Grid1->IsDataRow(row) || Grid1->RowDeleted(row) || (col != 1 && col != 2))
         return;
+    if (col == 1 && IsReservedRow(row))
+        return;
     auto* edit = new QLineEdit;
     edit->setObjectName(col == 1 ? QStringLiteral("edtCode") : QStringLiteral("edtDescr"));
     if (col == 1)
@@ -397,6 +411,8 @@ void TPgRefTbl::Grid1EditorDataFromGrid(QWidget* editor, int col, int row) {
 void TPgRefTbl::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || !Grid1->IsDataRow(row))
+        return;
+    if (col == 1 && IsReservedRow(row))
         return;
     TRefTblData* r = GetRowRecord(Grid1->RowID(row));
     QString& field = col == 1 ? r->CODE : r->DESCR;
@@ -555,7 +571,7 @@ void TPgRefTbl::ToggleDeletionMark(int row) {
     const QString used = QStringLiteral("This code is used by ");
     QString refusal;
     qint64 n = 0;
-    if (id == 1) {
+    if (id == kReservedID) {
         refusal = QStringLiteral("This code cannot be deleted.");
     } else if ((n = CountItemsUsing(id)) > 0) {
         refusal = used + QString::number(n) + QStringLiteral(" items and cannot be deleted.");

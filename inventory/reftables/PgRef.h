@@ -115,6 +115,9 @@ protected:
     void WidenColumns();
     // How a row is named in messages ("CODE 'X'").
     virtual QString RowName(int row);
+    // The row is the table's reserved "!_NS" row (ID 1): its code never changes, since every
+    // unclassified item refers to it.
+    virtual bool IsReservedRow(int row) const;
 
     // Sets the row's marks; its record stays pinned in the cache while it carries either.
     void SetRowMarks(int row, bool deleted, bool modified);

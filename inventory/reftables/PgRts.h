@@ -48,6 +48,8 @@ protected:
     QString SortKey(int col) const override;
     TDIAbstractSQLite3Cache& Cache() override;
     QString RowName(int row) override;
+    // Rates have no reserved row.
+    bool IsReservedRow(int) const override { return false; }
     void FormUpdateFormDisplay() override;
     void Grid1GetTextData(int col, int row, QString& text, bool forDisplay) override;
     void Grid1EditorCreate(int col, int row, QWidget*& editor) override;

@@ -17,6 +17,25 @@ QString& ImportScriptText() {
     return text;
 }
 
+namespace {
+
+// The reserved row (ID 1, "!_NS") keeps its code: an incoming row 1 brings only its
+// description, and an incoming row with the reserved code under another ID is left out (its
+// insert would replace the reserved row, and every unclassified item would lose its code).
+QString CodeTableCopy(const QString& table) {
+    const QString reservedCode =
+        QStringLiteral("(SELECT R.code FROM main.") + table + QStringLiteral(" R WHERE R.id = 1)");
+    return QStringLiteral("INSERT OR REPLACE INTO ") + table +
+           QStringLiteral(" (id, code, descr)") +
+           QStringLiteral(" Select A.id, CASE WHEN A.id = 1 THEN IFNULL(") + reservedCode +
+           QStringLiteral(", A.code) ELSE A.code END, a.descr") + QStringLiteral(" From DB2.") +
+           table + QStringLiteral(" A") + QStringLiteral(" WHERE A.id = 1 OR A.code <> IFNULL(") +
+           reservedCode + QStringLiteral(", '') COLLATE NOCASE") +
+           QStringLiteral(" Order by a.ID;");
+}
+
+}  // namespace
+
 QString MakeImportSQL(const TImportChoice& checked) {
     QString sql;
     for (int i = 0; i < RefTableCount; ++i) {
@@ -30,10 +49,7 @@ QString MakeImportSQL(const TImportChoice& checked) {
                    QStringLiteral(" Select a.id, a.valesctype_id, a.year, a.rate") +
                    QStringLiteral(" From DB2.tblVALESCRATES A") + QStringLiteral(" Order by a.ID;");
         else
-            sql += QStringLiteral("INSERT OR REPLACE INTO ") + table +
-                   QStringLiteral(" (id, code, descr)") +
-                   QStringLiteral(" Select A.id, A.code, a.descr") + QStringLiteral(" From DB2.") +
-                   table + QStringLiteral(" A") + QStringLiteral(" Order by a.ID;");
+            sql += CodeTableCopy(table);
     }
     sql += QStringLiteral("INSERT OR REPLACE INTO tblMISC (id, name, value)") +
            QStringLiteral(" Select A.id, A.name, a.value") + QStringLiteral(" From DB2.tblMISC A") +

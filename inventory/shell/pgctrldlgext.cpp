@@ -32,7 +32,7 @@ TPgCtrlDialogext::TPgCtrlDialogext(QWidget* parent)
     }
     btnOK->setDefault(true);
     m_layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { ConfirmOk(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     // Every dialog starts with Reset hidden, the main window's font and the main window as parent.
     btnReset->hide();
@@ -74,6 +74,11 @@ bool TPgCtrlDialogext::Execute() {
     return true;
 }
 
+void TPgCtrlDialogext::ConfirmOk() {
+    if (DataValidateAllChildForms())
+        SetModalResult(mrOk);
+}
+
 void TPgCtrlDialogext::closeEvent(QCloseEvent* event) {
     if (m_modalResult == 0)
         m_modalResult = mrCancel;
@@ -89,7 +94,7 @@ void TPgCtrlDialogext::keyPressEvent(QKeyEvent* event) {
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnOK->isEnabled() &&
         btnOK->isVisible()) {
-        SetModalResult(mrOk);
+        ConfirmOk();
         return;
     }
     TPgCtrlFormext::keyPressEvent(event);

@@ -24,6 +24,9 @@ public:
 
     // Steps 2 to 5 of the dialog sequence; true when the user confirmed with OK.
     bool Execute();
+    // OK: closes with mrOk once every page accepts its data; a page that refuses keeps the
+    // dialog open (it has told the user why).
+    void ConfirmOk();
 
 protected:
     void HostMessage(TQivMessage& message) override;

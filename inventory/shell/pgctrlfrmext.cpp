@@ -183,6 +183,15 @@ void TPgCtrlFormext::EnableTabs() {
     PageControl1->update();
 }
 
+bool TPgCtrlFormext::DataValidateAllChildForms() {
+    if (OnDataValidateAllChildForms)
+        return OnDataValidateAllChildForms();
+    for (TPgCtrlBaseChildForm* page : ChildForms())
+        if (!page->FormDataValidate())
+            return false;
+    return true;
+}
+
 void TPgCtrlFormext::TransferDataFromForms() {
     if (OnTransferDataFromForms) {
         OnTransferDataFromForms();

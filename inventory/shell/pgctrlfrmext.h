@@ -69,6 +69,8 @@ public:
     QTabWidget* PageControl1;
 
     // Defaults that apply when the host event is not assigned.
+    // Every page validates its data, in tab order; the first that refuses stops the rest.
+    bool DataValidateAllChildForms() override;
     void EnableTabs() override;
     void TransferDataFromForms() override;
     void TransferDataToForms() override;

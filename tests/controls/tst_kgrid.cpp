@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include "controls/KGrid.h"
+#include "controls/korsBeep.h"
+#include "controls/korsEditNum.h"
 
 namespace {
 
@@ -110,6 +112,9 @@ private Q_SLOTS:
     void batchedReloadKeepsCurrentCell();
     void editorRoundTrip();
     void editorStartKeys();
+    void typingIsKeptFromTheFirstKey_data();
+    void typingIsKeptFromTheFirstKey();
+    void refusedValueStaysInTheEditor();
     void cellClicks();
 };
 
@@ -950,8 +955,138 @@ void TestKGrid::editorStartKeys() {
     QCOMPARE(editor->text(), QString("k"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!grid.EditorMode());
-    QTest::keyClick(&grid, Qt::Key_Period);  // not a letter or digit
+    // Nor does a control key.
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(!grid.EditorMode());
+}
+
+void TestKGrid::typingIsKeptFromTheFirstKey_data() {
+    QTest::addColumn<bool>("numeric");  // the column's editor is a numeric edit
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // "" when no editor opened
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("text, minus") << false << "-10"
+                                 << "-10" << 0;
+    QTest::newRow("text, decimal point") << false << ".5"
+                                         << ".5" << 0;
+    QTest::newRow("text, quote") << false << "'quoted'"
+                                 << "'quoted'" << 0;
+    QTest::newRow("text, blank") << false << " x"
+                                 << " x" << 0;
+    QTest::newRow("text, letter") << false << "k9"
+                                  << "k9" << 0;
+    QTest::newRow("number, minus") << true << "-10"
+                                   << "-10" << 0;
+    QTest::newRow("number, decimal point") << true << ".5"
+                                           << ".5" << 0;
+    QTest::newRow("number, plus") << true << "+3"
+                                  << "+3" << 0;
+    QTest::newRow("number, digit") << true << "7e2"
+                                   << "7e2" << 0;
+    QTest::newRow("number, letter refused") << true << "x"
+                                            << "" << 1;
+    QTest::newRow("number, quote refused") << true << "'"
+                                           << "" << 1;
+}
+
+void TestKGrid::typingIsKeptFromTheFirstKey() {
+    QFETCH(bool, numeric);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(int, beeps);
+    int beeped = 0;
+    SetBeepHandler([&] { ++beeped; });
+    TKGrid grid;
+    SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
+    QString got;
+    int destroyed = 0;
+    grid.OnEditorCreate = [numeric](TKGrid*, int, int, QWidget*& editor) {
+        editor = numeric ? new TkorEditNum : new QLineEdit;
+    };
+    grid.OnSetTextData = [&](TKGrid*, int, int, const QString& text) { got = text; };
+    grid.OnEditorDestroy = [&](TKGrid*, QWidget*, int, int) { ++destroyed; };
+    ShowGrid(grid);
+    grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.FocusCell(2, 2);
+    // Keys go where the keyboard focus is: the grid first, then the editor it opened.
+    for (QChar ch : typed) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    if (stored.isEmpty()) {
+        QVERIFY(!grid.EditorMode());
+        QCOMPARE(destroyed, 1);
+    } else {
+        QVERIFY(grid.EditorMode());
+        QCOMPARE(qobject_cast<QLineEdit*>(grid.Editor())->text(), typed);
+        QTest::keyClick(grid.Editor(), Qt::Key_Return);
+        QTRY_VERIFY(!grid.EditorMode());
+    }
+    QCOMPARE(got, stored);
+    QCOMPARE(beeped, beeps);
+    SetBeepHandler({});
+}
+
+void TestKGrid::refusedValueStaysInTheEditor() {
+    TKGrid grid;
+    SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
+    QString stored = QStringLiteral("none");
+    int asked = 0;
+    grid.OnEditorCreate = [](TKGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
+    grid.OnSetTextData = [&](TKGrid*, int, int, const QString& text) { stored = text; };
+    grid.OnEditorValidate = [&](TKGrid*, QWidget* editor, int col, int row, bool& accept) {
+        ++asked;
+        QCOMPARE(col, 2);
+        QCOMPARE(row, 2);
+        accept = !qobject_cast<QLineEdit*>(editor)->text().startsWith(QLatin1String("bad"));
+    };
+    ShowGrid(grid);
+    grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.FocusCell(2, 2);
+    QTest::keyClicks(&grid, QStringLiteral("b"));
+    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("ad"));
+
+    // Enter, Tab, a click on another cell and the program closing the editor: each is refused,
+    // the page is asked once for the same text, and the text stays where it was typed.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(asked, 1);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(grid.SetEditorMode(false), false);
+    const QPoint other = grid.CellRect(3, 3).center() - grid.viewport()->pos();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, other);
+    QCoreApplication::processEvents();
+    QVERIFY(grid.EditorMode());
+    QCOMPARE(grid.Editor(), editor);
+    QCOMPARE(editor->text(), QStringLiteral("bad"));
+    QCOMPARE(grid.Col(), 2);
+    QCOMPARE(grid.Row(), 2);
+    QCOMPARE(stored, QStringLiteral("none"));
+    QCOMPARE(asked, 1);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    // Another text is asked about again; a good one is stored.
+    QTest::keyClicks(editor, QStringLiteral("der"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(asked, 2);
+    QVERIFY(grid.EditorMode());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("good"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!grid.EditorMode());
+    QCOMPARE(stored, QStringLiteral("good"));
+
+    // Escape gives up a refused text: the editor closes and nothing is stored.
+    grid.FocusCell(2, 2);
+    QTest::keyClicks(&grid, QStringLiteral("b"));
+    editor = qobject_cast<QLineEdit*>(grid.Editor());
+    QTest::keyClicks(editor, QStringLiteral("ad"));
+    QVERIFY(!grid.SetEditorMode(false));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!grid.EditorMode());
+    QCOMPARE(stored, QStringLiteral("good"));
 }
 
 void TestKGrid::cellClicks() {

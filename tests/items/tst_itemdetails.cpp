@@ -279,33 +279,132 @@ private Q_SLOTS:
                  QStringLiteral("1"));
     }
 
+    // What is typed into a date field and what the save stores; a text that is no date keeps
+    // the dialog open with the text and the Error box, and the item keeps its date.
     void datesAsTyped_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");  // DT_DISPOSED after the save
-        QTest::newRow("cleared") << QString() << QStringLiteral("<null>");
-        QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("<null>");
-        QTest::newRow("no date") << QStringLiteral("next week") << QStringLiteral("<null>");
-        QTest::newRow("untouched keeps the time") << QStringLiteral("=") << "2451601.25";
-        QTest::newRow("a date") << ShortDate(QDate(2024, 2, 29)) << "2460369.5";
+        QTest::addColumn<QString>("field");   // edtDT_ACQ or edtDT_DIS
+        QTest::addColumn<QString>("typed");   // "=" leaves the field untouched
+        QTest::addColumn<bool>("byEnter");    // confirmed with Enter instead of OK
+        QTest::addColumn<QString>("stored");  // the column after the save ("" = refused)
+        const QString acq = QStringLiteral("edtDT_ACQ"), dis = QStringLiteral("edtDT_DIS");
+        QTest::newRow("cleared") << dis << QString() << false << QStringLiteral("<null>");
+        QTest::newRow("blanks") << dis << QStringLiteral("   ") << false << "<null>";
+        QTest::newRow("untouched keeps the time") << dis << "=" << false << "2451601.25";
+        QTest::newRow("short date") << dis << ShortDate(QDate(2024, 2, 29)) << false << "2460369.5";
+        QTest::newRow("ISO date") << acq << "2023-03-14" << false << "2460017.5";
+        QTest::newRow("ISO date, Enter") << acq << "2023-03-14" << true << "2460017.5";
+        QTest::newRow("ISO date and time") << acq << "2023-03-14 18:00" << false << "2460018.25";
+        QTest::newRow("ISO, one-digit month") << dis << " 2023-3-4 " << false << "2460007.5";
+        QTest::newRow("no date") << dis << "next week" << false << "";
+        QTest::newRow("no date, Enter") << acq << "next week" << true << "";
+        QTest::newRow("ISO, no such day") << acq << "2023-02-30" << false << "";
+        QTest::newRow("ISO, two-digit year") << dis << "23-03-14x" << false << "";
+        QTest::newRow("date, bad time") << acq << "2023-03-14 25:99" << false << "";
     }
 
     void datesAsTyped() {
+        QFETCH(QString, field);
         QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
         QFETCH(QString, stored);
+        const bool acquired = field == QStringLiteral("edtDT_ACQ");
+        const QString column = acquired ? QStringLiteral("DT_ACQUIRED") : "DT_DISPOSED";
         TItemsWindow w;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Dates.db3")), kItemsSql)));
+        const QString before = Text(w.File(), "SELECT " + column + " FROM tblITEMS WHERE ID = 5");
         w.Select(5);
+        bool openAfterOk = false;
+        QString textAfterOk;
+        QWidget* focusAfterOk = nullptr;
+        TkorEditBtn* edit = nullptr;
+        bool active = false;
         TModalAnswer answer([&](QWidget* dialog) {
+            // Keys go to the focused field of the active window, as the user's do.
+            dialog->activateWindow();
+            active = QTest::qWaitForWindowActive(dialog);
             auto* p = dialog->findChild<TPgDetails*>();
-            if (typed != QStringLiteral("="))
-                p->edtDT_DIS->setText(typed);
+            edit = Child<TkorEditBtn>(p, field.toLatin1().constData());
+            if (typed != QStringLiteral("=")) {
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, typed);
+            }
+            if (byEnter)
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                Child<QPushButton>(dialog, "btnOK")->click();
+            openAfterOk = dialog->isVisible();
+            textAfterOk = edit->text();
+            focusAfterOk = dialog->focusWidget();
+            if (openAfterOk)
+                Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        QVERIFY(active);
+        w.Main->actTblSave->trigger();
+        const QString after = Text(w.File(), "SELECT " + column + " FROM tblITEMS WHERE ID = 5");
+        if (!stored.isEmpty()) {
+            QVERIFY(!openAfterOk);
+            QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+            QCOMPARE(after, stored);
+            return;
+        }
+        QVERIFY(openAfterOk);
+        QCOMPARE(textAfterOk, typed);
+        QCOMPARE(focusAfterOk, edit);
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QCOMPARE(w.Env.Dialogs.Messages.first().Type, mtError);
+        QCOMPARE(w.Env.Dialogs.Messages.first().Text,
+                 (acquired ? QStringLiteral("DATE ACQUIRED") : QStringLiteral("DATE DISPOSED")) +
+                     QStringLiteral(": '") + typed +
+                     QStringLiteral("' is not a date.\r\n\r\nType the date as 2023-03-14 or ") +
+                     ShortDate(QDate(2023, 3, 14)) + QLatin1Char('.'));
+        QCOMPARE(after, before);
+    }
+
+    // Typing in a code combo picks the code without opening the list, and Tab goes on to the
+    // next field, so a sequence of keystrokes fills one combo after another.
+    void codeCombosPickByTyping() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Combos.db3")), kItemsSql)));
+        w.Select(6);
+        QStringList focusPath;
+        bool anyPopup = false;
+        bool active = false;
+        TModalAnswer answer([&](QWidget* dialog) {
+            dialog->activateWindow();
+            active = QTest::qWaitForWindowActive(dialog);
+            auto* p = dialog->findChild<TPgDetails*>();
+            p->cbbCat->setFocus();
+            // TOOLS, Tab, HAND, Tab, GARAGE (two letters), Tab, "!" for the reserved code.
+            const QList<int> keys = {Qt::Key_T, Qt::Key_Tab, Qt::Key_H,   Qt::Key_Tab,
+                                     Qt::Key_G, Qt::Key_A,   Qt::Key_Tab, Qt::Key_Exclam};
+            for (int key : keys) {
+                QWidget* target = dialog->focusWidget();
+                const QString text = key == Qt::Key_Tab      ? QString()
+                                     : key == Qt::Key_Exclam ? QStringLiteral("!")
+                                                             : QString(QChar(key)).toLower();
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, Qt::NoModifier);
+                // What the key set off in the event loop happens before the next key.
+                QCoreApplication::processEvents();
+                for (QComboBox* combo : p->findChildren<QComboBox*>())
+                    anyPopup |= combo->view()->isVisible();
+                focusPath << dialog->focusWidget()->objectName();
+            }
             Child<QPushButton>(dialog, "btnOK")->click();
         });
         w.Main->actRowEdit->trigger();
         QVERIFY(answer.Ran);
+        QVERIFY(active);
+        QVERIFY(!anyPopup);
+        QCOMPARE(focusPath, QStringList({"cbbCat", "cbbSubCat", "cbbSubCat", "cbbLoc", "cbbLoc",
+                                         "cbbLoc", "cbbOwner", "cbbOwner"}));
         w.Main->actTblSave->trigger();
-        QCOMPARE(Text(w.File(), QStringLiteral("SELECT DT_DISPOSED FROM tblITEMS WHERE ID = 5")),
-                 stored);
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, "
+                                               "OWNER_ID FROM tblITEMS WHERE ID = 6")),
+                 QStringLiteral("2|2|2|1"));
     }
 
     void dateTexts_data() {

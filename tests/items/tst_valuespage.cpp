@@ -107,15 +107,88 @@ private Q_SLOTS:
         QVERIFY(!w.Main->actTblSave->isEnabled());
 
         // Texts that are no number or no date are refused with the Error box; nothing changes.
+        // A date is refused while its editor is open: the editor keeps the text.
         w.Env.Dialogs.Clear();
         QVERIFY(EditCell(grid, 3, 1, QStringLiteral("abc")));
         QTRY_COMPARE(w.Env.Dialogs.Messages.size(), 1);
         QCOMPARE(w.Env.Dialogs.Messages.first().Caption, QStringLiteral("Error"));
-        QVERIFY(EditCell(grid, 1, 1, QString()));
-        QTRY_COMPARE(w.Env.Dialogs.Messages.size(), 2);
+        QVERIFY(!EditCell(grid, 1, 1, QString()));
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 2);
+        QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid->EditorMode());
         QVERIFY(!grid->RowModified(1));
         QCOMPARE(grid->CellText(3, 1, false), QStringLiteral("99.25"));
         QVERIFY(!grid->CellText(1, 1).isEmpty());
+    }
+
+    // Keys typed on a cell, as the user types them, and what the save stores. The first key
+    // starts the editor and is kept; a date the program cannot read stays in its editor with the
+    // Error box, and the save stores nothing of it.
+    void typedCellsAndWhatIsStored_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // "" = refused, the row keeps its values
+        QTest::newRow("negative value") << 3 << "-10"
+                                        << "-10.0";
+        QTest::newRow("value from the decimal point") << 3 << ".5"
+                                                      << "0.5";
+        QTest::newRow("value with a plus") << 3 << "+7.25"
+                                           << "7.25";
+        QTest::newRow("ISO date") << 1 << "2023-03-14"
+                                  << "2460017.5";
+        QTest::newRow("short date")
+            << 1 << QLocale::system().toString(QDate(2024, 2, 29), QLocale::ShortFormat)
+            << "2460369.5";
+        QTest::newRow("no date") << 1 << "next week"
+                                 << "";
+        QTest::newRow("ISO, no such day") << 1 << "2023-02-30"
+                                          << "";
+    }
+    void typedCellsAndWhatIsStored() {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        TItemsWindow w;
+        TPgValues* page =
+            OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, VAL_DT, "
+                                         "VALUE) VALUES (3, 12, 2, 2459000.5, 1234.5);"));
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        w.Main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.Main.get()));
+        grid->setFocus();
+        QVERIFY(grid->FocusCell(col, 1));
+        for (QChar ch : typed) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QVERIFY(grid->EditorMode());
+        // Enter closes the editor from the event loop, before the key comes up, as it does for
+        // the user.
+        QTest::keyPress(grid->Editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+        const QString column = col == 3 ? QStringLiteral("VALUE") : "round(VAL_DT - 0.5) + 0.5";
+        const QString sql = "SELECT " + column + " FROM tblVALUES WHERE ID = 3";
+        if (!stored.isEmpty()) {
+            QTRY_VERIFY(!grid->EditorMode());
+            QVERIFY(grid->RowModified(1));
+            page->FormDataSave();
+            QCOMPARE(Text(w.File(), sql), stored);
+            QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QCOMPARE(w.Env.Dialogs.Messages.first().Text,
+                 QStringLiteral("DATE: '") + typed +
+                     QStringLiteral("' is not a date.\r\n\r\nType the date as 2023-03-14 or ") +
+                     QLocale::system().toString(QDate(2023, 3, 14), QLocale::ShortFormat) + ".");
+        QVERIFY(grid->EditorMode());
+        QCOMPARE(qobject_cast<QLineEdit*>(grid->Editor())->text(), typed);
+        // Saving with the editor open stores nothing and asks nothing more; the text stays.
+        page->FormDataSave();
+        QCoreApplication::processEvents();
+        QVERIFY(grid->EditorMode());
+        QCOMPARE(qobject_cast<QLineEdit*>(grid->Editor())->text(), typed);
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QCOMPARE(Text(w.File(), sql), QStringLiteral("2459000.5"));
     }
 
     void aMarkedRowOpensNoEditorAndIsDeletedOnSave() {

@@ -36,10 +36,14 @@ const char* const kSourceSql =
     "INSERT INTO tblVALESCRATES (ID, VALESCTYPE_ID, YEAR, RATE) VALUES (1, 3, 2030, 9);"
     "INSERT INTO tblMISC (ID, NAME, VALUE) VALUES (1, 'LAST', 'imported');";
 
+// The reserved row (ID 1) keeps the current file's code; an incoming reserved code under
+// another ID is left out.
 QString CopyStatement(const char* table) {
     return QStringLiteral(
-               "INSERT OR REPLACE INTO %1 (id, code, descr) Select A.id, A.code, "
-               "a.descr From DB2.%1 A Order by a.ID;")
+               "INSERT OR REPLACE INTO %1 (id, code, descr) Select A.id, CASE WHEN A.id = 1 THEN "
+               "IFNULL((SELECT R.code FROM main.%1 R WHERE R.id = 1), A.code) ELSE A.code END, "
+               "a.descr From DB2.%1 A WHERE A.id = 1 OR A.code <> IFNULL((SELECT R.code FROM "
+               "main.%1 R WHERE R.id = 1), '') COLLATE NOCASE Order by a.ID;")
         .arg(QString::fromLatin1(table));
 }
 
@@ -256,6 +260,35 @@ private Q_SLOTS:
         QVERIFY(!d.Attached(QStringLiteral("DB2")));
         QCOMPARE(CategoriesList().IDOf(QStringLiteral("HAND TOOLS")), qint64(2));
         QCOMPARE(ValTypesList().IDOf(QStringLiteral("INSURANCE")), qint64(3));
+    }
+
+    // An incoming row 1 brings its description but not its code; an incoming "!_NS" under
+    // another ID would replace the reserved row and is left out.
+    void theReservedRowKeepsItsCode() {
+        TImportDialog d;
+        Execute(
+            d.Source,
+            QStringLiteral("UPDATE tblCATEGORIES SET CODE = 'RING', DESCR = 'Rings' WHERE ID = 1;"
+                           "UPDATE tblOWNERS SET CODE = 'OTHER' WHERE ID = 1;"
+                           "INSERT INTO tblOWNERS (ID, CODE, DESCR) VALUES (5, '!_ns', 'Theirs'), "
+                           "(6, 'ANN', 'Ann');"));
+        d.Choose(d.Source);
+        d.Env.Dialogs.MessageAnswers.enqueue(mrYes);  // the codes in use that other tables lose
+        QVERIFY(d.Page()->btnImportClick());
+        QCOMPARE(
+            Rows(d.File, "SELECT ID, CODE, DESCR FROM tblCATEGORIES WHERE ID <= 2 ORDER BY ID"),
+            QStringList({"1|!_NS|Rings", "2|HAND TOOLS|Hand tools"}));
+        QCOMPARE(Rows(d.File, "SELECT ID, CODE FROM tblOWNERS ORDER BY ID"),
+                 QStringList({"1|!_NS", "6|ANN"}));
+        // Items without a category still show the reserved code.
+        QCOMPARE(Text(d.File,
+                      "SELECT C.CODE FROM tblITEMS I JOIN tblCATEGORIES C ON "
+                      "C.ID = I.CATEGORY_ID WHERE I.CATEGORY_ID = 1 LIMIT 1"),
+                 QString());
+        QCOMPARE(Text(d.File,
+                      "SELECT C.CODE FROM tblITEMS I JOIN tblOWNERS C ON C.ID = "
+                      "I.OWNER_ID WHERE I.ID = 1"),
+                 QStringLiteral("!_NS"));
     }
 
     void codesStillInUseAreNotDroppedWithoutAsking_data() {

@@ -186,6 +186,43 @@ private Q_SLOTS:
                  qPrintable(d.Env.Dialogs.MessageTexts().join("##")));
     }
 
+    // The reserved "!_NS" row keeps its code: a tab opens on the first other row, typing or F2
+    // on the reserved code opens no editor, and its description stays editable.
+    void theReservedCodeCannotBeTyped_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<qint64>("startID");  // the row the cursor starts on
+        QTest::newRow("categories, first tab") << int(tabCategories) << qint64(2);
+        QTest::newRow("locations, opened later") << int(tabLocations) << qint64(2);
+        QTest::newRow("owners, only the reserved row") << int(tabOwners) << qint64(1);
+    }
+    void theReservedCodeCannotBeTyped() {
+        QFETCH(int, tab);
+        QFETCH(qint64, startID);
+        TRefDialog d;
+        d.Activate(tab);
+        d.Dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.Dlg.get()));
+        TKGrid* grid = d.Grid(tab);
+        QCOMPARE(grid->RowID(grid->Row()), startID);
+        QCOMPARE(grid->Col(), 1);
+        const int reserved = d.RowOf(tab, 1);
+        // Keys on the reserved code: nothing opens, nothing changes.
+        QVERIFY(grid->FocusCell(1, reserved));
+        grid->setFocus();
+        QTest::keyClicks(grid, QStringLiteral("RING"));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QVERIFY(!grid->EditorMode());
+        QCOMPARE(grid->CellText(1, reserved), QStringLiteral("!_NS"));
+        QVERIFY(TypeInCell(grid, 2, reserved, QStringLiteral("Nothing chosen")));
+        d.Command(qivmsg::Save);
+        QCoreApplication::processEvents();
+        const QString tableName = tab == tabCategories  ? "tblCATEGORIES"
+                                  : tab == tabLocations ? "tblLOCATIONS"
+                                                        : "tblOWNERS";
+        QCOMPARE(Text(d.File, "SELECT CODE, DESCR FROM " + tableName + " WHERE ID = 1"),
+                 QStringLiteral("!_NS|Nothing chosen"));
+    }
+
     void editedRecordsOutliveTheBoundedCache() {
         QString sql = QStringLiteral("INSERT INTO tblOWNERS (ID, CODE) VALUES ");
         for (int id = 2; id <= 400; ++id)
