@@ -48,11 +48,13 @@ QStringList LocksOn(const QString& file) {
     return held;
 }
 
-// The locks SQLite holds between statements in WAL mode: a read lock on the file, one on -shm.
+// Whether this process still holds SQLite's locks on the file and its -shm (in WAL mode a read
+// lock on each between statements; SQLite may hold more for a moment while it works).
 QString LockState(const QString& file) {
-    return QStringLiteral("file %1, shm %2")
-        .arg(LocksOn(file).size())
-        .arg(LocksOn(file + QStringLiteral("-shm")).size());
+    const auto state = [](const QString& name) {
+        return LocksOn(name).isEmpty() ? QStringLiteral("lost") : QStringLiteral("held");
+    };
+    return QStringLiteral("file %1, shm %2").arg(state(file), state(file + QStringLiteral("-shm")));
 }
 
 constexpr int kItems = 60;
@@ -136,8 +138,8 @@ private Q_SLOTS:
         TItemsWindow w;
         const QString file = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql());
         QVERIFY(w.Open(file));
-        const QString held = LockState(file);
-        QVERIFY2(held != QStringLiteral("file 0, shm 0"), qPrintable(held));
+        const QString held = QStringLiteral("file held, shm held");
+        QCOMPARE(LockState(file), held);
 
         TRealOpenDialog dialog;
         dialog.RunAndCancel(*w.Main, file);
@@ -152,7 +154,8 @@ private Q_SLOTS:
         TItemsWindow w;
         const QString file = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql());
         QVERIFY(w.Open(file));
-        const QString held = LockState(file);
+        const QString held = QStringLiteral("file held, shm held");
+        QCOMPARE(LockState(file), held);
         for (const QString& name :
              {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm"),
               w.Env.Path(QStringLiteral("./../") + QFileInfo(w.Env.Dir.path()).fileName() +
@@ -176,7 +179,8 @@ private Q_SLOTS:
         TItemsWindow w;
         const QString file = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql());
         QVERIFY(w.Open(file));
-        const QString held = LockState(file);
+        const QString held = QStringLiteral("file held, shm held");
+        QCOMPARE(LockState(file), held);
         const QString other = w.Env.Path(QStringLiteral("other.csv"));
         WriteTextFile(other, "DESCR\nLamp\n");
         for (const QString& name : {file, file + QStringLiteral("-wal")}) {
@@ -213,7 +217,8 @@ private Q_SLOTS:
         const QString file =
             MakeInventory(w.Env.Path(QStringLiteral("Shared.db3")), ManyItemsSql());
         QVERIFY(w.Open(file));
-        const QString held = LockState(file);
+        const QString held = QStringLiteral("file held, shm held");
+        QCOMPARE(LockState(file), held);
         TRealOpenDialog dialog;
         dialog.RunAndCancel(*w.Main, file);
         QVERIFY(dialog.Listed);
