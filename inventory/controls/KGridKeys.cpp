@@ -177,6 +177,10 @@ void TKGrid::keyReleaseEvent(QKeyEvent* e) {
 void TKGrid::keyboardSearch(const QString&) {}
 
 void TKGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // While the page answers whether a value is accepted, its box takes the focus and the
+    // delegate would close (and delete) the editor that is being asked about.
+    if (m_refusing)
+        return;
     // A refused value keeps its editor open; only Escape (revert) closes it.
     if (hint != QAbstractItemDelegate::RevertModelCache && StillRefused(editor))
         return;

@@ -2,9 +2,12 @@
 // clicks, Enter and Tab movement, virtual texts on a large grid, row marks and in-place editors.
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QtTest>
@@ -115,6 +118,7 @@ private Q_SLOTS:
     void typingIsKeptFromTheFirstKey_data();
     void typingIsKeptFromTheFirstKey();
     void refusedValueStaysInTheEditor();
+    void refusalByABoxThatTakesTheFocus();
     void cellClicks();
 };
 
@@ -1111,6 +1115,59 @@ void TestKGrid::cellClicks() {
     QCOMPARE(grid.Row(), 4);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, p);
     QCOMPARE(doubleClicks, 1);
+}
+
+// The page refuses a value with a modal box that takes the focus, as the Error box does: the
+// delegate then commits and closes the editor that is being asked about. It must stay open,
+// alive, with its text.
+void TestKGrid::refusalByABoxThatTakesTheFocus() {
+    TKGrid grid;
+    SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
+    QString stored = QStringLiteral("none");
+    int asked = 0;
+    bool focusLeft = false;
+    grid.OnEditorCreate = [](TKGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
+    grid.OnSetTextData = [&](TKGrid*, int, int, const QString& text) { stored = text; };
+    grid.OnEditorValidate = [&](TKGrid*, QWidget* editor, int, int, bool& accept) {
+        ++asked;
+        accept = false;
+        QDialog box(&grid);
+        auto* button = new QPushButton(QStringLiteral("OK"), &box);
+        button->setFocus();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (QApplication::focusWidget() == button) {
+                focusLeft = QApplication::focusWidget() != editor;
+                box.reject();
+            }
+        });
+        QTimer::singleShot(0, &box, [&box] {
+            box.activateWindow();
+            box.raise();
+        });
+        poll.start(5);
+        box.exec();
+    };
+    ShowGrid(grid);
+    grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.FocusCell(2, 2);
+    QTest::keyClicks(&grid, QStringLiteral("b"));
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(grid.Editor());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("ad"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(asked >= 1);
+    QVERIFY(focusLeft);
+    // Whatever was deleted later is gone now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(editor);
+    QVERIFY(grid.EditorMode());
+    QCOMPARE(grid.Editor(), editor.data());
+    QCOMPARE(editor->text(), QStringLiteral("bad"));
+    QCOMPARE(stored, QStringLiteral("none"));
 }
 
 QTEST_MAIN(TestKGrid)
