@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include "common/TestHelpers.h"
 #include "controls/KGrid.h"
 #include "controls/korsEditBtn.h"
+#include "items/PgDtls.h"
 #include "items/PgItms.h"
 #include "items/qivItemPages.h"
 #include "shell/qivMessages.h"
@@ -150,6 +152,26 @@ private:
 template <class T>
 T* Child(QWidget* parent, const char* name) {
     return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// count items named "Item N", IDs 1 to count.
+inline QString ManyItemsSql(int count) {
+    return QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO tblITEMS (ID, DESCR) SELECT i, 'Item ' || i FROM n;")
+        .arg(count);
+}
+
+// Sets the description of the item in the window's details dialog (OK clicked); false when no
+// dialog came.
+inline bool Describe(TItemsWindow& w, qint64 id, const QString& text) {
+    w.Select(id);
+    TModalAnswer answer([&](QWidget* dialog) {
+        dialog->findChild<TPgDetails*>()->edtDescr->setText(text);
+        Child<QPushButton>(dialog, "btnOK")->click();
+    });
+    w.Main->actRowEdit->trigger();
+    return answer.Ran;
 }
 
 // Clicks the header cell of grid column col.

@@ -59,23 +59,6 @@ QString LockState(const QString& file) {
 
 constexpr int kItems = 60;
 
-QString ManyItemsSql() {
-    return QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-               "INSERT INTO tblITEMS (ID, DESCR) SELECT i, 'Item ' || i FROM n;")
-        .arg(kItems);
-}
-
-bool Describe(TItemsWindow& w, qint64 id, const QString& text) {
-    w.Select(id);
-    TModalAnswer answer([&](QWidget* dialog) {
-        dialog->findChild<TPgDetails*>()->edtDescr->setText(text);
-        Child<QPushButton>(dialog, "btnOK")->click();
-    });
-    w.Main->actRowEdit->trigger();
-    return answer.Ran;
-}
-
 // File > Open with Qt's real file dialog: cancelled once its model has told the types of the
 // inventory's folder (the moment Qt's own provider would have read every file there, the hidden
 // -wal and -shm too).
@@ -136,7 +119,8 @@ class TestInventoryLocks : public QObject {
 private Q_SLOTS:
     void realFileDialogLeavesTheLocks() {
         TItemsWindow w;
-        const QString file = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql());
+        const QString file =
+            MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql(kItems));
         QVERIFY(w.Open(file));
         const QString held = QStringLiteral("file held, shm held");
         QCOMPARE(LockState(file), held);
@@ -152,7 +136,8 @@ private Q_SLOTS:
     // The checks the Copy, Convert and Import pages run on a file that may be the open one.
     void checksOnTheOpenFileLeaveTheLocks() {
         TItemsWindow w;
-        const QString file = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql());
+        const QString file =
+            MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql(kItems));
         QVERIFY(w.Open(file));
         const QString held = QStringLiteral("file held, shm held");
         QCOMPARE(LockState(file), held);
@@ -177,7 +162,8 @@ private Q_SLOTS:
     // refused with a message instead of being opened beside SQLite.
     void importAndCopyRefuseTheOpenFiles() {
         TItemsWindow w;
-        const QString file = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql());
+        const QString file =
+            MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), ManyItemsSql(kItems));
         QVERIFY(w.Open(file));
         const QString held = QStringLiteral("file held, shm held");
         QCOMPARE(LockState(file), held);
@@ -215,7 +201,7 @@ private Q_SLOTS:
         TDrivenQiv other(w.Env.SettingsFile(), w.Env.Dir.path());
         TDrivenQiv::WriteQuietSettings(w.Env.SettingsFile());
         const QString file =
-            MakeInventory(w.Env.Path(QStringLiteral("Shared.db3")), ManyItemsSql());
+            MakeInventory(w.Env.Path(QStringLiteral("Shared.db3")), ManyItemsSql(kItems));
         QVERIFY(w.Open(file));
         const QString held = QStringLiteral("file held, shm held");
         QCOMPARE(LockState(file), held);
@@ -257,7 +243,8 @@ private Q_SLOTS:
     // status line says so.
     void networkFileSystemOpensWithoutWal() {
         TItemsWindow w;
-        const QString file = MakeInventory(w.Env.Path(QStringLiteral("Far.db3")), ManyItemsSql());
+        const QString file =
+            MakeInventory(w.Env.Path(QStringLiteral("Far.db3")), ManyItemsSql(kItems));
         auto* note = w.Main->findChild<QLabel*>(QStringLiteral("StatusNote"));
         QVERIFY(note);
         platform::SetNetworkFileSystemProbe([&](const QString& path) {

@@ -15,30 +15,11 @@ namespace {
 
 constexpr int kItems = 400;
 
-// kItems items named "Item N".
-QString ManyItemsSql() {
-    return QStringLiteral(
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-               "INSERT INTO tblITEMS (ID, DESCR) SELECT i, 'Item ' || i FROM n;")
-        .arg(kItems);
-}
-
-// Sets the description of the item in this window's details dialog.
-bool Describe(TItemsWindow& w, qint64 id, const QString& text) {
-    w.Select(id);
-    TModalAnswer answer([&](QWidget* dialog) {
-        dialog->findChild<TPgDetails*>()->edtDescr->setText(text);
-        Child<QPushButton>(dialog, "btnOK")->click();
-    });
-    w.Main->actRowEdit->trigger();
-    return answer.Ran;
-}
-
 class TTwoInstances {
 public:
     TTwoInstances() : Other(W.Env.SettingsFile(), W.Env.Dir.path()) {
         TDrivenQiv::WriteQuietSettings(W.Env.SettingsFile());
-        File = MakeInventory(W.Env.Path(QStringLiteral("Shared.db3")), ManyItemsSql());
+        File = MakeInventory(W.Env.Path(QStringLiteral("Shared.db3")), ManyItemsSql(kItems));
     }
     // Both windows on the inventory: this one first, the other started on it.
     bool Open() { return W.Open(File) && Other.Start(File); }
