@@ -99,6 +99,9 @@ QString CPUModelText();       // CpuModelName of /proc/cpuinfo
 // True when both paths name one existing file or folder: links, "..", and letter case on file
 // systems that ignore it all lead to the same file. False when either does not exist.
 bool SameFile(const QString& a, const QString& b);
+// The path an operation on path reaches: symbolic links followed (even to a file that does not
+// exist yet), the folder resolved (links, ".."), the last name as given.
+QString ResolvedPath(const QString& path);
 // Puts `from` in the place of `to` in one step (an existing `to` is replaced, never half
 // written). Both must be on one file system. On failure `to` is unchanged and error (when
 // given) holds the system's reason.

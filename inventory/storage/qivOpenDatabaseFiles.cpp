@@ -1,7 +1,6 @@
 #include "storage/qivOpenDatabaseFiles.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +8,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+
+#include "platform/Platform.h"
 
 namespace {
 
@@ -24,27 +25,11 @@ QSet<sqlite3*>& OpenHandles() {
 
 const char* const CompanionSuffixes[] = {"", "-wal", "-shm", "-journal"};
 
-// A path compared by name: its folder resolved (links, ".."), its own name as given, so that a
-// file that does not exist yet (a -wal between checkpoints) still compares.
-QString ComparableName(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
-}
-
-bool SameInode(const QString& a, const QString& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 bool IsFileOf(const QString& path, const QString& databaseFile, bool mainFileOnly) {
-    const QString name = ComparableName(path);
+    const QString name = platform::ResolvedPath(path);
     for (const char* suffix : CompanionSuffixes) {
         const QString candidate = databaseFile + QLatin1String(suffix);
-        if (name == ComparableName(candidate) || SameInode(path, candidate))
+        if (name == platform::ResolvedPath(candidate) || platform::SameFile(path, candidate))
             return true;
         if (mainFileOnly)
             break;

@@ -8,28 +8,17 @@
 
 namespace {
 
-// The path a write to path lands on: symbolic links followed (even when their target does not
-// exist yet), the folder resolved, the name as given.
-QString LandingPath(const QString& path) {
-    QFileInfo info(QFileInfo(path).absoluteFilePath());
-    for (int hops = 0; hops < 32 && info.isSymLink(); ++hops)
-        info = QFileInfo(info.symLinkTarget());
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
-                           info.fileName());
-}
-
 bool SameTarget(const QString& output, const QString& file) {
-    return LandingPath(output) == LandingPath(file) ||
-           platform::SameFile(LandingPath(output), file);
+    return platform::ResolvedPath(output) == platform::ResolvedPath(file) ||
+           platform::SameFile(platform::ResolvedPath(output), file);
 }
 
 // True when output, or a folder above it, is folder.
 bool Inside(const QString& output, const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    const QString landing = LandingPath(output);
-    const QString resolvedFolder = LandingPath(folder);
+    const QString landing = platform::ResolvedPath(output);
+    const QString resolvedFolder = platform::ResolvedPath(folder);
     for (QString above = QFileInfo(landing).absolutePath();;) {
         if (above == resolvedFolder || platform::SameFile(above, folder))
             return true;
