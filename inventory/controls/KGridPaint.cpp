@@ -9,6 +9,7 @@
 #include "controls/KGrid.h"
 #include "controls/KGridHeader.h"
 #include "controls/KGridModel.h"
+#include "controls/korsElidedLine.h"
 
 // --- Colours, fonts, formats --------------------------------------------------------------
 
@@ -235,7 +236,7 @@ void TKGrid::DefaultDrawCell(int col, int row, QPainter* painter, const QRect& r
         const QFont f = StyledFont(style.FontStyle);
         painter->setFont(f);
         painter->setPen(kors::ToQColor(style.Text));
-        const QString elided = QFontMetrics(f).elidedText(shown, Qt::ElideRight, textRect.width());
+        const QString elided = kors::ElidedLine(QFontMetricsF(f), shown, textRect.width());
         painter->drawText(
             textRect, static_cast<int>(AlignmentOf(col) | Qt::AlignVCenter) | Qt::TextSingleLine,
             elided);

@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "controls/korsElidedLine.h"
+
 namespace {
 
 constexpr qreal FooterHeight = 40;
@@ -170,9 +172,7 @@ void TRptBand::AddText(qreal x, qreal y, qreal width, const QString& text, const
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    if (fm.horizontalAdvance(line) > width)
-        line = fm.elidedText(line, Qt::ElideRight, width);
-    AddTextLine(x, y, width, line, font, align);
+    AddTextLine(x, y, width, kors::ElidedLine(fm, line, width), font, align);
 }
 
 qreal TRptBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font,

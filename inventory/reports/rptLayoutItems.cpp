@@ -2,6 +2,7 @@
 // the report's group column, with their sub-lists, sub-totals and grand total.
 #include <QFontMetricsF>
 
+#include "controls/korsElidedLine.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptFormat.h"
 #include "reports/rptLayout.h"
@@ -61,10 +62,8 @@ TRptBand ContinuationBand(const TItemsContext& c, QString name) {
     name.replace(QLatin1String("\r\n"), QLatin1String(" "));
     name.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const qreal room = c.W - fm.horizontalAdvance(continued) - 2;
-    if (fm.horizontalAdvance(name) > room)
-        name = fm.elidedText(name, Qt::ElideRight, room);
     TRptBand band;
-    band.AddText(0, 2, c.W, name + continued, c.BoldItalic);
+    band.AddText(0, 2, c.W, kors::ElidedLine(fm, name, room) + continued, c.BoldItalic);
     band.Height += 2;
     return band;
 }

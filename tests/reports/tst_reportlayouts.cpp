@@ -649,6 +649,11 @@ void TestReportLayouts::noTextCutWithoutAMark_data() {
     QTest::newRow("long description, items and values") << "frmReport040A"
                                                         << "tblITEMS"
                                                         << "DESCR" << sentence << false;
+    // Qt's text widths overflow past some million characters: eliding the whole line gave it
+    // back unshortened, overprinting the page (and shaping it took seconds).
+    QTest::newRow("4-megabyte description, concise") << "frmReport030A"
+                                                     << "tblITEMS"
+                                                     << "DESCR" << QString(4000000, 'w') << false;
     QTest::newRow("long model") << "frmReport060A"
                                 << "tblITEMS"
                                 << "MODEL" << digits << false;
