@@ -2,19 +2,15 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <algorithm>
 
 #include "controls/korsElidedLine.h"
+#include "reports/rptPageStore.h"
 
 namespace {
 
-constexpr qreal FooterHeight = 40;
+constexpr qreal FooterHeight = TRptDocument::FooterHeight;
 
 // Metrics of the few fonts a report uses, made once: building them is far dearer than using them.
 const QFontMetricsF& Metrics(const QFont& font) {
@@ -105,19 +101,45 @@ QStringList WrapParagraph(const QString& paragraph, const QFont& font, qreal wid
     return lines;
 }
 
-QPageLayout LetterLayout() {
-    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
 }  // namespace
 
+TRptPage TRptDocument::PageAt(int page) const {
+    if (page >= 0 && page < int(Pages.size()))
+        return Pages[size_t(page)];
+    if (Store && page >= 0 && page < Store->Count())
+        return Store->Page(page);
+    return {};
+}
+
+std::vector<TRptElement> TRptDocument::FooterElements(int page) const {
+    const QFont font = RptFont(11);
+    const qreal w = PageWidth - 2 * Margin;
+    TRptBand footer;
+    footer.AddLine(0, 0, w, 0);
+    footer.AddText(0, 4, w / 2 - 50, FooterTitle, font);
+    footer.AddText(w / 2 - 50, 4, 100, QStringLiteral("%1 / %2").arg(page + 1).arg(TotalPages()),
+                   font, Qt::AlignHCenter);
+    footer.AddText(w / 2 + 50, 4, w / 2 - 50, PrintDate, font, Qt::AlignRight);
+    if (!Footer1B.isEmpty())
+        footer.AddText(0, 4 + Metrics(font).height(), w, Footer1B, font);
+    const qreal top = PageHeight - Margin - FooterHeight + 4;
+    for (TRptElement& e : footer.Elements) {
+        e.Rect.translate(Margin, top);
+        e.Origin += QPointF(Margin, top);
+    }
+    return std::move(footer.Elements);
+}
+
 QString TRptDocument::PageText(int page) const {
-    if (page < 0 || page >= int(Pages.size()))
+    if (page < 0 || page >= PageCount)
         return {};
+    const TRptPage body = PageAt(page);
+    const std::vector<TRptElement> footer = FooterElements(page);
     std::vector<const TRptElement*> texts;
-    for (const TRptElement& e : Pages[size_t(page)].Elements)
-        if (e.Type == TRptElement::Text && !e.Value.isEmpty())
-            texts.push_back(&e);
+    for (const std::vector<TRptElement>* elements : {&body.Elements, &footer})
+        for (const TRptElement& e : *elements)
+            if (e.Type == TRptElement::Text && !e.Value.isEmpty())
+                texts.push_back(&e);
     std::stable_sort(texts.begin(), texts.end(), [](const TRptElement* a, const TRptElement* b) {
         if (qAbs(a->Rect.top() - b->Rect.top()) > 0.5)
             return a->Rect.top() < b->Rect.top();
@@ -130,14 +152,14 @@ QString TRptDocument::PageText(int page) const {
 
 QString TRptDocument::AllText() const {
     QStringList pages;
-    for (int i = 0; i < int(Pages.size()); ++i) pages << PageText(i);
+    for (int i = 0; i < PageCount; ++i) pages << PageText(i);
     return pages.join(QLatin1Char('\f'));
 }
 
 int TRptDocument::ImageCount() const {
     int count = 0;
-    for (const TRptPage& page : Pages)
-        for (const TRptElement& e : page.Elements) count += e.Type == TRptElement::Image;
+    for (int i = 0; i < PageCount; ++i)
+        for (const TRptElement& e : PageAt(i).Elements) count += e.Type == TRptElement::Image;
     return count;
 }
 
@@ -224,7 +246,7 @@ void TRptBand::AddImage(const QRectF& rect, qint64 key) {
 
 TRptComposer::TRptComposer(TRptDocument& document) : m_doc(document) {
     m_doc.Pages.clear();
-    m_doc.Pages.emplace_back();
+    m_doc.PageCount = 0;
     m_y = TRptDocument::Margin;
 }
 
@@ -246,8 +268,17 @@ void TRptComposer::BeginEntry(std::optional<TRptBand> continuation) {
     m_entryPrinted = false;
 }
 
+void TRptComposer::EndPage() {
+    ++m_doc.PageCount;
+    if (m_doc.PageSink)
+        m_doc.PageSink(std::move(m_page));
+    else
+        m_doc.Pages.push_back(std::move(m_page));
+    m_page = TRptPage();
+}
+
 void TRptComposer::NewPage() {
-    m_doc.Pages.emplace_back();
+    EndPage();
     m_y = TRptDocument::Margin;
     m_pageHasBody = false;
     if (m_repeat)
@@ -257,7 +288,7 @@ void TRptComposer::NewPage() {
 }
 
 void TRptComposer::Place(const TRptBand& band, qreal from, qreal to) {
-    TRptPage& page = m_doc.Pages.back();
+    TRptPage& page = m_page;
     const qreal shift = m_y - std::max<qreal>(from, 0);
     for (const TRptElement& element : band.Elements) {
         const qreal top = Top(element);
@@ -319,134 +350,11 @@ void TRptComposer::Split(const TRptBand& band) {
 }
 
 void TRptComposer::Finish(const QString& title, const QString& footer1B, const QString& printDate) {
-    const int count = int(m_doc.Pages.size());
-    const QFont font = RptFont(11);
-    const qreal w = Width();
-    for (int i = 0; i < count; ++i) {
-        TRptBand footer;
-        footer.AddLine(0, 0, w, 0);
-        footer.AddText(0, 4, w / 2 - 50, title, font);
-        footer.AddText(w / 2 - 50, 4, 100, QStringLiteral("%1 / %2").arg(i + 1).arg(count), font,
-                       Qt::AlignHCenter);
-        footer.AddText(w / 2 + 50, 4, w / 2 - 50, printDate, font, Qt::AlignRight);
-        if (!footer1B.isEmpty())
-            footer.AddText(0, 4 + Metrics(font).height(), w, footer1B, font);
-        const qreal top = TRptDocument::PageHeight - TRptDocument::Margin - FooterHeight + 4;
-        for (TRptElement e : footer.Elements) {
-            e.Rect.translate(TRptDocument::Margin, top);
-            e.Origin += QPointF(TRptDocument::Margin, top);
-            m_doc.Pages[size_t(i)].Elements.push_back(std::move(e));
-        }
-    }
-}
-
-void RenderPage(QPainter& painter, const TRptDocument& document, int page) {
-    if (page < 0 || page >= int(document.Pages.size()))
+    if (m_finished)
         return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    bool fontSet = false;
-    qreal penWidth = -1;
-    for (const TRptElement& e : document.Pages[size_t(page)].Elements) {
-        switch (e.Type) {
-            case TRptElement::Text:
-                // State changes cost the PDF engine more than the text itself.
-                if (!fontSet || !(painter.font() == e.Font)) {
-                    painter.setFont(e.Font);
-                    fontSet = true;
-                }
-                if (penWidth != 0) {
-                    painter.setPen(Qt::black);
-                    penWidth = 0;
-                }
-                if (e.AtOrigin)
-                    painter.drawText(e.Origin, e.Value);
-                else
-                    painter.drawText(e.Rect, e.Flags, e.Value);
-                break;
-            case TRptElement::Line:
-                if (penWidth != e.PenWidth) {
-                    painter.setPen(QPen(Qt::black, e.PenWidth));
-                    penWidth = e.PenWidth;
-                }
-                painter.drawLine(e.Rect.topLeft(), e.Rect.bottomRight());
-                break;
-            case TRptElement::Image: {
-                // A picture that cannot be read prints as an empty picture.
-                const QImage image = document.ImageSource && e.ImageKey >= 0
-                                         ? document.ImageSource(e.ImageKey)
-                                         : QImage();
-                if (!image.isNull())
-                    painter.drawImage(e.Rect, image);
-                break;
-            }
-        }
-    }
-    painter.restore();
-}
-
-namespace {
-
-void PaintPages(QPainter& painter, QPagedPaintDevice& device, const TRptDocument& document,
-                int first, int last) {
-    const qreal sx = device.logicalDpiX() / 96.0;
-    const qreal sy = device.logicalDpiY() / 96.0;
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            device.newPage();
-        painter.save();
-        painter.scale(sx, sy);
-        RenderPage(painter, document, i);
-        painter.restore();
-    }
-}
-
-}  // namespace
-
-void RenderToPrinter(const TRptDocument& document, QPrinter* printer) {
-    printer->setFullPage(true);
-    printer->setPageLayout(LetterLayout());
-    int first = 0;
-    int last = int(document.Pages.size()) - 1;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        first = std::max(first, printer->fromPage() - 1);
-        last = std::min(last, printer->toPage() - 1);
-    }
-    QPainter painter;
-    if (last < first || !painter.begin(printer))
-        return;
-    PaintPages(painter, *printer, document, first, last);
-    painter.end();
-}
-
-bool WritePdf(const TRptDocument& document, const QString& fileName, QString* error) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(LetterLayout());
-        writer.setResolution(600);
-        writer.setTitle(document.Title);
-        writer.setCreator(QStringLiteral("QIV"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            if (error)
-                *error = QStringLiteral("The PDF file could not be started.");
-            return false;
-        }
-        PaintPages(painter, writer, document, 0, int(document.Pages.size()) - 1);
-        painter.end();
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    m_finished = true;
+    m_doc.FooterTitle = title;
+    m_doc.Footer1B = footer1B;
+    m_doc.PrintDate = printDate;
+    EndPage();
 }

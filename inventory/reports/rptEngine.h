@@ -3,8 +3,9 @@
 // relative to the band's top) and hands them to the composer, which flows them down the pages,
 // breaks pages where a band does not fit, breaks a band taller than a page between its lines,
 // and repeats the current header band (and the name of an item going on) on a new page.
-// The result is a page model (plain elements per page) that tests read and that one renderer
-// paints on the preview, the printer or a PDF file alike.
+// Each finished page is kept in the document (tests, short reports) or handed on at once to a
+// sink that paints or stores it, so that a report of thousands of pages is never held whole.
+// The footer of every page is made when the page is painted or read, from the page count.
 //
 // Coordinates are pixels of 1/96 inch from the paper's top-left corner; US Letter is 816 x 1056.
 #include <QFont>
@@ -12,6 +13,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,19 +39,40 @@ struct TRptPage {
     std::vector<TRptElement> Elements;
 };
 
+class TRptPageStore;
+
 class TRptDocument {
 public:
     static constexpr qreal PageWidth = 816;
     static constexpr qreal PageHeight = 1056;
     // 20 mm on every side.
     static constexpr qreal Margin = 20 / 25.4 * 96;
+    static constexpr qreal FooterHeight = 40;
 
     QString Title;
+    // What the footer prints beside "page / pages".
+    QString FooterTitle;
+    QString Footer1B;
+    QString PrintDate;
+    // The finished pages, unless PageSink takes them.
     std::vector<TRptPage> Pages;
+    // When set, every page leaves the document here as soon as it is complete.
+    std::function<void(TRptPage&&)> PageSink;
+    // Where the pages a sink took can be read again (the preview's), if anywhere.
+    std::shared_ptr<const TRptPageStore> Store;
+    // Pages composed so far, kept or handed on.
+    int PageCount = 0;
+    // The "pages" of "page / pages" when a first pass counted them; else PageCount.
+    int KnownPageCount = 0;
     // Pictures are read when painted, so a long report never holds all of them in memory.
     std::function<QImage(qint64)> ImageSource;
 
-    // The texts of a page, top to bottom and left to right, one element a line.
+    int TotalPages() const { return KnownPageCount > 0 ? KnownPageCount : PageCount; }
+    // A finished page, from Pages or the store; an empty page when there is none.
+    TRptPage PageAt(int page) const;
+    // The footer of a page: a line, the title, "page / pages", the print date, footer 1B.
+    std::vector<TRptElement> FooterElements(int page) const;
+    // The texts of a page with its footer, top to bottom and left to right, one element a line.
     QString PageText(int page) const;
     QString AllText() const;
     int ImageCount() const;
@@ -103,28 +126,26 @@ public:
     void BeginEntry(std::optional<TRptBand> continuation);
     // Another continuation band for the rest of the current entry.
     void SetContinuation(std::optional<TRptBand> band) { m_continuation = std::move(band); }
-    // Adds the footer to every page: the title at the left, "page / pages" in the centre, the
-    // print date at the right, and footer 1B under them when it is not empty.
+    // Ends the last page. The footer (made when a page is painted or read) prints the title at
+    // the left, "page / pages" in the centre, the print date at the right, and footer 1B under
+    // them when it is not empty.
     void Finish(const QString& title, const QString& footer1B, const QString& printDate);
 
 private:
     void NewPage();
+    // Hands the current page to the document (its pages, or its sink).
+    void EndPage();
     // Puts the band's elements that start between from and to at the current height.
     void Place(const TRptBand& band, qreal from, qreal to);
     void Split(const TRptBand& band);
     qreal BodyBottom() const;
     qreal NewPageTop() const;
     TRptDocument& m_doc;
+    TRptPage m_page;
+    bool m_finished = false;
     qreal m_y = 0;
     bool m_pageHasBody = false;   // more than the repeated bands
     bool m_entryPrinted = false;  // something of the current entry stands on a page
     std::optional<TRptBand> m_repeat;
     std::optional<TRptBand> m_continuation;
 };
-
-// Paints one page with the painter scaled so that one unit is 1/96 inch of the device.
-void RenderPage(QPainter& painter, const TRptDocument& document, int page);
-// Paints the pages (all, or the printer's page range) on a printer set to US Letter.
-void RenderToPrinter(const TRptDocument& document, QPrinter* printer);
-// Writes the document as a PDF file through a save file: a failure leaves no half file.
-bool WritePdf(const TRptDocument& document, const QString& fileName, QString* error = nullptr);

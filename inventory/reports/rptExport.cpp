@@ -137,8 +137,8 @@ int ExportReport(const QStringList& arguments, QString& errors) {
                 return 1;
             }
         } else {
-            const TRptDocument document = RunReport(&db, *report);
-            if (!WritePdf(document, args.Output, &error)) {
+            PrepareReportData(&db, *report);
+            if (!WriteReportPdf(&db, *report, args.Output, &error)) {
                 errors = args.Output + QStringLiteral(": ") + error;
                 return 1;
             }

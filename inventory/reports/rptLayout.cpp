@@ -5,6 +5,7 @@
 #include "reports/rptCatalogue.h"
 #include "reports/rptData.h"
 #include "reports/rptFormat.h"
+#include "reports/rptRender.h"
 #include "storage/korsSQLite3Wrap.h"
 
 namespace rptlayout {
@@ -44,10 +45,14 @@ void AddGroupValue(TRptBand& band, qreal& y, qreal width, const QString& value) 
 
 }  // namespace rptlayout
 
-TRptDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
-                                 const QDate& printDate) {
-    TRptDocument doc;
+void ComposeReport(TSQLite3Database* db, const TReport& report, TRptDocument& doc,
+                   const QDate& printDate) {
+    const TReportParams& p = report.Params;
     doc.Title = report.Title();
+    // Known before the first page leaves: a sink paints pages with their footers at once.
+    doc.FooterTitle = report.Title();
+    doc.Footer1B = p.IncludeFtr1B ? p.Ftr1B : QString();
+    doc.PrintDate = FormatShortDate(printDate);
     TRptComposer composer(doc);
     rptlayout::AddTitleBand(composer, report);
     switch (report.Family()) {
@@ -70,13 +75,34 @@ TRptDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
         case TRptFamily::Base:
             break;
     }
-    const TReportParams& p = report.Params;
-    composer.Finish(report.Title(), p.IncludeFtr1B ? p.Ftr1B : QString(),
-                    FormatShortDate(printDate));
+    composer.Finish(doc.FooterTitle, doc.Footer1B, doc.PrintDate);
+}
+
+TRptDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
+                                 const QDate& printDate) {
+    TRptDocument doc;
+    ComposeReport(db, report, doc, printDate);
     return doc;
 }
 
 TRptDocument RunReport(TSQLite3Database* db, const TReport& report, const QDate& printDate) {
     PrepareReportData(db, report);
     return BuildReportDocument(db, report, printDate);
+}
+
+bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& fileName,
+                    QString* error, const QDate& printDate) {
+    TRptDocument counted;
+    counted.PageSink = [](TRptPage&&) {};
+    ComposeReport(db, report, counted, printDate);
+    return WritePdfPages(
+        report.Title(), fileName,
+        [&](TRptPagePainter& painter) {
+            TRptDocument doc;
+            doc.KnownPageCount = counted.PageCount;
+            int index = 0;
+            doc.PageSink = [&](TRptPage&& page) { painter.Paint(doc, page, index++); };
+            ComposeReport(db, report, doc, printDate);
+        },
+        error);
 }

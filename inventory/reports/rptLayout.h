@@ -9,12 +9,21 @@ class TSQLite3Database;
 class TReport;
 class TRptComposer;
 
-// Lays out the report from its work tables (already built on db).
+// Lays out the report from its work tables (already built on db) into document: its pages go
+// to the document's page sink when it has one, else they are kept.
+void ComposeReport(TSQLite3Database* db, const TReport& report, TRptDocument& document,
+                   const QDate& printDate = QDate::currentDate());
+// The same, every page kept.
 TRptDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
                                  const QDate& printDate = QDate::currentDate());
 // PrepareReportData, then BuildReportDocument. SQLite failures pass on as ESQLite3Error.
 TRptDocument RunReport(TSQLite3Database* db, const TReport& report,
                        const QDate& printDate = QDate::currentDate());
+// Lays out the report from its work tables and writes it as a PDF file a page at a time: a
+// first pass only counts the pages (for "page / pages"), the second paints each page as it is
+// composed and forgets it, so memory does not grow with the length of the report.
+bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& fileName,
+                    QString* error = nullptr, const QDate& printDate = QDate::currentDate());
 
 // ---- Shared by the layout units ------------------------------------------------------------
 namespace rptlayout {

@@ -1,17 +1,11 @@
 #include "reports/rptPreview.h"
 
-#include <QAction>
-#include <QGuiApplication>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QScreen>
-#include <QToolBar>
-
 #include "controls/korsCursor.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptCsv.h"
 #include "reports/rptData.h"
-#include "reports/rptLayout.h"
+#include "reports/rptPreviewDialog.h"
+#include "reports/rptRender.h"
 #include "shell/CommonDlgs.h"
 #include "shell/qivApp.h"
 #include "storage/qivDB.h"
@@ -88,39 +82,6 @@ bool AskAndExportCsv(TReport& report, bool prepare) {
 }
 
 bool PreviewReport(TReport& report, QWidget* parent) {
-    TRptDocument document;
-    try {
-        TCursorGuard busy;
-        document = RunReport(MainDB(), report);
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-    printer.setDocName(report.Title());
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("RLPreview"));
-    dialog.setWindowTitle(report.Title());
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter* target) { RenderToPrinter(document, target); });
-    if (auto* toolBar = dialog.findChild<QToolBar*>()) {
-        toolBar->addSeparator();
-        QAction* savePdf = toolBar->addAction(QStringLiteral("Save as PDF..."));
-        savePdf->setObjectName(QStringLiteral("actSavePdf"));
-        QObject::connect(savePdf, &QAction::triggered, &dialog,
-                         [&document, &dialog] { AskAndSavePdf(document, &dialog); });
-        QAction* exportCsv = toolBar->addAction(QStringLiteral("Export CSV..."));
-        exportCsv->setObjectName(QStringLiteral("actExportCsv"));
-        QObject::connect(exportCsv, &QAction::triggered, &dialog,
-                         [&report] { AskAndExportCsv(report, false); });
-    }
-    // A page's height where the screen allows it, never taller than the screen.
-    QSize size(900, 1000);
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
-    dialog.resize(size);
-    dialog.exec();
-    return true;
+    TReportPreview preview(report, parent);
+    return preview.Run();
 }

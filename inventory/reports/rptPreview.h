@@ -1,13 +1,13 @@
 #pragma once
 // Previewing, printing and saving a report: the data is prepared and laid out once, then the
-// same page model is painted on the preview, the printer or a PDF file.
+// same pages are painted on the preview, the printer or a PDF file.
 class QWidget;
 class TReport;
 class TRptDocument;
 
-// Prepares the report's data on the main connection, lays it out and shows the print preview
-// (zoom, pages, printing through the system's print dialog) with "Save as PDF..." and "Export
-// CSV..." in its tool bar. A failure shows the Error box and returns false.
+// Prepares the report's data on the main connection, lays it out and shows the preview (zoom,
+// pages, printing through the system's print dialog, "Save as PDF..." and "Export CSV...").
+// A failure shows the Error box and returns false.
 bool PreviewReport(TReport& report, QWidget* parent);
 // Asks for a file name and writes the document as PDF; false when cancelled or failed (the
 // failure shown in the Error box).

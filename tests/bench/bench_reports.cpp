@@ -1,10 +1,10 @@
-// Benchmark of the reports on a large inventory: each data builder, the layout and the PDF of
-// "Items & Values by Category - All" with one picture per item, pages and peak memory; then the
-// builders' SQL without the lookup indexes on a smaller inventory for comparison.
-// Usage: bench_reports [folder] (the inventories are built there once and reused; the PDF is
-// left there as sample.pdf).
+// Benchmark of the reports on large inventories, through the command line export as a user runs
+// it: the sums and full-details reports as PDF and CSV, each step's time and peak memory, the
+// full-details preview (first page painted, all pages laid out), and the export of a file that
+// lacks QIV's lookup indexes. Every figure is printed beside its goal.
+// Usage: bench_reports [folder] [items...] (default sizes 10000 and 100000; the inventories are
+// built in folder once and reused; the PDFs are left there).
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,13 +14,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTextStream>
 #include <cstdio>
 #include <functional>
 
 #include "common/TestHelpers.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptData.h"
+#include "reports/rptExport.h"
 #include "reports/rptLayout.h"
+#include "reports/rptPreviewDialog.h"
 #include "storage/qivDB.h"
 
 namespace {
@@ -48,17 +51,21 @@ QByteArray Thumbnail() {
     return bytes;
 }
 
-bool BuildInventory(const QString& file, int items, bool images) {
-    if (QFileInfo::exists(file)) {
-        TSQLite3Database db;
-        db.Open(file);
-        std::unique_ptr<TSQLite3Statement> s(db.Prepare("SELECT COUNT(*) FROM tblITEMS"));
-        if (s->Step() == SQLITE_ROW && s->ColumnInt64(0) == items)
-            return true;
-        s.reset();
-        db.Close();
-        QFile::remove(file);
-    }
+bool HasItems(const QString& file, int items) {
+    if (!QFileInfo::exists(file))
+        return false;
+    TSQLite3Database db;
+    db.Open(file);
+    std::unique_ptr<TSQLite3Statement> s(db.Prepare("SELECT COUNT(*) FROM tblITEMS"));
+    return s->Step() == SQLITE_ROW && s->ColumnInt64(0) == items;
+}
+
+// items with 3 valuations each, 30 years of rates of every escalation type, and (pictures) one
+// thumbnail each.
+bool BuildInventory(const QString& file, int items, bool pictures) {
+    if (HasItems(file, items))
+        return true;
+    QFile::remove(file);
     std::printf("building %d items in %s ...\n", items, qPrintable(file));
     std::fflush(stdout);
     TSQLite3Database db;
@@ -69,7 +76,6 @@ bool BuildInventory(const QString& file, int items, bool images) {
     sql += CodesSql("tblCATEGORIES", "CAT", 20) + CodesSql("tblSUBCATEGORIES", "SUB", 30) +
            CodesSql("tblLOCATIONS", "LOC", 15) + CodesSql("tblOWNERS", "OWN", 4) +
            CodesSql("tblVALESCTYPES", "ESC", 5) + CodesSql("tblVALTYPES", "VT", 3);
-    // Rates for 30 years of every escalation type.
     sql += QStringLiteral(
                "INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) SELECT t.ID, y.y, "
                "1 + (t.ID * 7 + y.y) %% 5 FROM tblVALESCTYPES t, (WITH RECURSIVE r(y) AS (SELECT "
@@ -87,11 +93,11 @@ bool BuildInventory(const QString& file, int items, bool images) {
     // Three valuations per item; VAL_DT is unique over the table.
     sql += QStringLiteral(
         "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) SELECT n.ID, 1 + k.k, "
-        "2451545.0 + n.ID * 3 + k.k + 0.5 * 0, 100 + (n.ID * 13 + k.k * 7) % 5000 FROM tblITEMS "
-        "n, (SELECT 0 AS k UNION ALL SELECT 1 UNION ALL SELECT 2) k;");
+        "2451545.0 + n.ID * 3 + k.k, 100 + (n.ID * 13 + k.k * 7) % 5000 FROM tblITEMS n, "
+        "(SELECT 0 AS k UNION ALL SELECT 1 UNION ALL SELECT 2) k;");
     sql += QStringLiteral("COMMIT;");
     db.Execute(sql);
-    if (images) {
+    if (pictures) {
         const QByteArray thumb = Thumbnail();
         db.Execute("BEGIN;");
         std::unique_ptr<TSQLite3Statement> s(db.Prepare(
@@ -109,32 +115,147 @@ bool BuildInventory(const QString& file, int items, bool images) {
     return true;
 }
 
-double Seconds(const std::function<void()>& work) {
+// A copy of the inventory as another program might have made it: none of QIV's lookup
+// indexes, and read-only, so that opening it never adds them.
+bool WithoutIndexes(const QString& file, const QString& copy) {
+    if (QFileInfo::exists(copy))
+        return true;
+    if (!QFile::copy(file, copy))
+        return false;
+    TSQLite3Database db;
+    db.Open(copy);
+    std::unique_ptr<TSQLite3Statement> s(
+        db.Prepare("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+    QStringList names;
+    while (s->Step() == SQLITE_ROW) names << s->ColumnText(0);
+    s.reset();
+    for (const QString& name : names) db.Execute("DROP INDEX \"" + name + "\";");
+    db.Execute("PRAGMA journal_mode = DELETE;");
+    db.Close();
+    return QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+// The peak resident memory since the last reset, in MB.
+long PeakMB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
+}
+
+void ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct TStep {
+    double Seconds = 0;
+    long PeakMB = 0;
+};
+
+TStep Measure(const std::function<void()>& work) {
+    ResetPeak();
     QElapsedTimer t;
     t.start();
     work();
-    return t.nsecsElapsed() / 1e9;
+    return {t.nsecsElapsed() / 1e9, PeakMB()};
 }
 
-long PeakMemoryMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-void Builders(TSQLite3Database* db, const char* label) {
-    struct {
-        const char* Name;
-        std::function<void()> Run;
-    } builders[] = {
-        {"MakeRatesTable", [db] { MakeRatesTable(db); }},
-        {"MakeCodesTable", [db] { MakeCodesTable(db); }},
-        {"MakeItemsTables", [db] { MakeItemsTables(db, "CATEGORY", {}, {}, true, true); }},
-        {"MakeSumsTable", [db] { MakeSumsTable(db, "CATEGORY", {}, {}, true, true); }},
-        {"MakeFullDetailsTables",
-         [db] { MakeFullDetailsTables(db, "CATEGORY", {}, {}, true, true); }},
-    };
-    for (auto& b : builders) std::printf("  %-24s %-18s %8.3f s\n", b.Name, label, Seconds(b.Run));
+// The export of report as format into output, timed (median of runs) with its peak memory.
+TStep Export(const QString& inventory, const char* report, const char* format,
+             const QString& output, int runs) {
+    std::vector<double> times;
+    long peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        const TStep step = Measure([&] {
+            QString errors;
+            const int rc = ExportReport({"QIV", "--export-report", report, "--output", output,
+                                         "--format", format, inventory},
+                                        errors);
+            if (rc != 0)
+                std::printf("  export failed: %s\n", qPrintable(errors));
+        });
+        times.push_back(step.Seconds);
+        peak = std::max(peak, step.PeakMB);
+    }
+    return {Median(times), peak};
+}
+
+const char* Verdict(bool met) {
+    return met ? "met" : "NOT MET";
+}
+
+void Line(const char* what, const TStep& s) {
+    std::printf("  %-34s %8.2f s  peak %5ld MB\n", what, s.Seconds, s.PeakMB);
+}
+
+QByteArray Contents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The full-details preview: seconds until the first page is painted and until every page is
+// laid out, and the peak memory.
+void PreviewFigures(const QString& inventory) {
+    if (!OpenInventory(MainDB(), inventory))
+        return;
+    TReport* report = FindReport("frmReport060A");
+    ResetPeak();
+    const TPreviewTimings t = TimeReportPreview(*report);
+    CloseConnection(MainDB());
+    const long peak = PeakMB();
+    std::printf("  %-34s %8.2f s  (goal <= 2 s: %s)\n", "preview: first page painted",
+                t.FirstPageSeconds, Verdict(t.FirstPageSeconds <= 2));
+    std::printf("  %-34s %8.2f s  %d pages\n", "preview: all pages laid out", t.AllPagesSeconds,
+                t.Pages);
+    std::printf("  %-34s %8ld MB (goal <= 500 MB: %s)\n", "preview: peak memory", peak,
+                Verdict(peak <= 500));
+}
+
+void Run(const QString& folder, int items, int runs) {
+    const bool pictures = items <= 10000;
+    const QString base = folder + QStringLiteral("/bench%1.db3").arg(items);
+    const QString bare = folder + QStringLiteral("/bench%1-noindex.db3").arg(items);
+    if (!BuildInventory(base, items, pictures) || !WithoutIndexes(base, bare)) {
+        std::printf("could not build the inventories\n");
+        return;
+    }
+    std::printf("\n%d items, 3 valuations each, 30 years of rates%s (median of %d):\n", items,
+                pictures ? ", a picture each" : "", runs);
+    const QString out = folder + QStringLiteral("/out%1").arg(items);
+    const TStep sumsPdf = Export(base, "frmReport050A", "pdf", out + "-sums.pdf", runs);
+    const TStep sumsCsv = Export(base, "frmReport050A", "csv", out + "-sums.csv", runs);
+    const TStep fullCsv = Export(base, "frmReport060A", "csv", out + "-full.csv", runs);
+    const TStep fullPdf = Export(base, "frmReport060A", "pdf", out + "-full.pdf", runs);
+    Line("sums, PDF", sumsPdf);
+    Line("sums, CSV", sumsCsv);
+    Line("full details, CSV", fullCsv);
+    Line("full details, PDF", fullPdf);
+    const double ratio = fullPdf.Seconds / fullCsv.Seconds;
+    std::printf("  %-34s %8.1fx (goal <= 12x: %s), %.1f MB\n", "full details PDF / CSV", ratio,
+                Verdict(ratio <= 12), QFileInfo(out + "-full.pdf").size() / 1e6);
+    const long peak = std::max({sumsPdf.PeakMB, sumsCsv.PeakMB, fullCsv.PeakMB, fullPdf.PeakMB});
+    std::printf("  %-34s %8ld MB (goal <= 300 MB: %s)\n", "export peak memory", peak,
+                Verdict(peak <= 300));
+
+    const TStep bareSums = Export(bare, "frmReport050A", "pdf", out + "-bare-sums.pdf", runs);
+    const TStep bareCsv = Export(bare, "frmReport060A", "csv", out + "-bare-full.csv", runs);
+    Line("no indexes: sums, PDF", bareSums);
+    Line("no indexes: full details, CSV", bareCsv);
+    const double bareRatio = bareSums.Seconds / sumsPdf.Seconds;
+    const bool same = Contents(out + "-bare-full.csv") == Contents(out + "-full.csv");
+    std::printf("  %-34s %8.1fx (goal <= 2x: %s), rows %s\n", "no indexes / indexes (sums)",
+                bareRatio, Verdict(bareRatio <= 2), same ? "identical" : "DIFFERENT");
+    PreviewFigures(base);
 }
 
 }  // namespace
@@ -145,52 +266,10 @@ int main(int argc, char** argv) {
     TQivTestEnv env;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : env.Dir.path();
     QDir().mkpath(folder);
-    const QString big = folder + "/bench10k.db3";
-    const QString small = folder + "/bench2k-noindex.db3";
-    if (!BuildInventory(big, 10000, true) || !BuildInventory(small, 2000, false))
-        return 1;
-
-    std::printf("10,000 items, 3 valuations each, 30 years of rates, 1 picture each:\n");
-    if (!OpenInventory(MainDB(), big))
-        return 1;
-    Builders(MainDB(), "(indexes)");
-
-    TReport* report = FindReport("frmReport040A");
-    report->Params.IncludeImages = true;
-    TRptDocument doc;
-    const double data = Seconds([&] { PrepareReportData(MainDB(), *report); });
-    const double layout = Seconds([&] { doc = BuildReportDocument(MainDB(), *report); });
-    const QString pdf = folder + "/sample.pdf";
-    const double write = Seconds([&] { WritePdf(doc, pdf); });
-    std::printf("\"%s\" with pictures:\n", qPrintable(report->Title()));
-    std::printf("  data %.3f s, layout %.3f s, PDF %.3f s (%.1fx the data time)\n", data, layout,
-                write, (layout + write) / data);
-    std::printf("  %d pages, %d pictures, PDF %.1f MB, peak memory %ld MB\n", int(doc.Pages.size()),
-                doc.ImageCount(), QFileInfo(pdf).size() / 1e6, PeakMemoryMB());
-    {
-        TRptDocument copy = doc;
-        copy.ImageSource = nullptr;
-        std::printf("  PDF without pictures %.3f s\n",
-                    Seconds([&] { WritePdf(copy, pdf + ".nopic.pdf"); }));
-        int n = 0;
-        std::printf("  reading pictures %.3f s\n", Seconds([&] {
-                        for (const auto& p : doc.Pages)
-                            for (const auto& e : p.Elements)
-                                if (e.Type == TRptElement::Image)
-                                    n += !doc.ImageSource(e.ImageKey).isNull();
-                    }));
-    }
-    CloseConnection(MainDB());
-
-    std::printf("2,000 items, the builders' SQL without the lookup indexes:\n");
-    {
-        TSQLite3Database db;
-        db.Open(small);
-        db.Execute(
-            "DROP INDEX IF EXISTS idx_tblVALUES_ITEM_ID; DROP INDEX IF EXISTS "
-            "idx_tblIMAGES_ITEM_ID; DROP INDEX IF EXISTS idx_tblDOCUMENTS_ITEM_ID; DROP INDEX IF "
-            "EXISTS idx_tblVALESCRATES_TYPE_YEAR; DROP INDEX IF EXISTS idx_tblVALESCRATES_YEAR;");
-        Builders(&db, "(no indexes)");
-    }
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    if (sizes.empty())
+        sizes = {10000, 100000};
+    for (int items : sizes) Run(folder, items, 3);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "reports/rptData.h"
 #include "reports/rptFormat.h"
 #include "reports/rptLayout.h"
+#include "reports/rptRender.h"
 
 using namespace rpttest;
 

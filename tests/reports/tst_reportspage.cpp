@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +20,7 @@
 #include "reports/qivReportPages.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptFormat.h"
+#include "reports/rptPreviewDialog.h"
 #include "shell/korIniFile.h"
 #include "shell/pgctrlfrmext.h"
 #include "shell/qivSettings.h"
@@ -96,20 +95,20 @@ public:
 struct TPreviewProbe : QObject {
     int Pages = -1;
     QString Title;
-    std::function<void(QPrintPreviewDialog*)> While;
+    std::function<void(TReportPreview*)> While;
     void Arm() {
         QTimer::singleShot(0, this, [this] { Look(0); });
     }
     void Look(int tries) {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
+        // Looked at once the report is complete.
+        auto* dialog = qobject_cast<TReportPreview*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->IsWorking()) {
             if (tries < 200)
                 QTimer::singleShot(20, this, [this, tries] { Look(tries + 1); });
             return;
         }
         Title = dialog->windowTitle();
-        if (auto* w = dialog->findChild<QPrintPreviewWidget*>())
-            Pages = w->pageCount();
+        Pages = dialog->PageCount();
         if (While)
             While(dialog);
         dialog->reject();
@@ -288,7 +287,7 @@ void TestReportsPage::previewShowsTheReportAndSavesPdfAndCsv() {
     const QString csv = f.Env.Path("schedule.csv");
     f.Env.Dialogs.FileAnswers << pdf << csv;
     TPreviewProbe probe;
-    probe.While = [](QPrintPreviewDialog* dialog) {
+    probe.While = [](TReportPreview* dialog) {
         auto* bar = dialog->findChild<QToolBar*>();
         for (QAction* a : bar->actions())
             if (a->objectName() == "actSavePdf" || a->objectName() == "actExportCsv")
@@ -344,7 +343,7 @@ void TestReportsPage::savingOverTheInventoryIsRefused() {
     f.Env.Dialogs.FileAnswers << inventory;
     f.Env.Dialogs.MessageAnswers << mrYes;
     TPreviewProbe probe;
-    probe.While = [](QPrintPreviewDialog* dialog) {
+    probe.While = [](TReportPreview* dialog) {
         for (QAction* a : dialog->findChild<QToolBar*>()->actions())
             if (a->objectName() == "actSavePdf")
                 a->trigger();
@@ -400,7 +399,7 @@ void TestReportsPage::printedEstimateFollowsOnlyItsOwnRates() {
         const QString pdf = f.Env.Path(name);
         f.Env.Dialogs.FileAnswers << pdf;
         TPreviewProbe probe;
-        probe.While = [](QPrintPreviewDialog* dialog) {
+        probe.While = [](TReportPreview* dialog) {
             for (QAction* a : dialog->findChild<QToolBar*>()->actions())
                 if (a->objectName() == "actSavePdf")
                     a->trigger();
