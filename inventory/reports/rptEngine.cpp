@@ -13,14 +13,24 @@ namespace {
 constexpr qreal FooterHeight = TRptDocument::FooterHeight;
 
 // Metrics of the few fonts a report uses, made once: building them is far dearer than using them.
+// Looked up by comparing fonts, which is much cheaper than spelling out their keys.
 const QFontMetricsF& Metrics(const QFont& font) {
     // Kept to the end of the process: the font engines must not go after the application object.
-    static auto* cache = new QHash<QString, QFontMetricsF>;
-    const QString key = font.key();
-    auto it = cache->find(key);
-    if (it == cache->end())
-        it = cache->insert(key, QFontMetricsF(font));
-    return it.value();
+    static auto* cache = new std::vector<std::pair<QFont, QFontMetricsF>>;
+    for (const auto& entry : *cache)
+        if (entry.first == font)
+            return entry.second;
+    cache->emplace_back(font, QFontMetricsF(font));
+    return cache->back().second;
+}
+
+// Whether the line surely fits the width without being shaped: text of Latin-1 characters
+// only (the report font holds them all, so no wider fallback font comes in) whose length
+// times the widest glyph's advance is within the width.
+bool SurelyFits(const QFontMetricsF& fm, const QString& line, qreal width) {
+    if (line.size() * fm.maxWidth() > width)
+        return false;
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
 // Tolerance of positions: sums of fractional heights never meet exactly.
@@ -194,7 +204,8 @@ void TRptBand::AddText(qreal x, qreal y, qreal width, const QString& text, const
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    AddTextLine(x, y, width, kors::ElidedLine(fm, line, width), font, align);
+    AddTextLine(x, y, width, SurelyFits(fm, line, width) ? line : kors::ElidedLine(fm, line, width),
+                font, align);
 }
 
 qreal TRptBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font,

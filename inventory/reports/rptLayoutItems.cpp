@@ -369,7 +369,12 @@ void LoadTables(TItemsContext& c, TRptDocument& doc, bool valuations) {
     TSQLite3Database* db = c.Db;
     const QString images = WorkTableName(2);
     doc.ImageSource = [db, images](qint64 rowId) {
-        return ReadWorkTablePicture(db, images, rowId);
+        // Painted in the middle of other work: a picture that cannot be read prints empty.
+        try {
+            return ReadWorkTablePicture(db, images, rowId);
+        } catch (const std::exception&) {
+            return QImage();
+        }
     };
 }
 

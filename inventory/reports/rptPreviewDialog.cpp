@@ -173,8 +173,9 @@ void TReportPreview::SetWorking(bool working) {
 }
 
 void TReportPreview::KeepAnswering() {
-    if (m_answering || m_sinceAnswered.elapsed() < AnswerEveryMs)
+    if (m_answering || (!m_answerNow && m_sinceAnswered.elapsed() < AnswerEveryMs))
         return;
+    m_answerNow = false;
     m_answering = true;
     if (m_document.PageCount > 0) {
         m_view->PagesChanged();
@@ -192,6 +193,10 @@ void TReportPreview::MakeReport() {
     if (db == nullptr || !db->IsConnected())
         throw ESQLite3Error(QStringLiteral("No inventory is open."));
     const TAnsweringStatements answering(db->Handle(), [this] {
+        // A statement run while the window answers (a picture read for a page in view) is
+        // neither interrupted nor answers again itself.
+        if (m_answering)
+            return false;
         KeepAnswering();
         return m_cancelled;
     });
@@ -201,7 +206,7 @@ void TReportPreview::MakeReport() {
         m_store->Add(page);
         // The first page shows at once; the others join it as the window answers.
         if (m_document.PageCount == 1)
-            m_sinceAnswered.invalidate();
+            m_answerNow = true;
         KeepAnswering();
         if (m_cancelled)
             throw TPreviewCancelled();
@@ -213,7 +218,8 @@ void TReportPreview::MakeReport() {
 bool TReportPreview::Run() {
     SetWorking(true);
     show();
-    m_sinceAnswered.invalidate();
+    m_sinceAnswered.start();
+    m_answerNow = true;
     QString failure;
     try {
         MakeReport();

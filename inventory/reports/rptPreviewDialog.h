@@ -66,5 +66,6 @@ private:
     QElapsedTimer m_sinceAnswered;
     bool m_working = false;
     bool m_answering = false;
+    bool m_answerNow = false;
     bool m_cancelled = false;
 };

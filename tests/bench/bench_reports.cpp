@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 
@@ -209,14 +209,31 @@ void PreviewFigures(const QString& inventory) {
     if (!OpenInventory(MainDB(), inventory))
         return;
     TReport* report = FindReport("frmReport060A");
+    double firstPage = -1;
+    double allPages = -1;
+    int pages = 0;
     ResetPeak();
-    const TPreviewTimings t = TimeReportPreview(*report);
-    CloseConnection(MainDB());
+    QElapsedTimer t;
+    t.start();
+    {
+        TReportPreview preview(*report);
+        QObject::connect(&preview, &TReportPreview::PagePainted, [&](int) {
+            if (firstPage < 0)
+                firstPage = t.nsecsElapsed() / 1e9;
+        });
+        QObject::connect(&preview, &TReportPreview::Finished, [&](int count) {
+            allPages = t.nsecsElapsed() / 1e9;
+            pages = count;
+            // Closed as soon as it opens for good.
+            QTimer::singleShot(0, &preview, &QDialog::reject);
+        });
+        preview.Run();
+    }
     const long peak = PeakMB();
-    std::printf("  %-34s %8.2f s  (goal <= 2 s: %s)\n", "preview: first page painted",
-                t.FirstPageSeconds, Verdict(t.FirstPageSeconds <= 2));
-    std::printf("  %-34s %8.2f s  %d pages\n", "preview: all pages laid out", t.AllPagesSeconds,
-                t.Pages);
+    CloseConnection(MainDB());
+    std::printf("  %-34s %8.2f s  (goal <= 2 s: %s)\n", "preview: first page painted", firstPage,
+                Verdict(firstPage >= 0 && firstPage <= 2));
+    std::printf("  %-34s %8.2f s  %d pages\n", "preview: all pages laid out", allPages, pages);
     std::printf("  %-34s %8ld MB (goal <= 500 MB: %s)\n", "preview: peak memory", peak,
                 Verdict(peak <= 500));
 }

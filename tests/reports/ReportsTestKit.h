@@ -55,6 +55,20 @@ inline void MakeInventory(TSQLite3Database& db, const QString& file, const QStri
         db.Execute(sql);
 }
 
+// SQL adding count items (IDs from 1001) in the three codes of each table, three valuations
+// each: a report long enough to be laid out for a while.
+inline QString ManyItemsSql(int count) {
+    return QStringLiteral(
+               "WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+               "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, "
+               "OWNER_ID, MODEL_YR, NOTES) SELECT i, 'Item number ' || i, 1 + i % 3, 1 + i % 3, "
+               "1 + i % 3, 1 + i % 3, 1990 + i % 30, 'Notes of item ' || i FROM n;"
+               "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) SELECT n.ID, 1, "
+               "2451545.0 + n.ID * 3 + k.k, 100 + (n.ID * 13 + k.k * 7) % 5000 FROM tblITEMS n, "
+               "(SELECT 0 AS k UNION ALL SELECT 1 UNION ALL SELECT 2) k WHERE n.ID > 1000;")
+        .arg(1000 + count);
+}
+
 // Every row of sql, columns joined by "|" (NULL as "<null>"; reals with up to 10 digits).
 inline QStringList Rows(TSQLite3Database& db, const QString& sql) {
     std::unique_ptr<TSQLite3Statement> s(db.Prepare(sql));

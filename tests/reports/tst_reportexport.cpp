@@ -2,6 +2,7 @@
 // the report's stored parameters, the exit codes, and an inventory and settings file left as
 // they were.
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void outputOverTheInventoryIsRefused_data();
     void outputOverTheInventoryIsRefused();
     void walOfAnotherProgramIsLeftAlone();
+    void pdfMemoryDoesNotGrowWithTheReport();
 };
 
 void TestReportExport::pdfAndCsvFromTheProgram() {
@@ -321,6 +323,41 @@ void TestReportExport::walOfAnotherProgramIsLeftAlone() {
     QFile f(csv);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("Hammer, claw (in the WAL)"));
+}
+
+// The full-details PDF of 5,000 items (1,667 pages) needs hardly more memory than that of 500:
+// each page is painted and forgotten, never held until the end. Each export is a QIV process
+// of its own, so that neither inherits the other's memory.
+void TestReportExport::pdfMemoryDoesNotGrowWithTheReport() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer holds freed memory back: peaks say nothing there");
+#endif
+    if (!QFile::exists(QivProgram()))
+        QSKIP("the QIV program is not built");
+    TQivTestEnv env;
+    // The largest peak of the children waited for so far, in kB.
+    auto childrenPeakKb = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return long(usage.ru_maxrss);
+    };
+    auto peakKb = [&](int items) {
+        const QString file = env.Path(QString("inv%1.db3").arg(items));
+        {
+            TSQLite3Database db;
+            MakeInventory(db, file, ManyItemsSql(items));
+        }
+        const TRun run = RunQiv({"--export-report", "frmReport060A", "--output",
+                                 env.Path(QString("out%1.pdf").arg(items)), file},
+                                env.SettingsFile());
+        if (run.Code != 0)
+            qWarning().noquote() << run.Err;
+        return childrenPeakKb();
+    };
+    const long small = peakKb(500);
+    const long large = peakKb(5000);
+    qInfo("peak memory: %ld kB at 500 items, %ld kB at 5,000 items", small, large);
+    QVERIFY2(large - small < 16 * 1024, qPrintable(QString("%1 kB more").arg(large - small)));
 }
 
 QTEST_MAIN(TestReportExport)

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "reports/qivReportPages.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptFormat.h"
+#include "reports/rptLayout.h"
 #include "reports/rptPreviewDialog.h"
 #include "shell/korIniFile.h"
 #include "shell/pgctrlfrmext.h"
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void noOwnerFilterKeepsTheReservedOwner();
     void printedEstimateFollowsOnlyItsOwnRates();
     void previewWithoutInventoryShowsTheError();
+    void longPreviewAnswersAndCancels();
     void descriptionSurvivesARestart();
     void inventoryOpenedLaterKeepsStoredCodes();
     void mainWindowOpensTheReportsTab();
@@ -421,6 +424,52 @@ void TestReportsPage::printedEstimateFollowsOnlyItsOwnRates() {
                           .arg(y - 4));
     QCOMPARE(drillLine("after.pdf"), estimate);
     QVERIFY(f.Env.Dialogs.Messages.isEmpty());
+}
+
+// A long report shows its first pages while the rest is laid out, and Cancel ends the work at
+// once; the next preview makes the whole report.
+void TestReportsPage::longPreviewAnswersAndCancels() {
+    TPageFixture f;
+    MainDB()->Execute(ManyItemsSql(1500));
+    f.Choose("Full Details by Category - All");
+    const int total = RunReport(MainDB(), *SelectedReport).PageCount;
+    QVERIFY(total > 400);
+    struct TSeen {
+        bool Painted = false;
+        int PagesAtCancel = -1;
+        QString Progress;
+    } seen;
+    QObject probe;
+    std::function<void()> look = [&] {
+        auto* preview = qobject_cast<TReportPreview*>(QApplication::activeModalWidget());
+        if (preview && preview->IsWorking() && seen.Painted) {
+            seen.PagesAtCancel = preview->PageCount();
+            seen.Progress = preview->findChild<QLabel*>("lblPreviewProgress")->text();
+            QTest::mouseClick(preview->findChild<QPushButton*>("btnCancelPreview"), Qt::LeftButton);
+            return;
+        }
+        if (preview && !preview->property("probed").toBool()) {
+            preview->setProperty("probed", true);
+            QObject::connect(preview, &TReportPreview::PagePainted, &probe,
+                             [&seen](int) { seen.Painted = true; });
+        }
+        if (preview && !preview->IsWorking())
+            preview->reject();  // complete before anything was seen: the checks below fail
+        else
+            QTimer::singleShot(5, &probe, look);
+    };
+    QTimer::singleShot(0, &probe, look);
+    f.Click("btnPreview");
+    QVERIFY2(seen.PagesAtCancel > 0, "no page was shown while the report was laid out");
+    QVERIFY2(seen.PagesAtCancel < total, qPrintable(QString::number(seen.PagesAtCancel)));
+    QVERIFY2(seen.Progress.contains("pages so far"), qPrintable(seen.Progress));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(f.Env.Dialogs.Messages.isEmpty());
+
+    TPreviewProbe whole;
+    whole.Arm();
+    f.Click("btnPreview");
+    QCOMPARE(whole.Pages, total);
 }
 
 void TestReportsPage::previewWithoutInventoryShowsTheError() {
