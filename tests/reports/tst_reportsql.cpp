@@ -150,8 +150,9 @@ QString T(int n) {
 }
 
 // Every row of a temp table in its stored order, each value with its storage class; reals with
-// every digit except in columns whose values are sums over many rows (summed in the order the
-// plan reads them, which the statements leave open), there to 12 digits.
+// every digit except the sums over a group's items, there to 12 digits: they add in the order
+// the plan reads the items, and the reference itself reads them in another order when the
+// valuation dates lack their unique index (the last bits differ).
 QStringList TypedRows(TSQLite3Database& db, const QString& table) {
     std::unique_ptr<TSQLite3Statement> s(db.Prepare("SELECT * FROM temp." + table + ";"));
     QStringList rows;
