@@ -72,8 +72,9 @@ const QString FirstEscYear = QStringLiteral("substr(IFNULL(Min(") + ValuationYea
                                  "FIRST_ESC_YEAR");
 
 // The item with its codes, its latest valuation b (one row per valuation on the latest date, none
-// without a valuation) and its factor x. The items are read first, in their own order, so that
-// items equal in the report's order keep it; the code tables are looked up by their keys.
+// without a valuation) and its factor x. CROSS JOIN keeps the items the outer loop, read in ID
+// order with the code tables looked up by their keys: items that tie in the report's order stay
+// in ID order and the group sums add up in that order, whatever plan the joins would invite.
 const QString ItemsWithValuation =
     QStringLiteral(
         " tblITEMS n CROSS JOIN tblVALESCTYPES o CROSS JOIN tblCATEGORIES p CROSS JOIN "

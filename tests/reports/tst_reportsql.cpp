@@ -528,39 +528,51 @@ void TestReportSql::exportWithoutIndexesTakesAboutTheIndexedTime() {
     };
     const TExport exports[] = {{"frmReport050A", "sums.pdf"}, {"frmReport060A", "full.csv"}};
     for (const TExport& e : exports) {
-        qint64 ms[2] = {0, 0};
+        // Three rounds each way, alternating; the fastest run counts (the machine's other work
+        // only ever adds time), the median is printed beside it.
+        QList<qint64> ms[2];
         QByteArray written[2];
-        for (int withIndexes : {1, 0}) {
-            const QString out = env.Path(QString::number(withIndexes) + e.Output);
-            QString errors;
-            int code = -1;
-            ms[withIndexes] = Timed([&] {
-                code = ExportReport({"QIV", "--export-report", e.Report, "--output", out,
-                                     withIndexes ? indexed : bare},
-                                    errors);
-            });
-            QVERIFY2(code == 0, qPrintable(errors));
-            QFile f(out);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            written[withIndexes] = f.readAll();
+        for (int round = 0; round < 3; ++round) {
+            for (int withIndexes : {1, 0}) {
+                const QString out = env.Path(QString::number(withIndexes) + e.Output);
+                QFile::remove(out);
+                QString errors;
+                int code = -1;
+                const qint64 took = Timed([&] {
+                    code = ExportReport({"QIV", "--export-report", e.Report, "--output", out,
+                                         withIndexes ? indexed : bare},
+                                        errors);
+                });
+                QVERIFY2(code == 0, qPrintable(errors));
+                ms[withIndexes] << took;
+                QFile f(out);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                written[withIndexes] = f.readAll();
+                // The per-item subqueries took minutes here: fail on the first run.
+                QVERIFY2(
+                    took <= 20000,
+                    qPrintable(
+                        QStringLiteral("%1: %2 ms").arg(QString::fromLatin1(e.Report)).arg(took)));
+            }
         }
+        for (QList<qint64>& list : ms) std::sort(list.begin(), list.end());
         qInfo().noquote() << QStringLiteral(
-                                 "%1 of %2 items: %3 ms with the lookup indexes, %4 ms without "
-                                 "(%5x)")
+                                 "%1 of %2 items, fastest (median) of 3: %3 (%4) ms with the "
+                                 "lookup indexes, %5 (%6) ms without: %7x")
                                  .arg(QString::fromLatin1(e.Report))
                                  .arg(count)
-                                 .arg(ms[1])
-                                 .arg(ms[0])
-                                 .arg(double(ms[0]) / qMax<qint64>(1, ms[1]), 0, 'f', 2);
+                                 .arg(ms[1][0])
+                                 .arg(ms[1][1])
+                                 .arg(ms[0][0])
+                                 .arg(ms[0][1])
+                                 .arg(double(ms[0][0]) / qMax<qint64>(1, ms[1][0]), 0, 'f', 2);
         if (QByteArray(e.Output).endsWith(".csv")) {
             QCOMPARE(written[0], written[1]);
             QVERIFY(written[0].count('\n') >= count);
         }
-        // Twice the indexed time is the goal; a loaded machine gets slack, and an absolute bound
-        // that the per-item subqueries (minutes at this size) cannot meet.
-        QVERIFY2(ms[0] <= 3 * ms[1] + 500,
-                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(ms[0]).arg(ms[1])));
-        QVERIFY2(ms[0] <= 20000, qPrintable(QStringLiteral("%1 ms").arg(ms[0])));
+        // Twice the indexed time is the goal; a loaded machine gets slack.
+        QVERIFY2(ms[0][0] <= 3 * ms[1][0] + 200,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(ms[0][0]).arg(ms[1][0])));
     }
 }
 
