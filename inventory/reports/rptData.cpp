@@ -29,15 +29,41 @@ const QString CreateTemp = QStringLiteral("CREATE TEMP TABLE ");
 // The year of the item's latest valuation (this year without one); b is that valuation.
 const QString ValuationYear = QStringLiteral("SubStr(Date( IFNULL(b.VAL_DT, Date('now'))), 1, 4)");
 
-// The latest value compounded with the rates of the item's own escalation type for every year
-// after the valuation year up to this year (UTC, as SQLite's date('now')). A year without a rate
-// adds nothing; a factor not above 0 has no logarithm and drops out of the sum. Only the item's
-// own rates count, so no other type's rates can move its estimate.
-const QString NewValue =
-    QStringLiteral(
-        "IFNULL(b.VALUE, 0) * IFNULL( (Select EXP(Sum(LN(1+IFNULL((f.RATE/100), 0))))  From "
-        "tblVALESCRATES f Where (f.VALESCTYPE_ID = n.VALESCTYPE_ID) and (f.YEAR > ") +
-    ValuationYear + QStringLiteral(") and (f.YEAR <= substr(Date('now'), 1, 4))), 1) AS NEW_VALUE");
+// The statements below must not depend on an index: another program's file or a read-only one
+// lacks QIV's lookup indexes, and a subquery correlated with each item then reads a whole table
+// per item. So every per-item lookup of a table that grows with the inventory is computed once
+// for the whole statement in these common tables and joined, which SQLite does through a sorted
+// pass or an automatic index of its own.
+//
+// The date of every item's latest valuation, in one grouped pass over the valuations. Items
+// are grouped by their own ID with the same comparison the join back uses.
+const QString LatestDates = QStringLiteral(
+    "qivLatestDates AS (SELECT i.ID AS ITEM_ID, Max(v.VAL_DT) AS VAL_DT FROM tblITEMS i JOIN "
+    "tblVALUES v ON i.ID = v.ITEM_ID GROUP BY i.ID)");
+
+// Every valuation year an item can have: that of each valuation, and this year for an item
+// without one (the same expression on a NULL date).
+const QString ValuationYears = QStringLiteral("qivValuationYears AS (SELECT ") + ValuationYear +
+                               QStringLiteral(" AS YEAR FROM tblVALUES b UNION SELECT ") +
+                               ValuationYear + QStringLiteral(" FROM (SELECT NULL AS VAL_DT) b)");
+
+// The compounding factor of every escalation type for every valuation year: the rates of that
+// type for every year after the valuation year up to this year (UTC, as SQLite's date('now')).
+// A year without a rate adds nothing; a factor not above 0 has no logarithm and drops out of the
+// sum; NULL when no rate counts. Only the item's own type's rates count, so no other type's
+// rates can move its estimate. Worked out once per (type, year) instead of once per item.
+const QString EscFactors = QStringLiteral(
+    "qivEscFactors AS (SELECT t.ID AS VALESCTYPE_ID, y.YEAR AS YEAR, (Select "
+    "EXP(Sum(LN(1+IFNULL((f.RATE/100), 0))))  From tblVALESCRATES f Where (f.VALESCTYPE_ID = "
+    "t.ID) and (f.YEAR > y.YEAR) and (f.YEAR <= substr(Date('now'), 1, 4))) AS FACTOR FROM "
+    "tblVALESCTYPES t, qivValuationYears y)");
+
+// The common tables of the items, sums and full details statements.
+const QString WithEstimates = QStringLiteral(" WITH ") + LatestDates + QStringLiteral(", ") +
+                              ValuationYears + QStringLiteral(", ") + EscFactors;
+
+// The latest value compounded with its type's factor for its valuation year.
+const QString NewValue = QStringLiteral("IFNULL(b.VALUE, 0) * IFNULL(x.FACTOR, 1) AS NEW_VALUE");
 
 // The first compounding year: the year after the valuation, or this year when that is later.
 const QString FirstEscYear = QStringLiteral("substr(IFNULL(Min(") + ValuationYear +
@@ -45,8 +71,18 @@ const QString FirstEscYear = QStringLiteral("substr(IFNULL(Min(") + ValuationYea
                                  " + 1, substr(Date('now'), 1, 4) + 0), Date('now')), 1, 4) AS "
                                  "FIRST_ESC_YEAR");
 
-const QString LatestValuation =
-    QStringLiteral("AND b.val_dt = (Select Max(b.val_dt) FROM tblVALUES b Where n.ID = b.ITEM_ID)");
+// The item with its codes, its latest valuation b (one row per valuation on the latest date, none
+// without a valuation) and its factor x. CROSS JOIN keeps the items the outer loop, read in ID
+// order with the code tables looked up by their keys: items that tie in the report's order stay
+// in ID order and the group sums add up in that order, whatever plan the joins would invite.
+const QString ItemsWithValuation =
+    QStringLiteral(
+        " tblITEMS n CROSS JOIN tblVALESCTYPES o CROSS JOIN tblCATEGORIES p CROSS JOIN "
+        "tblSUBCATEGORIES q CROSS JOIN tblLOCATIONS r CROSS JOIN tblOWNERS s LEFT OUTER JOIN "
+        "qivLatestDates m ON m.ITEM_ID = n.ID LEFT OUTER JOIN tblVALUES b ON n.ID = b.ITEM_ID AND "
+        "b.val_dt = m.VAL_DT LEFT OUTER JOIN qivEscFactors x ON x.VALESCTYPE_ID = n.VALESCTYPE_ID "
+        "AND x.YEAR = ") +
+    ValuationYear;
 
 const QString CodeJoins = QStringLiteral(
     " AND p.ID = n.CATEGORY_ID AND q.ID = n.SUBCATEGORY_ID AND r.ID = n.LOCATION_ID AND s.ID = "
@@ -106,17 +142,16 @@ void MakeItemsTables(TSQLite3Database* db, const QString& groupColumn, const QSt
     const QString g = CheckedGroupColumn(groupColumn);
     DropReportWorkTables(db);
     db->Execute(
-        CreateTemp + T(0) +
-        " AS SELECT * FROM ( Select n.ID AS ITEM_ID , n.DESCR AS DESCR , p.CODE AS CATEGORY , "
+        CreateTemp + T(0) + " AS" + WithEstimates +
+        " SELECT * FROM ( Select n.ID AS ITEM_ID , n.DESCR AS DESCR , p.CODE AS CATEGORY , "
         "q.CODE AS SUBCATEGORY , r.CODE AS LOCATION , s.CODE AS OWNER , o.CODE AS VALESCTYPE , "
-        "b.VAL_DT AS LAST_VAL_DT , SubStr(Date( IFNULL(b.VAL_DT, Date('now'))), 1, 4) AS "
-        "LAST_VAL_YEAR , (Select IFNULL(e.CODE, 1) From tblVALTYPES e  Where "
+        "b.VAL_DT AS LAST_VAL_DT , " +
+        ValuationYear +
+        " AS LAST_VAL_YEAR , (Select IFNULL(e.CODE, 1) From tblVALTYPES e  Where "
         "IFNULL(b.VALTYPE_ID, 1) = IFNULL(e.ID, 1) ) AS LAST_VAL_TYPE , IFNULL(b.VALUE, 0) AS "
         "LAST_VALUE , " +
-        FirstEscYear + " , substr(Date('now'), 1, 4) AS LAST_ESC_YEAR , " + NewValue +
-        " From  tblITEMS n , tblVALESCTYPES o , tblCATEGORIES p , tblSUBCATEGORIES q , "
-        "tblLOCATIONS r , tblOWNERS s LEFT OUTER JOIN tblVALUES b ON n.ID = b.ITEM_ID " +
-        LatestValuation + " Where o.ID = n.VALESCTYPE_ID" + CodeJoins + " " + filterSql +
+        FirstEscYear + " , substr(Date('now'), 1, 4) AS LAST_ESC_YEAR , " + NewValue + " From " +
+        ItemsWithValuation + " Where o.ID = n.VALESCTYPE_ID" + CodeJoins + " " + filterSql +
         SelectionCondition(selection) + " ) Order by " + g + " , DESCR;");
     db->Execute(CreateTemp + T(1) +
                 " AS SELECT u.ITEM_ID, u.DATE, u.ORIG_FILENAME FROM tblDOCUMENTS u WHERE "
@@ -132,16 +167,13 @@ void MakeSumsTable(TSQLite3Database* db, const QString& groupColumn, const QStri
                    const QString& selection, bool, bool) {
     const QString g = CheckedGroupColumn(groupColumn);
     DropReportWorkTables(db);
-    db->Execute(CreateTemp + T(0) + " AS SELECT " + g +
+    db->Execute(CreateTemp + T(0) + " AS" + WithEstimates + " SELECT " + g +
                 " as GROUP_ITEM, count(*) as ITEM_COUNT, sum(last_value) as SUM_LAST, "
                 "sum(new_value) as SUM_NEW FROM ( SELECT  * From( Select  p.CODE AS CATEGORY, "
                 "r.CODE AS LOCATION, s.CODE AS OWNER, q.Code AS SUBCATEGORY, IFNULL(b.VALUE, 0) "
                 "AS LAST_VALUE, " +
-                NewValue +
-                " From tblITEMS n, tblVALESCTYPES o, tblCATEGORIES p, tblSUBCATEGORIES q, "
-                "tblLOCATIONS r, tblOWNERS s LEFT OUTER JOIN tblVALUES b ON n.ID = b.ITEM_ID " +
-                LatestValuation + " Where o.ID = n.VALESCTYPE_ID" + CodeJoins + filterSql +
-                SelectionCondition(selection) + " Order by " + g +
+                NewValue + " From" + ItemsWithValuation + " Where o.ID = n.VALESCTYPE_ID" +
+                CodeJoins + filterSql + SelectionCondition(selection) + " Order by " + g +
                 " ) Z ) Group by GROUP_ITEM Order by GROUP_ITEM;");
 }
 
@@ -151,8 +183,8 @@ void MakeFullDetailsTables(TSQLite3Database* db, const QString& groupColumn,
     const QString g = CheckedGroupColumn(groupColumn);
     DropReportWorkTables(db);
     db->Execute(
-        CreateTemp + T(0) +
-        " AS SELECT n.ID AS ID, n.DESCR AS DESCR, p.CODE AS CATEGORY, q.CODE AS SUBCATEGORY, "
+        CreateTemp + T(0) + " AS" + WithEstimates +
+        " SELECT n.ID AS ID, n.DESCR AS DESCR, p.CODE AS CATEGORY, q.CODE AS SUBCATEGORY, "
         "r.CODE AS LOCATION, s.CODE AS OWNER, b.VAL_DT AS LAST_VAL_DT, (Select IFNULL(e.CODE, 1) "
         "From tblVALTYPES e  Where IFNULL(b.VALTYPE_ID, 1) = IFNULL(e.ID, 1) ) AS LAST_VAL_TYPE, "
         "IFNULL(b.VALUE, 0) AS LAST_VALUE, o.CODE AS VALESCTYPE, " +
@@ -161,9 +193,8 @@ void MakeFullDetailsTables(TSQLite3Database* db, const QString& groupColumn,
         "MANUFACTURER, n.MODEL AS MODEL, n.MODEL_YR AS MODEL_YR, n.AUTHOR AS AUTHOR, "
         "n.COPYRIGHT AS COPYRIGHT, n.SERIAL_NBR AS SERIAL_NBR, n.BARCODE AS BARCODE, (Select "
         "u.CODE From tblCONDITION u WHERE (u.ID = n.CONDITION_ID)) AS CONDITION, n.NOTES AS "
-        "NOTES FROM tblITEMS n, tblVALESCTYPES o, tblCATEGORIES p, tblSUBCATEGORIES q, "
-        "tblLOCATIONS r, tblOWNERS s LEFT OUTER JOIN tblVALUES b ON n.ID = b.ITEM_ID " +
-        LatestValuation + " WHERE     o.ID = n.VALESCTYPE_ID" + CodeJoins + filterSql +
+        "NOTES FROM" +
+        ItemsWithValuation + " WHERE     o.ID = n.VALESCTYPE_ID" + CodeJoins + filterSql +
         SelectionCondition(selection) + " Order by " + g + " , DESCR;");
     db->Execute(CreateTemp + T(1) +
                 " AS SELECT  u.ITEM_ID AS ITEM_ID, u.DATE AS DATE, u.DESCR AS DESCR, "
