@@ -67,6 +67,12 @@ bool StartProgram(const QString& program);
 // Tests replace the start; an empty function restores the real one.
 void SetStartProgramHandler(std::function<bool(const QString&)> handler);
 
+// ---- Memory -------------------------------------------------------------------------------
+// For a process that makes one long piece of work and ends (the command-line export): freed
+// large buffers stay with the process for reuse instead of going back to the system and being
+// mapped and cleared again a moment later.
+void KeepFreedMemoryForReuse();
+
 // ---- System facts -------------------------------------------------------------------------
 QString SystemVersionLabel();       // "OS Version:" here ("MS Windows Version:" on Windows)
 QString SystemVersionText();        // e.g. "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"

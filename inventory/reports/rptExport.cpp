@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Platform.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptCsv.h"
 #include "reports/rptData.h"
@@ -154,6 +155,7 @@ int RunExportReport(int argc, char** argv) {
     // No window is ever shown: the offscreen platform works without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::KeepFreedMemoryForReuse();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(qiv::ProductName);
     qiv::InitAppPaths();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -60,6 +61,7 @@ private:
 QAction* AddAction(QToolBar* bar, const char* name, const QString& text,
                    const QKeySequence& key = {}) {
     QAction* action = bar->addAction(text);
+    action->setToolTip(text);
     action->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty())
         action->setShortcut(key);
@@ -110,12 +112,19 @@ TReportPreview::TReportPreview(TReport& report, QWidget* parent)
 TReportPreview::~TReportPreview() = default;
 
 void TReportPreview::BuildToolBar(QToolBar* bar) {
-    connect(AddAction(bar, "actFirstPage", QStringLiteral("First"),
-                      QKeySequence::MoveToStartOfDocument),
-            &QAction::triggered, this, [this] { m_view->GoToPage(0); });
-    connect(AddAction(bar, "actPreviousPage", QStringLiteral("Previous"),
-                      QKeySequence::MoveToPreviousPage),
-            &QAction::triggered, this, [this] { m_view->GoToPage(m_view->CurrentPage() - 1); });
+    // The page buttons show arrows, the others their words.
+    bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+    auto pageButton = [this, bar](const char* name, const QString& text,
+                                  QKeySequence::StandardKey key, QStyle::StandardPixmap arrow,
+                                  std::function<int()> page) {
+        QAction* action = AddAction(bar, name, text, key);
+        action->setIcon(style()->standardIcon(arrow));
+        connect(action, &QAction::triggered, this, [this, page] { m_view->GoToPage(page()); });
+    };
+    pageButton("actFirstPage", QStringLiteral("First Page"), QKeySequence::MoveToStartOfDocument,
+               QStyle::SP_MediaSkipBackward, [] { return 0; });
+    pageButton("actPreviousPage", QStringLiteral("Previous Page"), QKeySequence::MoveToPreviousPage,
+               QStyle::SP_MediaSeekBackward, [this] { return m_view->CurrentPage() - 1; });
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setObjectName(QStringLiteral("spnPage"));
     m_pageBox->setRange(0, 0);
@@ -127,11 +136,10 @@ void TReportPreview::BuildToolBar(QToolBar* bar) {
     m_pageCount->setObjectName(QStringLiteral("lblPageCount"));
     m_pageCount->setContentsMargins(4, 0, 4, 0);
     bar->addWidget(m_pageCount);
-    connect(AddAction(bar, "actNextPage", QStringLiteral("Next"), QKeySequence::MoveToNextPage),
-            &QAction::triggered, this, [this] { m_view->GoToPage(m_view->CurrentPage() + 1); });
-    connect(
-        AddAction(bar, "actLastPage", QStringLiteral("Last"), QKeySequence::MoveToEndOfDocument),
-        &QAction::triggered, this, [this] { m_view->GoToPage(m_document.PageCount - 1); });
+    pageButton("actNextPage", QStringLiteral("Next Page"), QKeySequence::MoveToNextPage,
+               QStyle::SP_MediaSeekForward, [this] { return m_view->CurrentPage() + 1; });
+    pageButton("actLastPage", QStringLiteral("Last Page"), QKeySequence::MoveToEndOfDocument,
+               QStyle::SP_MediaSkipForward, [this] { return m_document.PageCount - 1; });
     bar->addSeparator();
     connect(AddAction(bar, "actZoomOut", QStringLiteral("Zoom Out"), QKeySequence::ZoomOut),
             &QAction::triggered, this, [this] { m_view->SetZoom(m_view->Zoom() / 1.25); });
