@@ -1,10 +1,11 @@
 // Benchmark of the Images tab on an item with 500 images (100 x 100 thumbnails) and 500
 // documents. Three figures, each the median of 3 runs and printed with its goal:
-// - data path: what the tab does to get its rows and thumbnails ready, without painting (its
-//   list load, then every row's record with its thumbnail decoded and the texts of its cells, a
-//   screenful at a time as scrolling asks for them), against the raw SQLite work doing the same
-//   reads on a connection of its own (the list query, then each row's columns read into strings
-//   and its thumbnail decoded);
+// - data path: what the tab does to get its rows and thumbnails ready, without painting: its
+//   list load, then a screenful at a time as scrolling asks for them every row's record and the
+//   texts of its cells, and the thumbnail of the row that becomes current (the one the tab
+//   shows). Set against the raw SQLite work doing the same reads on a connection of its own:
+//   the list query, each row's columns read into strings and its blob into bytes, and the same
+//   rows' thumbnails decoded;
 // - milliseconds per screen painted, scrolling from the top to the last row a screenful at a
 //   time with the records read as the painting asks for them;
 // - memory growth while scrolling through all rows, from after the first screen painted to
@@ -82,9 +83,9 @@ bool BuildInventory(const QString& file) {
 }
 
 // The raw work of the data path on an open connection: the list query, then every row's
-// columns read into strings and its thumbnail decoded; milliseconds. Sets `rows` to the rows
-// listed.
-double RawMs(sqlite3* db, int& rows) {
+// columns read into strings and bytes, and the thumbnail of the first row of each screen of
+// `step` rows decoded; milliseconds. Sets `rows` to the rows listed.
+double RawMs(sqlite3* db, int step, int& rows) {
     QElapsedTimer timer;
     timer.start();
     sqlite3_stmt* list = nullptr;
@@ -99,8 +100,8 @@ double RawMs(sqlite3* db, int& rows) {
                        "IMG_FILENAME, NOTES, IMAGE FROM tblIMAGES WHERE ID = ?",
                        -1, &one, nullptr);
     qint64 check = 0;
-    for (const qint64 id : ids) {
-        sqlite3_bind_int64(one, 1, id);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        sqlite3_bind_int64(one, 1, ids[i]);
         if (sqlite3_step(one) == SQLITE_ROW) {
             check +=
                 sqlite3_column_int64(one, 1) + static_cast<qint64>(sqlite3_column_double(one, 2));
@@ -111,7 +112,8 @@ double RawMs(sqlite3* db, int& rows) {
                         .size();
             const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(one, 8)),
                                   sqlite3_column_bytes(one, 8));
-            check += QImage::fromData(blob, "BMP").width();
+            if (i % static_cast<size_t>(step) == 0)
+                check += QImage::fromData(blob, "BMP").width();
         }
         sqlite3_reset(one);
     }
@@ -235,15 +237,17 @@ int main(int argc, char* argv[]) {
         // painting would ask for them, a screen at a time, with nothing painted.
         timer.restart();
         page->RefreshKGrid();
-        for (int top = grid->FixedRows(); top < grid->RowCount(); top += step)
+        for (int top = grid->FixedRows(); top < grid->RowCount(); top += step) {
             for (int row = top; row < std::min(top + step, grid->RowCount()); ++row)
                 for (int col = 1; col < grid->ColCount(); ++col) grid->CellText(col, row);
+            TPgImages::ShownPicture(page->ImageRecord(grid->RowID(top)));
+        }
         datas << timer.nsecsElapsed() / 1e6;
 
         // The raw work twice on the same connection, the second timed: its page cache is then
         // as warm as the program's.
-        RawMs(rawDb, rawRows);
-        raws << RawMs(rawDb, rawRows);
+        RawMs(rawDb, step, rawRows);
+        raws << RawMs(rawDb, step, rawRows);
     }
     sqlite3_close(rawDb);
     if (rawRows != listed) {
@@ -254,8 +258,8 @@ int main(int argc, char* argv[]) {
     const double rawMs = Median(raws);
     const double dataMs = Median(datas);
     std::printf("image rows:                               %d (and %d documents)\n", listed, kRows);
-    std::printf("raw: list + %d rows read, thumbnails decoded %6.1f ms (median of 3)\n", listed,
-                rawMs);
+    std::printf("raw: list, %d rows read, %d thumbnails decoded %5.1f ms (median of 3)\n", listed,
+                screens + 1, rawMs);
     std::printf("data path of the tab, nothing painted:   %9.1f ms (median of 3)\n", dataMs);
     PrintGoal("ratio data path / raw:", dataMs / rawMs, "x", kDataGoal);
     PrintGoal("painted screen, records read as asked:", Median(screenMs), "ms", kScreenGoalMs);

@@ -2,7 +2,8 @@
 // the inventory through the main window until the Items tab is painted, and scrolling to the
 // last row. Every open must list all items and paint the texts the file holds, so a failing
 // record read cannot pass for a fast one.
-// Two ratios of the open to the raw list query, each a median of 3 with its goal:
+// Two ratios of the open to the raw list query (the same statement through the C API, every row
+// stepped), each the median of 3 open / query pairs, printed with its goal:
 // - warm: the file's pages in the system's cache (as after any recent use of the file);
 // - cold: the file's pages dropped from the system's cache just before, so that both the open
 //   and the query read the file from the disk. Every open starts on a new connection with the
@@ -227,15 +228,9 @@ int main(int argc, char* argv[]) {
         OpenInventory(&db, file);
     }
 
-    QList<double> queries;
-    for (int i = 0; i < 5; ++i) queries << QueryMs(file);
-    const double queryMs = Median(queries);
-    QList<double> coldQueries;
-    for (int i = 0; i < 3; ++i) {
-        DropInventoryFromOsCache(file);
-        coldQueries << QueryMs(file);
-    }
-    const double coldQueryMs = Median(coldQueries);
+    // A first query, untimed, so that every timed one finds SQLite and the file as warm as the
+    // opens do.
+    QueryMs(file);
 
     RegisterItemPages();
     TqivMainForm main;
@@ -245,18 +240,25 @@ int main(int argc, char* argv[]) {
         std::printf("warning: window not exposed\n");
     QCoreApplication::processEvents();
 
-    // The first open in this process, then three warm and three cold ones, all with the file
-    // dropped from the system's cache but the warm ones. Each is checked after its timing; a
-    // failed check ends the run.
+    // The first open in this process (cold), then warm and cold opens in turn, three of each.
+    // Each open follows a query of its own kind, and is set against it: a load on the machine
+    // that comes and goes then weighs on both sides of a ratio alike. Each open is checked after
+    // its timing; a failed check ends the run.
     double firstMs = 0;
-    QList<double> opens;
-    QList<double> coldOpens;
+    QList<double> queries, opens, warmRatios;
+    QList<double> coldQueries, coldOpens, coldRatios;
     TPgItems* page = nullptr;
     TKGrid* grid = nullptr;
     for (int i = 0; i < 7; ++i) {
-        const bool cold = i == 0 || i >= 4;
+        const bool cold = i % 2 == 0;
         main.CloseInventory();
         QCoreApplication::processEvents();
+        double queryMs = 0;
+        if (i > 0) {
+            if (cold)
+                DropInventoryFromOsCache(file);
+            queryMs = QueryMs(file);
+        }
         if (cold)
             DropInventoryFromOsCache(file);
         int paintedCells = 0;
@@ -287,12 +289,17 @@ int main(int argc, char* argv[]) {
         page->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
         grid->OnDrawCell = draw;
-        if (i == 0)
+        if (i == 0) {
             firstMs = ms;
-        else if (cold)
+        } else if (cold) {
+            coldQueries << queryMs;
             coldOpens << ms;
-        else
+            coldRatios << ms / queryMs;
+        } else {
+            queries << queryMs;
             opens << ms;
+            warmRatios << ms / queryMs;
+        }
         if (paintedCells == 0) {
             std::printf("FAILED: open %d painted no cells\n", i + 1);
             return 1;
@@ -300,8 +307,6 @@ int main(int argc, char* argv[]) {
         if (!ListedAndShown(grid, file))
             return 1;
     }
-    const double openMs = Median(opens);
-    const double coldOpenMs = Median(coldOpens);
 
     // Scroll to the end a screenful at a time, painting each step.
     // Resets the peak RSS to the current RSS (Linux), so that the peak below is the scroll's.
@@ -360,20 +365,18 @@ int main(int argc, char* argv[]) {
 
     std::printf("items listed:                 %d (checked, with the texts on screen)\n",
                 grid->RowCount() - grid->FixedRows());
-    std::printf(
-        "list query (sqlite3):         %8.1f ms warm (median of 5), %.1f ms cold "
-        "(median of 3)\n",
-        queryMs, coldQueryMs);
+    std::printf("list query (sqlite3):         %8.1f ms warm, %.1f ms cold (medians of 3)\n",
+                Median(queries), Median(coldQueries));
     std::printf("open until Items painted:     %8.1f ms warm, %.1f ms cold (medians of 3)\n",
-                openMs, coldOpenMs);
+                Median(opens), Median(coldOpens));
     std::printf("  first open in this process: %8.1f ms (cold, with Qt's start-up costs)\n",
                 firstMs);
-    const double warmRatio = openMs / queryMs;
-    const double coldRatio = coldOpenMs / coldQueryMs;
-    std::printf("ratio open / query, warm:     %8.2f (goal <= %.2f) %s\n", warmRatio, kWarmGoal,
-                warmRatio <= kWarmGoal ? "met" : "NOT MET");
-    std::printf("ratio open / query, cold:     %8.2f (goal <= %.2f) %s\n", coldRatio, kColdGoal,
-                coldRatio <= kColdGoal ? "met" : "NOT MET");
+    const double warmRatio = Median(warmRatios);
+    const double coldRatio = Median(coldRatios);
+    std::printf("ratio open / query, warm:     %8.2f (median of 3 pairs; goal <= %.2f) %s\n",
+                warmRatio, kWarmGoal, warmRatio <= kWarmGoal ? "met" : "NOT MET");
+    std::printf("ratio open / query, cold:     %8.2f (median of 3 pairs; goal <= %.2f) %s\n",
+                coldRatio, kColdGoal, coldRatio <= kColdGoal ? "met" : "NOT MET");
     std::printf("scroll to the end:            %8.1f ms in %d steps (%.2f ms a step)\n", scrollMs,
                 steps, steps ? scrollMs / steps : 0.0);
     std::printf("items cache records:          %8d\n", ItemsCache().Count());
