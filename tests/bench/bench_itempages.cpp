@@ -180,7 +180,7 @@ int main(int argc, char* argv[]) {
     sqlite3* rawDb = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &rawDb, SQLITE_OPEN_READONLY, nullptr);
 
-    QList<double> opens, datas, raws, screenMs, heapGrowth, rssGrowth;
+    QList<double> opens, loads, datas, raws, screenMs, heapGrowth, rssGrowth;
     int screens = 0;
     int listed = 0;
     int rawRows = 0;
@@ -237,6 +237,7 @@ int main(int argc, char* argv[]) {
         // painting would ask for them, a screen at a time, with nothing painted.
         timer.restart();
         page->RefreshKGrid();
+        loads << timer.nsecsElapsed() / 1e6;
         for (int top = grid->FixedRows(); top < grid->RowCount(); top += step) {
             for (int row = top; row < std::min(top + step, grid->RowCount()); ++row)
                 for (int col = 1; col < grid->ColCount(); ++col) grid->CellText(col, row);
@@ -261,6 +262,7 @@ int main(int argc, char* argv[]) {
     std::printf("raw: list, %d rows read, %d thumbnails decoded %5.1f ms (median of 3)\n", listed,
                 screens + 1, rawMs);
     std::printf("data path of the tab, nothing painted:   %9.1f ms (median of 3)\n", dataMs);
+    std::printf("  of which the list load (Refresh):      %9.1f ms (median of 3)\n", Median(loads));
     PrintGoal("ratio data path / raw:", dataMs / rawMs, "x", kDataGoal);
     PrintGoal("painted screen, records read as asked:", Median(screenMs), "ms", kScreenGoalMs);
     std::printf("  (%d screens from the top to the last row)\n", screens);
