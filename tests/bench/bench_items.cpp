@@ -283,9 +283,8 @@ int main(int argc, char* argv[]) {
                 g->DefaultDrawCell(col, row, painter, rect, state, g->CellText(col, row));
         };
         QCoreApplication::processEvents();
-        // Painted into the window's backing store as the screen is (the event loop has not
-        // painted it yet: the cells counted below are this paint's). grab() would paint into
-        // a new pixmap of the page's size first, a cost the window never has.
+        // Painted into the window's backing store, as the screen is; grab() would paint into a
+        // new pixmap of the page's size first, a cost the window never has.
         page->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
         grid->OnDrawCell = draw;
