@@ -50,6 +50,9 @@ public:
     int AppendRow(qint64 id = 0);
     // Deletes every row below the header.
     void ClearRows();
+    // Replaces every row below the header by the given rows (IDs and marks) in one go: a list
+    // of a hundred thousand rows is taken over as it is, not built row by row.
+    void SetRows(std::vector<TKGridRow> rows);
     bool IsDataRow(int row) const;
 
     qint64 RowID(int row) const;

@@ -112,6 +112,17 @@ void TKGridModel::RemoveRows(int at, int count) {
     endRemoveRows();
 }
 
+void TKGridModel::ReplaceRows(std::vector<TKGridRow> rows) {
+    if (m_lock > 0) {
+        StartReset();
+        m_rows = std::move(rows);
+        return;
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
 void TKGridModel::SetColumnCount(int count) {
     count = std::max(0, count);
     if (count > m_columns)

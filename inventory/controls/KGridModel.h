@@ -27,6 +27,7 @@ public:
     void SetRowCount(int count);
     void InsertRows(int at, int count);
     void RemoveRows(int at, int count);
+    void ReplaceRows(std::vector<TKGridRow> rows);
     int ColumnCount() const { return m_columns; }
     void SetColumnCount(int count);
     void InsertColumns(int at, int count);

@@ -100,6 +100,10 @@ void TKGrid::ClearRows() {
     SetRowCount(m_fixedRows);
 }
 
+void TKGrid::SetRows(std::vector<TKGridRow> rows) {
+    m_model->ReplaceRows(std::move(rows));
+}
+
 bool TKGrid::IsDataRow(int row) const {
     return row >= m_fixedRows && row < RowCount();
 }

@@ -141,7 +141,6 @@ TImagesData* TPgImages::ImageRecord(qint64 id) {
         throw ESQLite3Error(reason);
     }
     TImagesData* record = cache.AddItem(id);
-    record->Picture = std::make_unique<QImage>();
     if (rc == kStepRow) {
         record->ID = s->ColumnInt64(0);
         record->ITEM_ID = s->ColumnInt64(1);
@@ -152,13 +151,19 @@ TImagesData* TPgImages::ImageRecord(qint64 id) {
         record->IMG_FILENAME = s->ColumnText(6);
         record->NOTES = s->ColumnText(7);
         const int bytes = s->ColumnBytes(8);
-        if (bytes > 0) {
+        if (bytes > 0)
             record->StoredImage = QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes);
-            *record->Picture = ThumbnailFromBlob(record->StoredImage);
-        }
     }
     s->Reset();
     return record;
+}
+
+const QImage& TPgImages::ShownPicture(TImagesData* record) {
+    // Only the current row's thumbnail is shown: decoding every record's as the grid reads its
+    // texts would decode a screen of pictures to show one.
+    if (!record->Picture)
+        record->Picture = std::make_unique<QImage>(ThumbnailFromBlob(record->StoredImage));
+    return *record->Picture;
 }
 
 QImage TPgImages::MakeThumbnail(int limit, const QImage& picture) {
@@ -334,9 +339,9 @@ void TPgImages::ClearShownFile() {
 }
 
 void TPgImages::ShowFileOf(qint64 id) {
-    const TImagesData* r = ImageRecord(id);
-    if (r->Picture && !r->Picture->isNull())
-        img1->setPixmap(QPixmap::fromImage(*r->Picture));
+    const QImage& picture = ShownPicture(ImageRecord(id));
+    if (!picture.isNull())
+        img1->setPixmap(QPixmap::fromImage(picture));
     else
         img1->clear();
 }

@@ -29,9 +29,12 @@ public:
     virtual void DeleteImageStmtPrepare();
     virtual void InsertImageRow(int row);
     virtual void InsertImageStmtPrepare();
-    // The cached record, loaded with one SELECT on a miss; a thumbnail blob that is no readable
-    // picture gives an empty thumbnail.
+    // The cached record, loaded with one SELECT on a miss. Its thumbnail is decoded when it is
+    // first shown (ShownPicture), not with the record.
     virtual TImagesData* ImageRecord(qint64 id);
+    // The record's thumbnail, decoded from the stored blob on first use; a blob that is no
+    // readable picture gives an empty thumbnail.
+    static const QImage& ShownPicture(TImagesData* record);
     virtual void SelectImageStmtPrepare();
     virtual void UpdateImageRow(int row);
     virtual void UpdateImageStmtPrepare();

@@ -444,23 +444,22 @@ void TPgItems::FormRefreshKGrid() {
             const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
             if (!m_findText.isEmpty())
                 list->BindText(1, FindItemsParameter(m_findText));
-            // The IDs first, then the rows in one go: a hundred thousand single appends cost
-            // more than the query.
-            std::vector<qint64> ids;
-            ids.reserve(1024);
+            // The rows are built as the IDs come and handed to the grid in one go: a hundred
+            // thousand single appends, or a second pass over the IDs, cost more than the query.
+            std::vector<TKGridRow> rows;
+            rows.reserve(1024);
+            m_minID = 0;
+            m_maxID = 0;
             int rc = list->Step();
-            for (; rc == kStepRow; rc = list->Step()) ids.push_back(list->ColumnInt64(0));
+            for (; rc == kStepRow; rc = list->Step()) {
+                const qint64 id = list->ColumnInt64(0);
+                rows.push_back(TKGridRow{id});
+                NoteWidestID(id);
+            }
             m_listComplete = rc == kStepDone;
             if (!m_listComplete)
                 listError = LastErrorMessage(db);
-            const int first = Grid1->FixedRows();
-            Grid1->SetRowCount(first + static_cast<int>(ids.size()));
-            m_minID = 0;
-            m_maxID = 0;
-            for (size_t i = 0; i < ids.size(); ++i) {
-                Grid1->SetRowID(first + static_cast<int>(i), ids[i]);
-                NoteWidestID(ids[i]);
-            }
+            Grid1->SetRows(std::move(rows));
         }
         NoUnsavedChanges = true;
         m_listLoaded = true;

@@ -257,12 +257,9 @@ void TPgSubGrid::FormRefreshKGrid() {
         sql += QStringLiteral(";");
         m_lastListQuery = sql;
         const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
-        std::vector<qint64> ids;
-        while (list->Step() == kStepRow) ids.push_back(list->ColumnInt64(0));
-        const int first = Grid1->FixedRows();
-        Grid1->SetRowCount(first + static_cast<int>(ids.size()));
-        for (size_t i = 0; i < ids.size(); ++i)
-            Grid1->SetRowID(first + static_cast<int>(i), ids[i]);
+        std::vector<TKGridRow> rows;
+        while (list->Step() == kStepRow) rows.push_back(TKGridRow{list->ColumnInt64(0)});
+        Grid1->SetRows(std::move(rows));
         NoUnsavedChanges = true;
         m_listLoaded = true;
     } catch (...) {

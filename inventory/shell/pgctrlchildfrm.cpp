@@ -81,10 +81,13 @@ void PostToMainWindow(int msg, quintptr wParam, qintptr lParam) {
     }
 }
 
+// A command's state is data the main window takes at once. Delivered directly, not posted and
+// then waited for: waiting ran every other pending event too, which repainted the whole window
+// and redid its layout in the middle of each list load.
 void EnableCommand(int tag, bool enabled) {
-    PostToMainWindow(qivmsg::EnableByTag, static_cast<quintptr>(tag), enabled ? 1 : 0);
+    SendQivMessage(MainForm(), qivmsg::EnableByTag, static_cast<quintptr>(tag), enabled ? 1 : 0);
 }
 
 void ShowCommand(int tag, bool visible) {
-    PostToMainWindow(qivmsg::ShowByTag, static_cast<quintptr>(tag), visible ? 1 : 0);
+    SendQivMessage(MainForm(), qivmsg::ShowByTag, static_cast<quintptr>(tag), visible ? 1 : 0);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <memory>
 
@@ -68,15 +69,18 @@ void ExecuteAllOrNothing(TSQLite3Database* db, const QString& script) {
 }
 
 // The tables a file of this version must have that it lacks (a version 1 file still has its
-// details table, which the conversion reads).
-QStringList MissingTables(const QString& file, qint64 version) {
+// details table, which the conversion reads). One look at the schema for all of them.
+QStringList MissingTables(TSQLite3Database* db, qint64 version) {
     QStringList required = InventoryTableNames();
     if (version == 1)
         required << QStringLiteral("tblDETAILS");
-    TCheckSession check(file);
+    std::unique_ptr<TSQLite3Statement> statement(
+        db->Prepare(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE TYPE = 'table';")));
+    QHash<QString, int> present;
+    while (statement->Step() == SQLITE_ROW) ++present[statement->ColumnText(0)];
     QStringList missing;
     for (const QString& table : required)
-        if (!TableExists(check.DB(), table))
+        if (present.value(table) != 1)
             missing << table;
     return missing;
 }
@@ -90,21 +94,62 @@ QStringList ColumnNames(TSQLite3Database* db, const QString& table) {
     return names;
 }
 
+// The columns of each table as this program creates them; worked out once a run from the
+// creation script.
+const QHash<QString, QStringList>& CreatedColumns() {
+    static const QHash<QString, QStringList> columns = [] {
+        TSQLite3Database model;
+        model.Open(QStringLiteral(":memory:"));
+        model.Execute(InventoryCreationScript(InventoryAppName, InventoryDBVersion));
+        QHash<QString, QStringList> byTable;
+        for (const QString& table : InventoryTableNames())
+            byTable.insert(table, ColumnNames(&model, table));
+        return byTable;
+    }();
+    return columns;
+}
+
 // The columns of a version 2 file's tables that it lacks, as "table.COLUMN" (extra columns are
 // fine). The pages would fail on them one by one after the file was already switched to WAL.
-QStringList MissingColumns(const QString& file) {
-    TSQLite3Database model;
-    model.Open(QStringLiteral(":memory:"));
-    model.Execute(InventoryCreationScript(InventoryAppName, InventoryDBVersion));
-    TCheckSession check(file);
+QStringList MissingColumns(TSQLite3Database* db) {
+    const QHash<QString, QStringList>& created = CreatedColumns();
     QStringList missing;
     for (const QString& table : InventoryTableNames()) {
-        const QStringList present = ColumnNames(check.DB(), table);
-        for (const QString& column : ColumnNames(&model, table))
+        const QStringList present = ColumnNames(db, table);
+        for (const QString& column : created.value(table))
             if (!present.contains(column))
                 missing << table + QLatin1Char('.') + column;
     }
     return missing;
+}
+
+// What opening a file checks before anything is written, read through one check connection.
+struct TFileCheck {
+    bool Inventory = false;
+    QString VersionText;
+    QStringList MissingTables;
+    QStringList MissingColumns;
+};
+
+// The tables are looked at only for a version that is a number and not below 1, and the
+// columns only for a version 2 file that has all its tables, as the open reports them.
+TFileCheck CheckFile(const QString& file) {
+    TFileCheck result;
+    if (!HasSQLiteHeader(file))
+        return result;
+    TCheckSession check(file);
+    result.Inventory = HasInventoryName(check.DB());
+    if (!result.Inventory)
+        return result;
+    result.VersionText = ReadSysConst(check.DB(), QStringLiteral("APP_DB_VERSION"));
+    bool isNumber = false;
+    const qint64 version = result.VersionText.toLongLong(&isNumber);
+    if (!isNumber || (version <= 1 && result.VersionText != QLatin1String("1")))
+        return result;
+    result.MissingTables = MissingTables(check.DB(), version);
+    if (result.MissingTables.isEmpty() && version != 1)
+        result.MissingColumns = MissingColumns(check.DB());
+    return result;
 }
 
 bool IsWholeNumber(const QString& text) {
@@ -190,10 +235,13 @@ bool CreateInventory(const QString& file, const QString& versionText) {
 bool OpenInventory(TSQLite3Database* db, const QString& file) {
     if (!db)
         return false;
-    if (!QFileInfo(file).isFile() || !IsInventoryFile(file))
+    if (!QFileInfo(file).isFile())
+        return false;
+    const TFileCheck checked = CheckFile(file);
+    if (!checked.Inventory)
         return false;
 
-    const QString versionText = ReadInventoryVersion(file);
+    const QString& versionText = checked.VersionText;
     bool isNumber = false;
     const qint64 version = versionText.toLongLong(&isNumber);
     if (!isNumber)
@@ -206,7 +254,7 @@ bool OpenInventory(TSQLite3Database* db, const QString& file) {
         return false;
     }
     // Everything is checked before anything is written: a refused file stays as it was.
-    const QStringList missing = MissingTables(file, version);
+    const QStringList& missing = checked.MissingTables;
     if (!missing.isEmpty()) {
         StorageUser().ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
                                 QStringLiteral("is not a complete ") + InventoryAppName +
@@ -215,7 +263,7 @@ bool OpenInventory(TSQLite3Database* db, const QString& file) {
         return false;
     }
     if (version != 1) {
-        const QStringList lacking = MissingColumns(file);
+        const QStringList& lacking = checked.MissingColumns;
         if (!lacking.isEmpty()) {
             StorageUser().ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
                                     QStringLiteral("is not a complete ") + InventoryAppName +

@@ -59,7 +59,9 @@ struct TImagesData {
     QString ORIG_FILENAME;
     QString IMG_FILENAME;
     QString NOTES;
-    std::unique_ptr<QImage> Picture;  // loaded from IMAGE; empty when the blob is empty
+    // The thumbnail decoded from IMAGE, made when it is first shown (none until then); an empty
+    // picture when the blob is empty or unreadable.
+    std::unique_ptr<QImage> Picture;
     // IMAGE as read, or as made from a new picture: written back as it is, so that saving a
     // description never re-encodes a thumbnail or drops one this program cannot read.
     QByteArray StoredImage;

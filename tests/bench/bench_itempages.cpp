@@ -1,7 +1,18 @@
 // Benchmark of the Images tab on an item with 500 images (100 x 100 thumbnails) and 500
-// documents: the raw list query plus decoding the thumbnails of every row that comes on screen,
-// against opening the tab until painted and scrolling through all rows a screenful at a time.
-// Usage: bench_itempages [folder] (the inventory is built there once and reused).
+// documents. Three figures, each the median of 3 runs and printed with its goal:
+// - data path: what the tab does to get its rows and thumbnails ready, without painting: its
+//   list load, then a screenful at a time as scrolling asks for them every row's record and the
+//   texts of its cells, and the thumbnail of the row that becomes current (the one the tab
+//   shows). Set against the raw SQLite work doing the same reads on a connection of its own:
+//   the list query, each row's columns read into strings and its blob into bytes, and the same
+//   rows' thumbnails decoded;
+// - milliseconds per screen painted, scrolling from the top to the last row a screenful at a
+//   time with the records read as the painting asks for them;
+// - memory growth while scrolling through all rows, from after the first screen painted to
+//   after the last: the allocator's bytes in use (mallinfo2), with the RSS beside it.
+// Usage: bench_itempages [folder] (the inventory is built there once and reused). Exit status 1
+// when the tab does not open or shows other rows than the file holds.
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -26,7 +37,10 @@
 namespace {
 
 constexpr int kRows = 500;
-constexpr qint64 kItem = 1;
+
+constexpr double kDataGoal = 1.1;       // data path / raw
+constexpr double kScreenGoalMs = 4.0;   // per screen painted
+constexpr double kMemoryGoalKb = 1024;  // growth while scrolling
 
 QByteArray ThumbnailBmp(int i) {
     return PictureBytes(100, 100, "BMP", QColor::fromHsv(i * 7 % 360, 200, 220));
@@ -68,11 +82,10 @@ bool BuildInventory(const QString& file) {
     return true;
 }
 
-// The raw work: the list query, then one row read and thumbnail decoded for each of `rows`
-// rows (those that come on screen while scrolling through the list); milliseconds.
-double RawMs(const QString& file, int rows) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &db);
+// The raw work of the data path on an open connection: the list query, then every row's
+// columns read into strings and bytes, and the thumbnail of the first row of each screen of
+// `step` rows decoded; milliseconds. Sets `rows` to the rows listed.
+double RawMs(sqlite3* db, int step, int& rows) {
     QElapsedTimer timer;
     timer.start();
     sqlite3_stmt* list = nullptr;
@@ -82,21 +95,32 @@ double RawMs(const QString& file, int rows) {
     while (sqlite3_step(list) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(list, 0));
     sqlite3_finalize(list);
     sqlite3_stmt* one = nullptr;
-    sqlite3_prepare_v2(db, "SELECT IMAGE FROM tblIMAGES WHERE ID = ?", -1, &one, nullptr);
-    qint64 pixels = 0;
-    for (int i = 0; i < rows && i < static_cast<int>(ids.size()); ++i) {
-        sqlite3_bind_int64(one, 1, ids[static_cast<size_t>(i)]);
+    sqlite3_prepare_v2(db,
+                       "SELECT ID, ITEM_ID, DATE, DESCR, ORIG_FILEDIR, ORIG_FILENAME, "
+                       "IMG_FILENAME, NOTES, IMAGE FROM tblIMAGES WHERE ID = ?",
+                       -1, &one, nullptr);
+    qint64 check = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        sqlite3_bind_int64(one, 1, ids[i]);
         if (sqlite3_step(one) == SQLITE_ROW) {
-            const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(one, 0)),
-                                  sqlite3_column_bytes(one, 0));
-            pixels += QImage::fromData(blob, "BMP").width();
+            check +=
+                sqlite3_column_int64(one, 1) + static_cast<qint64>(sqlite3_column_double(one, 2));
+            for (int col = 3; col <= 7; ++col)
+                check +=
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(one, col)),
+                                      sqlite3_column_bytes(one, col))
+                        .size();
+            const QByteArray blob(static_cast<const char*>(sqlite3_column_blob(one, 8)),
+                                  sqlite3_column_bytes(one, 8));
+            if (i % static_cast<size_t>(step) == 0)
+                check += QImage::fromData(blob, "BMP").width();
         }
         sqlite3_reset(one);
     }
     sqlite3_finalize(one);
     const double ms = timer.nsecsElapsed() / 1e6;
-    sqlite3_close(db);
-    return ms + (pixels == -1 ? 1 : 0);
+    rows = static_cast<int>(ids.size());
+    return ms + (check == -1 ? 1 : 0);
 }
 
 qint64 RssKb() {
@@ -109,9 +133,20 @@ qint64 RssKb() {
     return 0;
 }
 
+// Bytes the allocator has handed out and not got back, in kB.
+qint64 HeapInUseKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<qint64>((info.uordblks + info.hblkhd) / 1024);
+}
+
 double Median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+void PrintGoal(const char* what, double value, const char* unit, double goal) {
+    std::printf("%-40s %9.2f %-3s (goal <= %.2f %s) %s\n", what, value, unit, goal, unit,
+                value <= goal ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -142,14 +177,13 @@ int main(int argc, char* argv[]) {
     main.OpenInventoryFile(file);
     QCoreApplication::processEvents();
 
-    QList<double> pages;
-    QList<double> opens;
-    QList<double> datas;
-    QList<double> raws;
-    qint64 rssStart = 0;
-    qint64 rssPeakGrowth = 0;
+    sqlite3* rawDb = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &rawDb, SQLITE_OPEN_READONLY, nullptr);
+
+    QList<double> opens, loads, datas, raws, screenMs, heapGrowth, rssGrowth;
     int screens = 0;
-    int shownRows = 0;
+    int listed = 0;
+    int rawRows = 0;
     int cacheMax = 0;
     for (int run = 0; run < 3; ++run) {
         // Back to the Items tab with item 1 current, so that the Images tab loads afresh.
@@ -164,53 +198,78 @@ int main(int argc, char* argv[]) {
         main.actViewImages->trigger();
         auto* page = main.findChild<TPgImages*>();
         if (!page) {
-            std::printf("the Images tab did not open\n");
+            std::printf("FAILED: the Images tab did not open\n");
             return 1;
         }
         QCoreApplication::processEvents();
         page->repaint();
         opens << timer.nsecsElapsed() / 1e6;
         TKGrid* grid = page->Grid1;
-        if (run == 0)
-            rssStart = RssKb();
+        listed = grid->RowCount() - grid->FixedRows();
+        if (listed != kRows) {
+            std::printf("FAILED: the tab lists %d images, the item has %d\n", listed, kRows);
+            return 1;
+        }
         const int step = std::max(1, grid->VisibleRowCount());
+
+        // Scrolling from the top with no record read yet, a screen at a time. The memory is
+        // taken after the first screen, when the records of a screen and what painting needs
+        // are in place.
+        ImagesCache().Clear();
+        grid->FocusCell(1, grid->FixedRows());
+        page->EnableControls();
+        grid->viewport()->repaint();
+        const qint64 heapBefore = HeapInUseKb();
+        const qint64 rssBefore = RssKb();
+        timer.restart();
         screens = 0;
-        for (int row = grid->FixedRows(); row < grid->RowCount(); row += step, ++screens) {
+        for (int row = grid->FixedRows() + step; row < grid->RowCount(); row += step, ++screens) {
             grid->FocusCell(1, row);
             page->EnableControls();
             grid->viewport()->repaint();
-            rssPeakGrowth = std::max(rssPeakGrowth, RssKb() - rssStart);
         }
-        pages << timer.nsecsElapsed() / 1e6;
-        // The page's own part of it: every row's texts and record as the painting asks for
-        // them, without the painting, from a cleared cache.
-        ImagesCache().Clear();
-        QElapsedTimer data;
-        data.start();
-        for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
-            for (int col = 1; col < grid->ColCount(); ++col) grid->CellText(col, row);
-            if ((row - grid->FixedRows()) % step == 0) {
-                grid->FocusCell(1, row);
-                page->EnableControls();
-            }
-        }
-        datas << data.nsecsElapsed() / 1e6;
-        shownRows = grid->RowCount() - 1;
+        screenMs << timer.nsecsElapsed() / 1e6 / std::max(1, screens);
+        heapGrowth << static_cast<double>(HeapInUseKb() - heapBefore);
+        rssGrowth << static_cast<double>(RssKb() - rssBefore);
         cacheMax = std::max(cacheMax, ImagesCache().Count());
-        raws << RawMs(file, shownRows);
+
+        // The data path: the list loaded again, then every row's record and texts as the
+        // painting would ask for them, a screen at a time, with nothing painted.
+        timer.restart();
+        page->RefreshKGrid();
+        loads << timer.nsecsElapsed() / 1e6;
+        for (int top = grid->FixedRows(); top < grid->RowCount(); top += step) {
+            for (int row = top; row < std::min(top + step, grid->RowCount()); ++row)
+                for (int col = 1; col < grid->ColCount(); ++col) grid->CellText(col, row);
+            TPgImages::ShownPicture(page->ImageRecord(grid->RowID(top)));
+        }
+        datas << timer.nsecsElapsed() / 1e6;
+
+        // The raw work twice on the same connection, the second timed: its page cache is then
+        // as warm as the program's.
+        RawMs(rawDb, step, rawRows);
+        raws << RawMs(rawDb, step, rawRows);
     }
-    const double pageMs = Median(pages);
+    sqlite3_close(rawDb);
+    if (rawRows != listed) {
+        std::printf("FAILED: the raw query gave %d rows, the tab %d\n", rawRows, listed);
+        return 1;
+    }
+
     const double rawMs = Median(raws);
-    std::printf("image rows:                          %d (and %d documents)\n", shownRows, kRows);
-    std::printf("raw query + %d thumbnails decoded:  %8.1f ms (median of 3)\n", shownRows, rawMs);
-    std::printf("open Images tab + scroll all rows:   %8.1f ms in %d screens (median of 3)\n",
-                pageMs, screens);
-    std::printf("  of which opening until painted:    %8.1f ms\n", Median(opens));
-    std::printf("ratio page / raw:                    %8.2f (target <= 2.00)\n", pageMs / rawMs);
-    std::printf("texts and records of all rows:       %8.1f ms, no painting (median of 3)\n",
-                Median(datas));
-    std::printf("ratio data path / raw:               %8.2f\n", Median(datas) / rawMs);
-    std::printf("records held after scrolling:        %d (images cache)\n", cacheMax);
-    std::printf("RSS growth while scrolling (3 runs): %lld kB\n", rssPeakGrowth);
+    const double dataMs = Median(datas);
+    std::printf("image rows:                               %d (and %d documents)\n", listed, kRows);
+    std::printf("raw: list, %d rows read, %d thumbnails decoded %5.1f ms (median of 3)\n", listed,
+                screens + 1, rawMs);
+    std::printf("data path of the tab, nothing painted:   %9.1f ms (median of 3)\n", dataMs);
+    std::printf("  of which the list load (Refresh):      %9.1f ms (median of 3)\n", Median(loads));
+    PrintGoal("ratio data path / raw:", dataMs / rawMs, "x", kDataGoal);
+    PrintGoal("painted screen, records read as asked:", Median(screenMs), "ms", kScreenGoalMs);
+    std::printf("  (%d screens from the top to the last row)\n", screens);
+    PrintGoal("heap growth scrolling all rows:", Median(heapGrowth), "kB", kMemoryGoalKb);
+    std::printf("RSS growth scrolling all rows:           %9.0f kB (median of 3)\n",
+                Median(rssGrowth));
+    std::printf("opening the tab until painted:           %9.1f ms (median of 3)\n", Median(opens));
+    std::printf("records held after scrolling:            %9d (images cache)\n", cacheMax);
     return 0;
 }

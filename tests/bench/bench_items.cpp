@@ -1,7 +1,16 @@
 // Benchmark of the Items tab on a large inventory: the list query at the SQLite level, opening
-// the inventory through the main window until the Items tab is painted (the first, cold open and
-// the median of the warm ones), and scrolling to the last row. Every open must list all items and
-// paint the texts the file holds, so a failing record read cannot pass for a fast one.
+// the inventory through the main window until the Items tab is painted, and scrolling to the
+// last row. Every open must list all items and paint the texts the file holds, so a failing
+// record read cannot pass for a fast one.
+// Two ratios of the open to the raw list query (the same statement through the C API, every row
+// stepped), each the median of 3 open / query pairs, printed with its goal:
+// - warm: the file's pages in the system's cache (as after any recent use of the file);
+// - cold: the file's pages dropped from the system's cache just before, so that both the open
+//   and the query read the file from the disk. Every open starts on a new connection with the
+//   record caches empty (the inventory is closed in between), so SQLite's page cache and the
+//   items cache are always cold; the query runs on a new connection too.
+// The first open in the process (cold, and paying Qt's one-time start-up costs) is printed
+// beside them.
 // Then the find box: each keystroke timed from the key to the narrowed list painted, and the
 // number listed checked against a count of the file's own.
 // Usage: bench_items [folder] (the inventory is built there once and reused). Exit status 1 when
@@ -31,6 +40,8 @@
 namespace {
 
 constexpr int kItems = 100000;
+constexpr double kWarmGoal = 1.2;  // open / list query, warm
+constexpr double kColdGoal = 1.5;  // open / list query, cold
 
 const char* const kListSql =
     "SELECT A.ID FROM tblItems A , tblCategories B , tblSubCategories C , tblLocations D , "
@@ -132,6 +143,10 @@ void DropFromOsCache(const QString& file) {
     ::close(fd);
 }
 
+void DropInventoryFromOsCache(const QString& file) {
+    for (const char* suffix : {"", "-wal", "-shm"}) DropFromOsCache(file + QLatin1String(suffix));
+}
+
 // Checks that the grid lists every item and that the rows on screen show what the file holds
 // (ID, description and the five codes), read here through a connection of its own. Prints the
 // first difference; false when there is one.
@@ -213,9 +228,9 @@ int main(int argc, char* argv[]) {
         OpenInventory(&db, file);
     }
 
-    QList<double> queries;
-    for (int i = 0; i < 5; ++i) queries << QueryMs(file);
-    const double queryMs = Median(queries);
+    // A first query, untimed, so that every timed one finds SQLite and the file as warm as the
+    // opens do.
+    QueryMs(file);
 
     RegisterItemPages();
     TqivMainForm main;
@@ -225,18 +240,27 @@ int main(int argc, char* argv[]) {
         std::printf("warning: window not exposed\n");
     QCoreApplication::processEvents();
 
-    // The first open in this process, with the file dropped from the system's cache, then three
-    // warm ones. Each is checked after its timing; a failed check ends the run.
-    double coldMs = 0;
-    QList<double> opens;
+    // The first open in this process (cold), then warm and cold opens in turn, three of each.
+    // Each open follows a query of its own kind, and is set against it: a load on the machine
+    // that comes and goes then weighs on both sides of a ratio alike. Each open is checked after
+    // its timing; a failed check ends the run.
+    double firstMs = 0;
+    QList<double> queries, opens, warmRatios;
+    QList<double> coldQueries, coldOpens, coldRatios;
     TPgItems* page = nullptr;
     TKGrid* grid = nullptr;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 7; ++i) {
+        const bool cold = i % 2 == 0;
         main.CloseInventory();
         QCoreApplication::processEvents();
-        if (i == 0)
-            for (const char* suffix : {"", "-wal", "-shm"})
-                DropFromOsCache(file + QLatin1String(suffix));
+        double queryMs = 0;
+        if (i > 0) {
+            if (cold)
+                DropInventoryFromOsCache(file);
+            queryMs = QueryMs(file);
+        }
+        if (cold)
+            DropInventoryFromOsCache(file);
         int paintedCells = 0;
         QElapsedTimer timer;
         timer.start();
@@ -259,13 +283,22 @@ int main(int argc, char* argv[]) {
                 g->DefaultDrawCell(col, row, painter, rect, state, g->CellText(col, row));
         };
         QCoreApplication::processEvents();
-        page->grab();
+        // Painted into the window's backing store, as the screen is; grab() would paint into a
+        // new pixmap of the page's size first, a cost the window never has.
+        page->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
         grid->OnDrawCell = draw;
-        if (i == 0)
-            coldMs = ms;
-        else
+        if (i == 0) {
+            firstMs = ms;
+        } else if (cold) {
+            coldQueries << queryMs;
+            coldOpens << ms;
+            coldRatios << ms / queryMs;
+        } else {
+            queries << queryMs;
             opens << ms;
+            warmRatios << ms / queryMs;
+        }
         if (paintedCells == 0) {
             std::printf("FAILED: open %d painted no cells\n", i + 1);
             return 1;
@@ -273,7 +306,6 @@ int main(int argc, char* argv[]) {
         if (!ListedAndShown(grid, file))
             return 1;
     }
-    const double openMs = Median(opens);
 
     // Scroll to the end a screenful at a time, painting each step.
     // Resets the peak RSS to the current RSS (Linux), so that the peak below is the scroll's.
@@ -332,10 +364,18 @@ int main(int argc, char* argv[]) {
 
     std::printf("items listed:                 %d (checked, with the texts on screen)\n",
                 grid->RowCount() - grid->FixedRows());
-    std::printf("list query (sqlite3, median): %8.1f ms\n", queryMs);
-    std::printf("open until Items painted:     %8.1f ms first (cold), %.1f ms median of 3 warm\n",
-                coldMs, openMs);
-    std::printf("ratio painted / query:        %8.2f (target <= 1.50)\n", openMs / queryMs);
+    std::printf("list query (sqlite3):         %8.1f ms warm, %.1f ms cold (medians of 3)\n",
+                Median(queries), Median(coldQueries));
+    std::printf("open until Items painted:     %8.1f ms warm, %.1f ms cold (medians of 3)\n",
+                Median(opens), Median(coldOpens));
+    std::printf("  first open in this process: %8.1f ms (cold, with Qt's start-up costs)\n",
+                firstMs);
+    const double warmRatio = Median(warmRatios);
+    const double coldRatio = Median(coldRatios);
+    std::printf("ratio open / query, warm:     %8.2f (median of 3 pairs; goal <= %.2f) %s\n",
+                warmRatio, kWarmGoal, warmRatio <= kWarmGoal ? "met" : "NOT MET");
+    std::printf("ratio open / query, cold:     %8.2f (median of 3 pairs; goal <= %.2f) %s\n",
+                coldRatio, kColdGoal, coldRatio <= kColdGoal ? "met" : "NOT MET");
     std::printf("scroll to the end:            %8.1f ms in %d steps (%.2f ms a step)\n", scrollMs,
                 steps, steps ? scrollMs / steps : 0.0);
     std::printf("items cache records:          %8d\n", ItemsCache().Count());

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void autoSizeMeasuresVisibleRows();
     void insertDeleteKeepMarksAligned();
     void batchedReloadKeepsCurrentCell();
+    void rowsTakenOverWhole();
     void editorRoundTrip();
     void editorStartKeys();
     void typingIsKeptFromTheFirstKey_data();
@@ -816,6 +817,50 @@ void TestKGrid::batchedReloadKeepsCurrentCell() {
     QCOMPARE(grid.Row(), 40);
     QVERIFY(grid.viewport()->rect().intersects(
         grid.CellRect(2, 40).translated(-grid.viewport()->pos())));
+}
+
+void TestKGrid::rowsTakenOverWhole() {
+    TKGrid grid;
+    SetUpGrid(grid, 30, KGridDefaultOptions);
+    ShowGrid(grid);
+    QAbstractItemModelTester tester(grid.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+    grid.FocusCell(3, 12);
+
+    // On their own: IDs and marks as given, one reset, the current cell kept.
+    std::vector<TKGridRow> rows;
+    for (int r = 1; r <= 40; ++r) rows.push_back(TKGridRow{r * 7, r == 5, r == 6});
+    grid.SetRows(rows);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(grid.RowCount(), 41);
+    QCOMPARE(grid.RowID(1), 7);
+    QCOMPARE(grid.RowID(40), 280);
+    QVERIFY(grid.RowDeleted(5) && !grid.RowModified(5));
+    QVERIFY(grid.RowModified(6) && !grid.RowDeleted(6));
+    QVERIFY(!grid.RowDeleted(7) && !grid.RowModified(7));
+    QCOMPARE(grid.Col(), 3);
+    QCOMPARE(grid.Row(), 12);
+    QCOMPARE(grid.CellText(2, 40), QString("c2r40"));
+
+    // Inside an update, after the rows were cleared: still one reset, at its end; fewer rows
+    // than the old index put the focus on the last row.
+    grid.BeginUpdate();
+    grid.ClearRows();
+    grid.SetRows({TKGridRow{1}, TKGridRow{2}, TKGridRow{3}});
+    QCOMPARE(resets.count(), 1);
+    grid.EndUpdate();
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(grid.RowCount(), 4);
+    QCOMPARE(grid.Row(), 3);
+
+    // No rows: only the header is left.
+    grid.SetRows({});
+    QCOMPARE(grid.RowCount(), 1);
+    QCOMPARE(grid.Row(), -1);
+    QCOMPARE(inserted.count(), 0);
 }
 
 void TestKGrid::editorRoundTrip() {

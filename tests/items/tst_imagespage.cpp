@@ -370,6 +370,39 @@ private Q_SLOTS:
         QCOMPARE(page->Grid1->CellText(2, RowOfID(page->Grid1, 7)), QStringLiteral("front"));
     }
 
+    // The current row shows its own stored thumbnail, however the rows were read before; the
+    // rows the grid only reads for their texts decode no picture.
+    void storedThumbnailsShowOnTheCurrentRowOnly() {
+        TItemsWindow w;
+        TPgImages* page = OpenImages(
+            w, QString::fromLatin1(kImagesSql) +
+                   QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID, DESCR) VALUES (9, 12, "
+                                  "'side');"
+                                  "UPDATE tblIMAGES SET IMAGE = x'%1' WHERE ID = 7;"
+                                  "UPDATE tblIMAGES SET IMAGE = x'%2' WHERE ID = 8;")
+                       .arg(QString::fromLatin1(PngFile(30, 20).toHex()),
+                            QString::fromLatin1(PictureBytes(24, 12, "BMP", Qt::blue).toHex())));
+        QVERIFY(page);
+        TKGrid* grid = page->Grid1;
+        const struct {
+            qint64 ID;
+            QSize Shown;
+        } rows[] = {{8, QSize(24, 12)}, {9, QSize(0, 0)}, {7, QSize(30, 20)}, {8, QSize(24, 12)}};
+        for (const auto& row : rows) {
+            ImagesCache().Clear();
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) grid->CellText(2, r);
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+                QVERIFY(!ImagesCache().GetItem(grid->RowID(r))->Picture);
+            grid->FocusCell(1, RowOfID(grid, row.ID));
+            page->EnableControls();
+            QCOMPARE(page->img1->pixmap().size(), row.Shown);
+            for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+                QCOMPARE(bool(ImagesCache().GetItem(grid->RowID(r))->Picture),
+                         grid->RowID(r) == row.ID);
+        }
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+    }
+
     // Saving an edited description writes IMAGE back as it was read: a thumbnail this program
     // cannot read is kept, a readable one in another format is not re-encoded as BMP.
     void savingADescriptionKeepsTheStoredThumbnail_data() {

@@ -198,6 +198,33 @@ private Q_SLOTS:
         QVERIFY(host.Status->isHidden());
     }
 
+    // A page's command states reach the main window at once, and only they: what else is
+    // waiting (a repaint, a queued call) waits for the event loop as it would have anyway.
+    void commandStatesReachTheHostAtOnce() {
+        THost host;
+        SetMainForm(&host);
+        QAction* add = host.Action(2221);
+        bool queuedRan = false;
+        QMetaObject::invokeMethod(
+            this, [&queuedRan] { queuedRan = true; }, Qt::QueuedConnection);
+        EnableCommand(2221, false);
+        ShowCommand(2221, false);
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!add->isVisible());
+        QVERIFY(!queuedRan);
+        EnableCommand(2221, true);
+        ShowCommand(2221, true);
+        QVERIFY(add->isEnabled());
+        QVERIFY(add->isVisible());
+        QVERIFY(!queuedRan);
+        QCoreApplication::processEvents();
+        QVERIFY(queuedRan);
+        SetMainForm(nullptr);
+        // Without a main window nothing is sent anywhere.
+        EnableCommand(2221, false);
+        QVERIFY(add->isEnabled());
+    }
+
     void popupMenuFollowsTheActions() {
         THost host;
         SetMainForm(&host);
