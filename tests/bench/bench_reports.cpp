@@ -24,6 +24,7 @@
 #include "reports/rptExport.h"
 #include "reports/rptLayout.h"
 #include "reports/rptPreviewDialog.h"
+#include "reports/rptRender.h"
 #include "storage/qivDB.h"
 
 namespace {
@@ -238,6 +239,27 @@ void PreviewFigures(const QString& inventory) {
                 Verdict(peak <= 500));
 }
 
+// The full-details PDF step by step on one read-only connection: the work tables, one layout
+// pass (pages counted and dropped), and the PDF (a counting pass, then painting page by page).
+void Steps(const QString& inventory, const QString& pdf, const char* label) {
+    TSQLite3Database db;
+    db.OpenReadOnly(inventory);
+    TReport* report = FindReport("frmReport060A");
+    const TStep data = Measure([&] { PrepareReportData(&db, *report); });
+    int pages = 0;
+    const TStep layout = Measure([&] {
+        TRptDocument doc;
+        doc.PageSink = [](TRptPage&&) {};
+        ComposeReport(&db, *report, doc);
+        pages = doc.PageCount;
+    });
+    const TStep write = Measure([&] { WriteReportPdf(&db, *report, pdf); });
+    std::printf("  full details step by step%s (%d pages):\n", label, pages);
+    Line("  data", data);
+    Line("  layout (one pass)", layout);
+    Line("  PDF (two passes, painted)", write);
+}
+
 void Run(const QString& folder, int items, int runs) {
     const bool pictures = items <= 10000;
     const QString base = folder + QStringLiteral("/bench%1.db3").arg(items);
@@ -272,6 +294,8 @@ void Run(const QString& folder, int items, int runs) {
     const bool same = Contents(out + "-bare-full.csv") == Contents(out + "-full.csv");
     std::printf("  %-34s %8.1fx (goal <= 2x: %s), rows %s\n", "no indexes / indexes (sums)",
                 bareRatio, Verdict(bareRatio <= 2), same ? "identical" : "DIFFERENT");
+    Steps(base, out + "-steps.pdf", "");
+    Steps(bare, out + "-bare-steps.pdf", ", no indexes");
     PreviewFigures(base);
 }
 
