@@ -1,4 +1,5 @@
 // QIV: starts the application; everything else lives in the libraries.
+#include "platform/Platform.h"
 #include "qivParts.h"
 #include "reports/rptExport.h"
 #include "shell/qivCmdLine.h"
@@ -6,6 +7,7 @@
 #include "shell/qivmain.h"
 
 int main(int argc, char* argv[]) {
+    platform::KeepFreedMemoryForReuse();
     // --help and --version answer at once, like --export-report without a window or instance.
     if (IsInfoCommand(argc, argv))
         return RunInfoCommand(argc, argv);

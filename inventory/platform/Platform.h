@@ -68,9 +68,9 @@ bool StartProgram(const QString& program);
 void SetStartProgramHandler(std::function<bool(const QString&)> handler);
 
 // ---- Memory -------------------------------------------------------------------------------
-// For a process that makes one long piece of work and ends (the command-line export): freed
-// large buffers stay with the process for reuse instead of going back to the system and being
-// mapped and cleared again a moment later.
+// Freed large buffers stay with the process for reuse instead of going back to the system and
+// being mapped and cleared again a moment later: writing a report of thousands of pages frees
+// and allocates the same large buffers for every page.
 void KeepFreedMemoryForReuse();
 
 // ---- System facts -------------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Platform.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptCsv.h"
 #include "reports/rptData.h"
@@ -155,7 +154,6 @@ int RunExportReport(int argc, char** argv) {
     // No window is ever shown: the offscreen platform works without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::KeepFreedMemoryForReuse();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(qiv::ProductName);
     qiv::InitAppPaths();

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "common/TestHelpers.h"
+#include "platform/Platform.h"
 #include "reports/rptCatalogue.h"
 #include "reports/rptData.h"
 #include "reports/rptExport.h"
@@ -303,6 +304,8 @@ void Run(const QString& folder, int items, int runs) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does.
+    platform::KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     TQivTestEnv env;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : env.Dir.path();
