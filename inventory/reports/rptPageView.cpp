@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "reports/rptEngine.h"
 #include "reports/rptRender.h"
@@ -37,9 +38,11 @@ int TReportPageView::Stride() const {
 void TReportPageView::UpdateScrollBars() {
     const QSize page = PageSize();
     const QSize view = viewport()->size();
-    const int height = Gap + m_document.PageCount * Stride();
+    // Tens of thousands of pages at a high zoom go beyond a scroll bar's range: it stops there.
+    const qint64 height = Gap + qint64(m_document.PageCount) * Stride();
     verticalScrollBar()->setPageStep(view.height());
-    verticalScrollBar()->setRange(0, std::max(0, height - view.height()));
+    verticalScrollBar()->setRange(
+        0, int(std::clamp<qint64>(height - view.height(), 0, std::numeric_limits<int>::max())));
     horizontalScrollBar()->setPageStep(view.width());
     horizontalScrollBar()->setRange(0, std::max(0, page.width() + 2 * Gap - view.width()));
 }
@@ -70,7 +73,8 @@ void TReportPageView::GoToPage(int index) {
     if (m_document.PageCount == 0)
         return;
     index = std::clamp(index, 0, m_document.PageCount - 1);
-    verticalScrollBar()->setValue(index * Stride());
+    verticalScrollBar()->setValue(
+        int(std::min<qint64>(qint64(index) * Stride(), std::numeric_limits<int>::max())));
 }
 
 void TReportPageView::SetZoom(qreal zoom) {
