@@ -24,15 +24,6 @@ const QFontMetricsF& Metrics(const QFont& font) {
     return cache->back().second;
 }
 
-// Whether the line surely fits the width without being shaped: text of Latin-1 characters
-// only (the report font holds them all, so no wider fallback font comes in) whose length
-// times the widest glyph's advance is within the width.
-bool SurelyFits(const QFontMetricsF& fm, const QString& line, qreal width) {
-    if (line.size() * fm.maxWidth() > width)
-        return false;
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x100; });
-}
-
 // Tolerance of positions: sums of fractional heights never meet exactly.
 constexpr qreal Eps = 0.01;
 // "Down to the band's end".
@@ -204,8 +195,7 @@ void TRptBand::AddText(qreal x, qreal y, qreal width, const QString& text, const
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    AddTextLine(x, y, width, SurelyFits(fm, line, width) ? line : kors::ElidedLine(fm, line, width),
-                font, align);
+    AddTextLine(x, y, width, kors::ElidedLine(fm, line, width), font, align);
 }
 
 qreal TRptBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font,

@@ -169,6 +169,11 @@ void TReportPreview::ShowPageNumber(int index) {
     m_pageCount->setText(QStringLiteral("/ %1").arg(m_document.PageCount));
 }
 
+void TReportPreview::ShowPages() {
+    m_view->PagesChanged();
+    ShowPageNumber(m_view->CurrentPage());
+}
+
 void TReportPreview::ShowProgress(const QString& text) {
     m_progress->setText(text);
 }
@@ -186,8 +191,7 @@ void TReportPreview::KeepAnswering() {
     m_answerNow = false;
     m_answering = true;
     if (m_document.PageCount > 0) {
-        m_view->PagesChanged();
-        ShowPageNumber(m_view->CurrentPage());
+        ShowPages();
         ShowProgress(
             QStringLiteral("Laying out the report: %1 pages so far...").arg(m_document.PageCount));
     }
@@ -220,7 +224,6 @@ void TReportPreview::MakeReport() {
             throw TPreviewCancelled();
     };
     ComposeReport(db, m_report, m_document);
-    m_document.PageSink = nullptr;
 }
 
 bool TReportPreview::Run() {
@@ -248,8 +251,7 @@ bool TReportPreview::Run() {
         hide();
         return true;
     }
-    m_view->PagesChanged();
-    ShowPageNumber(m_view->CurrentPage());
+    ShowPages();
     ShowProgress(QStringLiteral("%1 pages").arg(m_document.PageCount));
     Q_EMIT Finished(m_document.PageCount);
     exec();

@@ -48,6 +48,8 @@ private:
     void MakeReport();
     // Lets the window answer (paint, scroll, Cancel) in the middle of the work.
     void KeepAnswering();
+    // The pages laid out so far, with their count.
+    void ShowPages();
     void ShowProgress(const QString& text);
     void SetWorking(bool working);
     void ShowPageNumber(int index);

@@ -127,6 +127,10 @@ QStringList MissingColumns(TSQLite3Database* db) {
 struct TFileCheck {
     bool Inventory = false;
     QString VersionText;
+    bool VersionIsNumber = false;
+    qint64 Version = 0;
+    // A number, and not below 1 unless it is "1" itself.
+    bool VersionValid = false;
     QStringList MissingTables;
     QStringList MissingColumns;
 };
@@ -142,12 +146,13 @@ TFileCheck CheckFile(const QString& file) {
     if (!result.Inventory)
         return result;
     result.VersionText = ReadSysConst(check.DB(), QStringLiteral("APP_DB_VERSION"));
-    bool isNumber = false;
-    const qint64 version = result.VersionText.toLongLong(&isNumber);
-    if (!isNumber || (version <= 1 && result.VersionText != QLatin1String("1")))
+    result.Version = result.VersionText.toLongLong(&result.VersionIsNumber);
+    result.VersionValid =
+        result.VersionIsNumber && (result.Version > 1 || result.VersionText == QLatin1String("1"));
+    if (!result.VersionValid)
         return result;
-    result.MissingTables = MissingTables(check.DB(), version);
-    if (result.MissingTables.isEmpty() && version != 1)
+    result.MissingTables = MissingTables(check.DB(), result.Version);
+    if (result.MissingTables.isEmpty() && result.Version != 1)
         result.MissingColumns = MissingColumns(check.DB());
     return result;
 }
@@ -241,13 +246,11 @@ bool OpenInventory(TSQLite3Database* db, const QString& file) {
     if (!checked.Inventory)
         return false;
 
-    const QString& versionText = checked.VersionText;
-    bool isNumber = false;
-    const qint64 version = versionText.toLongLong(&isNumber);
-    if (!isNumber)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(versionText));
-
-    if (version <= 1 && versionText != QLatin1String("1")) {
+    if (!checked.VersionIsNumber)
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(checked.VersionText));
+    const qint64 version = checked.Version;
+    if (!checked.VersionValid) {
         StorageUser().ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
                                 QStringLiteral("is not a valid ") + InventoryAppName +
                                 QStringLiteral(" database!"));
