@@ -1,10 +1,10 @@
 // QIV: starts the application; everything else lives in the libraries.
 #include "platform/Platform.h"
-#include "qivParts.h"
-#include "reports/rptExport.h"
-#include "shell/qivCmdLine.h"
-#include "shell/qivStartup.h"
-#include "shell/qivmain.h"
+#include "PageFolders.h"
+#include "reports/ReportExport.h"
+#include "shell/CommandLine.h"
+#include "shell/Startup.h"
+#include "shell/MainWindow.h"
 
 int main(int argc, char* argv[]) {
     platform::KeepFreedMemoryForReuse();
@@ -16,6 +16,6 @@ int main(int argc, char* argv[]) {
         return RunExportReport(argc, argv);
     return RunQiv(argc, argv, [] {
         RegisterQivParts();
-        return new TqivMainForm;
+        return new TMainWindow;
     });
 }

@@ -26,13 +26,13 @@
 #include <cstdio>
 
 #include "common/TestHelpers.h"
-#include "controls/KGrid.h"
-#include "items/PgImgs.h"
-#include "items/PgItms.h"
-#include "items/qivItemPages.h"
-#include "shell/qivmain.h"
-#include "storage/qivDB.h"
-#include "storage/qivTypes.h"
+#include "controls/DataGrid.h"
+#include "items/ImagesPage.h"
+#include "items/ItemsPage.h"
+#include "items/ItemPages.h"
+#include "shell/MainWindow.h"
+#include "storage/InventoryDatabase.h"
+#include "storage/RecordTypes.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ int main(int argc, char* argv[]) {
     }
 
     RegisterItemPages();
-    TqivMainForm main;
+    TMainWindow main;
     main.resize(1000, 700);
     main.show();
     if (!QTest::qWaitForWindowExposed(&main))
@@ -188,15 +188,15 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < 3; ++run) {
         // Back to the Items tab with item 1 current, so that the Images tab loads afresh.
         main.actViewItems->trigger();
-        auto* items = main.findChild<TPgItems*>();
-        items->findChild<TKGrid*>(QStringLiteral("Grid1"))->SelectRow(1);
+        auto* items = main.findChild<TItemsPage*>();
+        items->findChild<TDataGrid*>(QStringLiteral("Grid1"))->SelectRow(1);
         ClearRecordCaches();
         QCoreApplication::processEvents();
 
         QElapsedTimer timer;
         timer.start();
         main.actViewImages->trigger();
-        auto* page = main.findChild<TPgImages*>();
+        auto* page = main.findChild<TImagesPage*>();
         if (!page) {
             std::printf("FAILED: the Images tab did not open\n");
             return 1;
@@ -204,7 +204,7 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents();
         page->repaint();
         opens << timer.nsecsElapsed() / 1e6;
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         listed = grid->RowCount() - grid->FixedRows();
         if (listed != kRows) {
             std::printf("FAILED: the tab lists %d images, the item has %d\n", listed, kRows);
@@ -241,7 +241,7 @@ int main(int argc, char* argv[]) {
         for (int top = grid->FixedRows(); top < grid->RowCount(); top += step) {
             for (int row = top; row < std::min(top + step, grid->RowCount()); ++row)
                 for (int col = 1; col < grid->ColCount(); ++col) grid->CellText(col, row);
-            TPgImages::ShownPicture(page->ImageRecord(grid->RowID(top)));
+            TImagesPage::ShownPicture(page->ImageRecord(grid->RowID(top)));
         }
         datas << timer.nsecsElapsed() / 1e6;
 

@@ -30,12 +30,12 @@
 #include <cstdio>
 
 #include "common/TestHelpers.h"
-#include "controls/KGrid.h"
-#include "items/PgItms.h"
-#include "items/qivItemPages.h"
-#include "shell/qivmain.h"
-#include "storage/qivDB.h"
-#include "storage/qivTypes.h"
+#include "controls/DataGrid.h"
+#include "items/ItemsPage.h"
+#include "items/ItemPages.h"
+#include "shell/MainWindow.h"
+#include "storage/InventoryDatabase.h"
+#include "storage/RecordTypes.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ void DropInventoryFromOsCache(const QString& file) {
 // Checks that the grid lists every item and that the rows on screen show what the file holds
 // (ID, description and the five codes), read here through a connection of its own. Prints the
 // first difference; false when there is one.
-bool ListedAndShown(TKGrid* grid, const QString& file) {
+bool ListedAndShown(TDataGrid* grid, const QString& file) {
     const int listed = grid->RowCount() - grid->FixedRows();
     if (listed != kItems) {
         std::printf("FAILED: %d items listed, the file holds %d\n", listed, kItems);
@@ -233,7 +233,7 @@ int main(int argc, char* argv[]) {
     QueryMs(file);
 
     RegisterItemPages();
-    TqivMainForm main;
+    TMainWindow main;
     main.resize(1000, 700);
     main.show();
     if (!QTest::qWaitForWindowExposed(&main))
@@ -247,8 +247,8 @@ int main(int argc, char* argv[]) {
     double firstMs = 0;
     QList<double> queries, opens, warmRatios;
     QList<double> coldQueries, coldOpens, coldRatios;
-    TPgItems* page = nullptr;
-    TKGrid* grid = nullptr;
+    TItemsPage* page = nullptr;
+    TDataGrid* grid = nullptr;
     for (int i = 0; i < 7; ++i) {
         const bool cold = i % 2 == 0;
         main.CloseInventory();
@@ -265,16 +265,16 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         main.OpenInventoryFile(file);
-        page = main.findChild<TPgItems*>();
+        page = main.findChild<TItemsPage*>();
         if (!page) {
             std::printf("FAILED: the Items tab did not open\n");
             return 1;
         }
-        grid = page->findChild<TKGrid*>(QStringLiteral("Grid1"));
+        grid = page->findChild<TDataGrid*>(QStringLiteral("Grid1"));
         // Counts the data cells painted, at the cost of one increment each.
         const auto draw = grid->OnDrawCell;
-        grid->OnDrawCell = [&paintedCells, draw](TKGrid* g, int col, int row, QPainter* painter,
-                                                 const QRect& rect, TKGridDrawState state) {
+        grid->OnDrawCell = [&paintedCells, draw](TDataGrid* g, int col, int row, QPainter* painter,
+                                                 const QRect& rect, TDataGridDrawState state) {
             if (row >= g->FixedRows() && col >= g->FixedCols())
                 ++paintedCells;
             if (draw)

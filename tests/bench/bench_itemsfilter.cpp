@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "common/TestHelpers.h"
-#include "items/qivItemsFilter.h"
-#include "storage/qivDB.h"
+#include "items/ItemsFilterChoice.h"
+#include "storage/InventoryDatabase.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 
 #include "common/TestHelpers.h"
 #include "platform/Platform.h"
-#include "reports/rptCatalogue.h"
-#include "reports/rptData.h"
-#include "reports/rptExport.h"
-#include "reports/rptLayout.h"
-#include "reports/rptPreviewDialog.h"
-#include "reports/rptRender.h"
-#include "storage/qivDB.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportData.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportPreviewDialog.h"
+#include "reports/ReportRender.h"
+#include "storage/InventoryDatabase.h"
 
 namespace {
 
@@ -218,12 +218,12 @@ void PreviewFigures(const QString& inventory) {
     QElapsedTimer t;
     t.start();
     {
-        TReportPreview preview(*report);
-        QObject::connect(&preview, &TReportPreview::PagePainted, [&](int) {
+        TReportPreviewDialog preview(*report);
+        QObject::connect(&preview, &TReportPreviewDialog::PagePainted, [&](int) {
             if (firstPage < 0)
                 firstPage = t.nsecsElapsed() / 1e9;
         });
-        QObject::connect(&preview, &TReportPreview::Finished, [&](int count) {
+        QObject::connect(&preview, &TReportPreviewDialog::Finished, [&](int count) {
             allPages = t.nsecsElapsed() / 1e9;
             pages = count;
             // Closed as soon as it opens for good.
@@ -249,8 +249,8 @@ void Steps(const QString& inventory, const QString& pdf, const char* label) {
     const TStep data = Measure([&] { PrepareReportData(&db, *report); });
     int pages = 0;
     const TStep layout = Measure([&] {
-        TRptDocument doc;
-        doc.PageSink = [](TRptPage&&) {};
+        TReportDocument doc;
+        doc.PageSink = [](TReportPage&&) {};
         ComposeReport(&db, *report, doc);
         pages = doc.PageCount;
     });

@@ -4,7 +4,7 @@
 #include <QQueue>
 #include <functional>
 
-#include "controls/korsDialogBackend.h"
+#include "controls/DialogBackend.h"
 
 class FakeDialogs final : public TDialogBackend {
 public:

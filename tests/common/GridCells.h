@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
-#include "controls/KGrid.h"
+#include "controls/DataGrid.h"
 
-inline bool EditCell(TKGrid* grid, int col, int row, const QString& text) {
+inline bool EditCell(TDataGrid* grid, int col, int row, const QString& text) {
     if (!grid->FocusCell(col, row))
         return false;
     grid->SetEditorMode(true);

@@ -10,12 +10,12 @@
 #include <QRandomGenerator>
 #include <memory>
 
-#include "reftables/qivRefImport.h"
-#include "reports/rptExport.h"
-#include "storage/qivDB.h"
-#include "storage/qivDBScripts.h"
-#include "storage/qivInventoryCopy.h"
-#include "storage/qivMaintenance.h"
+#include "reftables/CodeImport.h"
+#include "reports/ReportExport.h"
+#include "storage/InventoryDatabase.h"
+#include "storage/InventoryScripts.h"
+#include "storage/InventoryCopy.h"
+#include "storage/Maintenance.h"
 
 namespace {
 
@@ -389,7 +389,7 @@ THostileOutcome OfferToImport(const QString& file, const QString& work) {
         TImportChoice all;
         all.fill(true);
         try {
-            TRefImport import(MainDB(), file);
+            TCodeImport import(MainDB(), file);
             import.CodesInUseLost(all);
             import.Copy(MakeImportSQL(all));
             o.Accepted = true;

@@ -6,11 +6,11 @@
 #include <QImage>
 
 #include "platform/Platform.h"
-#include "shell/qivApp.h"
-#include "shell/qivGlobals.h"
-#include "shell/qivSettings.h"
-#include "shell/qivStorageUser.h"
-#include "storage/qivDB.h"
+#include "shell/AppIdentity.h"
+#include "shell/SharedState.h"
+#include "shell/Settings.h"
+#include "shell/StorageUserBoxes.h"
+#include "storage/InventoryDatabase.h"
 
 TQivTestEnv::TQivTestEnv() {
     CloseSharedIni();

@@ -14,13 +14,13 @@
 #include <functional>
 #include <stdexcept>
 
-#include "controls/korsEditBtn.h"
-#include "controls/korsNVVCombobox.h"
-#include "controls/korsPopupPos.h"
-#include "controls/korsShortDate.h"
-#include "controls/korseditbtndlgbase.h"
-#include "controls/korseditbtndlgcallite.h"
-#include "controls/korseditbtndlgmemo.h"
+#include "controls/EditButton.h"
+#include "controls/CodeComboBox.h"
+#include "controls/PopupFrame.h"
+#include "controls/ShortDate.h"
+#include "controls/EditButtonPopup.h"
+#include "controls/CalendarPopup.h"
+#include "controls/MemoPopup.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex&) const override {
-        auto* edit = new TkorEditBtn(parent);
+        auto* edit = new TEditButton(parent);
         edit->SetDlgCaption("NOTES");
         return edit;
     }
@@ -85,11 +85,11 @@ public:
 // An edit on a shown window, as on a page.
 struct TEditFixture {
     QWidget window;
-    TkorEditBtn* edit;
+    TEditButton* edit;
     TKeyCounter parentKeys;
     TEditFixture() {
         auto* layout = new QVBoxLayout(&window);
-        edit = new TkorEditBtn(&window);
+        edit = new TEditButton(&window);
         edit->setObjectName("edtNotes");
         layout->addWidget(edit);
         window.installEventFilter(&parentKeys);
@@ -136,7 +136,7 @@ private Q_SLOTS:
 };
 
 void TestEditControls::defaults() {
-    TkorEditBtn edit;
+    TEditButton edit;
     QCOMPARE(edit.DlgCaption(), QString("Edit Memo"));
     QCOMPARE(edit.DlgKind(), bdkMemo);
     QVERIFY(edit.DlgSizeable());
@@ -144,7 +144,7 @@ void TestEditControls::defaults() {
     QCOMPARE(edit.BtnCaptionItem(), bciDown);
     QCOMPARE(edit.BtnCaptionType(), bctChar);
     QVERIFY(!edit.BtnClick);
-    TkorBitBtn* btn = edit.findChild<TkorBitBtn*>("Btn");
+    TEditButtonGlyph* btn = edit.findChild<TEditButtonGlyph*>("Btn");
     QVERIFY(btn);
     QCOMPARE(btn, edit.Btn());
     QCOMPARE(btn->text(), QString(QChar(0x25BC)));
@@ -170,7 +170,7 @@ void TestEditControls::captionSymbols_data() {
 void TestEditControls::captionSymbols() {
     QFETCH(int, item);
     QFETCH(QString, caption);
-    TkorEditBtn edit;
+    TEditButton edit;
     edit.SetBtnCaptionItem(bciUp);
     edit.SetBtnCaptionItem(TBtnCaptionItem(item));
     QCOMPARE(edit.BtnCaptionItem(), TBtnCaptionItem(item));
@@ -178,7 +178,7 @@ void TestEditControls::captionSymbols() {
 }
 
 void TestEditControls::imageCaptionKeepsFace() {
-    TkorEditBtn edit;
+    TEditButton edit;
     edit.SetBtnCaptionType(bctImage);
     edit.Btn()->setText("face");
     edit.SetBtnCaptionItem(bciLeft);
@@ -191,7 +191,7 @@ void TestEditControls::imageCaptionKeepsFace() {
 
 void TestEditControls::buttonKeepsTextClear() {
     TEditFixture f;
-    TkorEditBtn* edit = f.edit;
+    TEditButton* edit = f.edit;
     QWidget* btn = edit->Btn();
     QVERIFY(btn->isVisible());
     QVERIFY(btn->width() > 0);
@@ -339,7 +339,7 @@ void TestEditControls::memoDialogSetup() {
         QCOMPARE(ok->font().pointSize(), 15);
         // Sizeable: a title bar, no border of its own.
         QVERIFY(!(dlg->windowFlags() & Qt::FramelessWindowHint));
-        QCOMPARE(static_cast<TkorEditBtnDlgBase*>(dlg)->BorderWidth(), 0);
+        QCOMPARE(static_cast<TEditButtonPopup*>(dlg)->BorderWidth(), 0);
         QVERIFY(dlg->width() >= f.edit->width() * 2);
     });
     QTest::mouseClick(f.edit->Btn(), Qt::LeftButton);
@@ -357,7 +357,7 @@ void TestEditControls::nonSizeableDialogHasNoFrame() {
     TModalAnswer answer(true, [&](QDialog* dlg) {
         QCOMPARE(static_cast<QDialog*>(korEditBtnDlgBase), dlg);
         QVERIFY(dlg->windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(static_cast<TkorEditBtnDlgBase*>(dlg)->BorderWidth(), 2);
+        QCOMPARE(static_cast<TEditButtonPopup*>(dlg)->BorderWidth(), 2);
     });
     QTest::mouseClick(f.edit->Btn(), Qt::LeftButton);
     QCOMPARE(answer.Seen, 1);
@@ -421,7 +421,7 @@ void TestEditControls::calendarEmptyDateClears() {
     f.edit->setText(QLocale::system().toString(QDate(2020, 2, 29), QLocale::ShortFormat));
     TModalAnswer answer(true, [](QDialog* dlg) {
         dlg->findChild<QCalendarWidget*>("CalendarLite1")
-            ->setSelectedDate(TkorEditBtnDlgcalLite::EmptyDate());
+            ->setSelectedDate(TCalendarPopup::EmptyDate());
     });
     QTest::mouseClick(f.edit->Btn(), Qt::LeftButton);
     QCOMPARE(answer.Seen, 1);
@@ -471,7 +471,7 @@ void TestEditControls::inPlaceEditorSurvivesPopup() {
     QVERIFY(QTest::qWaitForWindowActive(&table));
     table.setCurrentCell(0, 1);
     table.editItem(table.item(0, 1));
-    auto* editor = table.viewport()->findChild<TkorEditBtn*>();
+    auto* editor = table.viewport()->findChild<TEditButton*>();
     QVERIFY(editor);
     QTRY_VERIFY(editor->hasFocus());
     TModalAnswer answer(true, [](QDialog* dlg) {
@@ -481,7 +481,7 @@ void TestEditControls::inPlaceEditorSurvivesPopup() {
     QCOMPARE(answer.Seen, 1);
     QTest::qWait(20);
     // The popup took the focus without ending the cell edit.
-    QPointer<TkorEditBtn> alive(editor);
+    QPointer<TEditButton> alive(editor);
     QVERIFY(alive);
     QCOMPARE(editor->text(), QString("line 1\nline 2"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -546,7 +546,7 @@ void TestEditControls::positionNearScreenEdges_data() {
 void TestEditControls::positionNearScreenEdges() {
     QFETCH(bool, right);
     QFETCH(bool, bottom);
-    TkorEditBtn edit;
+    TEditButton edit;
     edit.SetDlgWidthFactor(4);
     edit.resize(120, 24);
     const QRect available = edit.screen()->availableGeometry();
@@ -556,7 +556,7 @@ void TestEditControls::positionNearScreenEdges() {
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     const QPoint editTop = edit.mapToGlobal(QPoint(0, 0));
 
-    TkorEditBtnDlgcalLite dlg;
+    TCalendarPopup dlg;
     edit.PositionDlg(&dlg, &edit);
     QVERIFY(dlg.width() >= 480);
     QVERIFY(dlg.x() >= 0 && dlg.y() >= 0);
@@ -579,7 +579,7 @@ void TestEditControls::comboOwnsObjects_data() {
 
 void TestEditControls::comboOwnsObjects() {
     QFETCH(bool, owns);
-    TkorNVVComboBox combo;
+    TCodeComboBox combo;
     QVERIFY(combo.OwnsObjects());
     QVERIFY(!combo.isEditable());
     combo.SetOwnsObjects(owns);
@@ -608,7 +608,7 @@ void TestEditControls::comboDeleteAndDestructor() {
     QPointer<QObject> kept = new QObject;
     QPointer<QObject> removed = new QObject;
     {
-        TkorNVVComboBox combo;
+        TCodeComboBox combo;
         combo.AddItem("KEPT", kept);
         combo.AddItem("REMOVED", removed);
         combo.Delete(1);

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/FakeDialogs.h"
-#include "controls/korsBeep.h"
-#include "controls/korsEditNum.h"
+#include "controls/Beep.h"
+#include "controls/NumberEdit.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void TestEditNum::cleanup() {
 }
 
 void TestEditNum::defaultsAcceptEverything() {
-    TkorEditNum edit;
+    TNumberEdit edit;
     QCOMPARE(edit.Max(), 1.1e4932L);
     QCOMPARE(edit.Min(), -1.1e4932L);
     FakeDialogs dialogs;
@@ -135,7 +135,7 @@ void TestEditNum::typing() {
     QFETCH(QStringList, messages);
     QLocale::setDefault(localeNamed(locale));
     FakeDialogs dialogs;
-    TkorEditNum edit;
+    TNumberEdit edit;
     edit.SetMin(min);
     edit.SetMax(max);
     QTest::keyClicks(&edit, keys);
@@ -151,7 +151,7 @@ void TestEditNum::typing() {
 
 void TestEditNum::programTextIsNotChecked() {
     FakeDialogs dialogs;
-    TkorEditNum edit;
+    TNumberEdit edit;
     edit.SetMax(1000);
     edit.setText("1e9");
     edit.setText("no number");
@@ -161,7 +161,7 @@ void TestEditNum::programTextIsNotChecked() {
 
 void TestEditNum::controlKeysPass() {
     FakeDialogs dialogs;
-    TkorEditNum edit;
+    TNumberEdit edit;
     QTest::keyClicks(&edit, "123");
     // Editing keys carry control characters as their text; they edit and never beep.
     QTest::keyClick(&edit, Qt::Key_Backspace);

@@ -12,15 +12,15 @@
 #include <QSet>
 #include <QtTest>
 
-#include "controls/KGrid.h"
-#include "controls/korsBeep.h"
-#include "controls/korsEditNum.h"
+#include "controls/DataGrid.h"
+#include "controls/Beep.h"
+#include "controls/NumberEdit.h"
 
 namespace {
 
 // Distinct plain colours so that every rule of the styling shows in the result.
-TKGridColors TestColors() {
-    TKGridColors c;
+TDataGridColors TestColors() {
+    TDataGridColors c;
     c.CellBkGnd = 0x111111;
     c.CellText = 0x121212;
     c.RowAlternate1BkGnd = 0x222222;
@@ -41,11 +41,11 @@ TKGridColors TestColors() {
 
 // A grid set up the way the pages set theirs: 4 columns (fixed + 3), `rows` data rows whose
 // IDs are row * 10, texts "c<col>r<row>" and header texts "H<col>".
-void SetUpGrid(TKGrid& grid, int rows, TKGridOptions options) {
+void SetUpGrid(TDataGrid& grid, int rows, TDataGridOptions options) {
     grid.SetColCount(4);
     grid.SetOptions(options);
     grid.SetColors(TestColors());
-    grid.OnGetTextData = [](TKGrid*, int col, int row, QString& text, bool) {
+    grid.OnGetTextData = [](TDataGrid*, int col, int row, QString& text, bool) {
         text =
             row == 0 ? QStringLiteral("H%1").arg(col) : QStringLiteral("c%1r%2").arg(col).arg(row);
     };
@@ -54,7 +54,7 @@ void SetUpGrid(TKGrid& grid, int rows, TKGridOptions options) {
     grid.EndUpdate();
 }
 
-void ShowGrid(TKGrid& grid, QSize size = QSize(420, 300)) {
+void ShowGrid(TDataGrid& grid, QSize size = QSize(420, 300)) {
     grid.resize(size);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -67,19 +67,19 @@ QPoint SectionCentre(QHeaderView* header, int logical) {
 }
 
 // Clicks the header cell of grid column `col`.
-void ClickHeader(TKGrid& grid, int col, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void ClickHeader(TDataGrid& grid, int col, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QHeaderView* header = grid.horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, mods,
                       SectionCentre(header, col - grid.FixedCols()));
 }
 
-void ClickFixedCol(TKGrid& grid, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void ClickFixedCol(TDataGrid& grid, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QHeaderView* header = grid.verticalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, mods,
                       SectionCentre(header, row - grid.FixedRows()));
 }
 
-QAbstractButton* CornerButton(TKGrid& grid) {
+QAbstractButton* CornerButton(TDataGrid& grid) {
     return grid.findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
 };
 
 void TestKGrid::defaultsAndModelChecks() {
-    TKGrid grid;
+    TDataGrid grid;
     QVERIFY(grid.objectName().isEmpty());
     QCOMPARE(grid.FixedRows(), 1);
     QCOMPARE(grid.FixedCols(), 1);
@@ -133,8 +133,8 @@ void TestKGrid::defaultsAndModelChecks() {
              int(go2AtoZEdits | go2ColorAlternateRows | go2ColorDeleteRow | go2ColorModifiedRow |
                  go2EnterWraps | go2FixedRCClickSelect | go2TrimWhiteSpace |
                  go2RowDeleteFontStyles | go2RowModifiedFontStyles));
-    QCOMPARE(grid.RowDeleteFontStyle(), TKGridFontStyles(fsStrikeOut));
-    QCOMPARE(grid.RowModifiedFontStyle(), TKGridFontStyles(fsBold));
+    QCOMPARE(grid.RowDeleteFontStyle(), TDataGridFontStyles(fsStrikeOut));
+    QCOMPARE(grid.RowModifiedFontStyle(), TDataGridFontStyles(fsBold));
     QCOMPARE(grid.Colors().RowDeleteBkGnd, 0xC0C0C0);
     QCOMPARE(grid.Colors().RowDeleteText, 0x808080);
 
@@ -154,7 +154,7 @@ void TestKGrid::defaultsAndModelChecks() {
     QAbstractItemModelTester tester(grid.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     // Texts follow the rows' IDs, as a page's texts follow its records.
-    grid.OnGetTextData = [](TKGrid* g, int col, int row, QString& text, bool) {
+    grid.OnGetTextData = [](TDataGrid* g, int col, int row, QString& text, bool) {
         text = QString::number(col * 1000 + g->RowID(row));
     };
     grid.SetRowCount(6);
@@ -190,7 +190,7 @@ void TestKGrid::cellStyle_data() {
 
     const int all = int(KGridDefaultOptions2);
     const int noAlt = all & ~int(go2ColorAlternateRows);
-    const TKGridColors c = TestColors();
+    const TDataGridColors c = TestColors();
     QTest::newRow("alternate off")
         << noAlt << false << 3 << false << false << 0 << c.CellBkGnd << c.CellText << 0;
     QTest::newRow("alternate on, odd row")
@@ -238,8 +238,8 @@ void TestKGrid::cellStyle() {
     QFETCH(bool, modified);
     QFETCH(int, selection);
 
-    TKGrid grid;  // never shown: it has no keyboard focus
-    TKGridOptions options = KGridDefaultOptions | goRangeSelect;
+    TDataGrid grid;  // never shown: it has no keyboard focus
+    TDataGridOptions options = KGridDefaultOptions | goRangeSelect;
     if (selection == 3)
         options |= goDrawFocusSelected;
     if (rowSelect)
@@ -258,14 +258,14 @@ void TestKGrid::cellStyle() {
                                           QItemSelectionModel::Select);
     }
 
-    const TKGridCellStyle style = grid.CellStyle(col, row);
+    const TDataGridCellStyle style = grid.CellStyle(col, row);
     QTEST(int(style.BkGnd), "bk");
     QTEST(int(style.Text), "text");
     QTEST(int(style.FontStyle), "font");
 }
 
 void TestKGrid::paintedPixels() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 6, KGridDefaultOptions);
     grid.SetOptions2(KGridDefaultOptions2 | go2FocusedRowArrow);
     grid.SetColWidths(0, 40);
@@ -314,18 +314,18 @@ void TestKGrid::options2Rules_data() {
 
 void TestKGrid::options2Rules() {
     QFETCH(int, set);
-    TKGrid grid;
+    TDataGrid grid;
     grid.SetOptions2(TKGridOptions2(set));
     QTEST(int(grid.Options2()), "expected");
     // Switching one option on through SetOption2 follows the same rule.
-    TKGrid other;
+    TDataGrid other;
     other.SetOptions2(go2EnterWraps);
     other.SetOption2(go2EnterAppendsRow, true);
     QCOMPARE(int(other.Options2()), int(go2EnterAppendsRow));
 }
 
 void TestKGrid::indicateSelectionAndArrow() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 4, KGridDefaultOptions);  // without goIndicateSelection
     QVERIFY(!(grid.Options() & goIndicateSelection));
     grid.SetOption2(go2FocusedRowArrow, true);
@@ -336,7 +336,7 @@ void TestKGrid::indicateSelectionAndArrow() {
     QCOMPARE(grid.grab().toImage().pixelColor(centre), QColor(0, 0, 0));
 
     // The fixed cell shows its text again, on its plain background.
-    grid.OnGetTextData = [](TKGrid*, int, int, QString& text, bool) { text.clear(); };
+    grid.OnGetTextData = [](TDataGrid*, int, int, QString& text, bool) { text.clear(); };
     grid.SetOption(goIndicateSelection, false);
     QVERIFY(!(grid.Options2() & go2FocusedRowArrow));
     QCOMPARE(grid.grab().toImage().pixelColor(centre), QColor(0xBB, 0xAA, 0x99));
@@ -349,11 +349,11 @@ void TestKGrid::indicateSelectionAndArrow() {
 }
 
 void TestKGrid::headerClickCyclesSortModes() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 10, KGridDefaultOptions | goRowSorting | goRowSelect);
-    QList<QPair<int, TKGridSortMode>> asked;
+    QList<QPair<int, TDataGridSortMode>> asked;
     QList<int> currentColAtSort;
-    grid.OnCustomSortRows = [&](TKGrid* g, int col, TKGridSortMode& mode, bool& sorted) {
+    grid.OnCustomSortRows = [&](TDataGrid* g, int col, TDataGridSortMode& mode, bool& sorted) {
         asked.append({col, mode});
         currentColAtSort.append(g->Col());
         // The page re-queries: all rows come back in its order.
@@ -366,8 +366,8 @@ void TestKGrid::headerClickCyclesSortModes() {
     grid.FocusCell(1, 4);
     ShowGrid(grid);
 
-    const TKGridSortMode cycle[] = {smDown, smUp, smNone};
-    for (TKGridSortMode expected : cycle) {
+    const TDataGridSortMode cycle[] = {smDown, smUp, smNone};
+    for (TDataGridSortMode expected : cycle) {
         ClickHeader(grid, 2);
         QCOMPARE(asked.last().first, 2);
         QCOMPARE(asked.last().second, expected);
@@ -396,11 +396,11 @@ void TestKGrid::headerClickCyclesSortModes() {
 }
 
 void TestKGrid::headerClickUnsortedShowsNoArrow() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 0, KGridDefaultOptions | goRowSorting);
-    QList<TKGridSortMode> asked;
+    QList<TDataGridSortMode> asked;
     bool answer = false;
-    grid.OnCustomSortRows = [&](TKGrid*, int, TKGridSortMode& mode, bool& sorted) {
+    grid.OnCustomSortRows = [&](TDataGrid*, int, TDataGridSortMode& mode, bool& sorted) {
         asked.append(mode);
         sorted = answer;
     };
@@ -410,21 +410,21 @@ void TestKGrid::headerClickUnsortedShowsNoArrow() {
     QCOMPARE(grid.Row(), -1);
     QCOMPARE(grid.SortMode(3), smNone);
     ClickHeader(grid, 3);
-    QCOMPARE(asked, QList<TKGridSortMode>({smDown, smDown}));
+    QCOMPARE(asked, QList<TDataGridSortMode>({smDown, smDown}));
     answer = true;
     ClickHeader(grid, 3);
     QCOMPARE(grid.SortMode(3), smDown);
 }
 
 void TestKGrid::fixedCellClicksSelect() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 10, KGridDefaultOptions | goRangeSelect);
     struct Click {
         int col, row;
         bool selectedBefore;
     };
     QList<Click> clicks;
-    grid.OnMouseClickCellFixed = [&](TKGrid* g, int col, int row, Qt::KeyboardModifiers) {
+    grid.OnMouseClickCellFixed = [&](TDataGrid* g, int col, int row, Qt::KeyboardModifiers) {
         // The selection has been made before the page hears of the click.
         const int probeCol = col == 0 ? 3 : col;
         const int probeRow = row == 0 ? 10 : row;
@@ -476,10 +476,10 @@ void TestKGrid::fixedCellClicksSelect() {
 }
 
 void TestKGrid::fixedCellClicksWithoutRangeSelect() {
-    TKGrid grid;
-    SetUpGrid(grid, 10, KGridDefaultOptions & ~TKGridOptions(goRangeSelect));
+    TDataGrid grid;
+    SetUpGrid(grid, 10, KGridDefaultOptions & ~TDataGridOptions(goRangeSelect));
     int clicks = 0;
-    grid.OnMouseClickCellFixed = [&](TKGrid*, int, int, Qt::KeyboardModifiers) { ++clicks; };
+    grid.OnMouseClickCellFixed = [&](TDataGrid*, int, int, Qt::KeyboardModifiers) { ++clicks; };
     grid.FocusCell(1, 3);
     ShowGrid(grid);
     ClickHeader(grid, 3);  // one cell stays selected: the current one moves to the column
@@ -532,8 +532,8 @@ void TestKGrid::enterKey() {
     QFETCH(int, options2);
     QFETCH(int, startCol);
     QFETCH(int, startRow);
-    TKGrid grid;
-    SetUpGrid(grid, 3, TKGridOptions(options));
+    TDataGrid grid;
+    SetUpGrid(grid, 3, TDataGridOptions(options));
     grid.SetOptions2(TKGridOptions2(options2));
     ShowGrid(grid);
     QVERIFY(grid.FocusCell(startCol, startRow));
@@ -602,10 +602,10 @@ void TestKGrid::tabKey() {
     QFETCH(int, startCol);
     QFETCH(int, startRow);
     QWidget window;
-    auto* grid = new TKGrid(&window);
+    auto* grid = new TDataGrid(&window);
     auto* after = new QLineEdit(&window);  // somewhere for the focus to go
     after->move(0, 320);
-    SetUpGrid(*grid, 3, TKGridOptions(options));
+    SetUpGrid(*grid, 3, TDataGridOptions(options));
     grid->SetOptions2(TKGridOptions2(options2));
     grid->resize(420, 300);
     if (hideCol2)
@@ -621,15 +621,15 @@ void TestKGrid::tabKey() {
 }
 
 void TestKGrid::keyDownRunsFirst() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 3, KGridDefaultOptions | goEnterMoves | goTabs);
     QList<int> keys;
-    grid.OnKeyDown = [&](TKGrid*, QKeyEvent* key, bool& handled) {
+    grid.OnKeyDown = [&](TDataGrid*, QKeyEvent* key, bool& handled) {
         keys.append(key->key());
         handled = key->key() == Qt::Key_Return;
     };
     QList<int> released;
-    grid.OnKeyUp = [&](TKGrid*, QKeyEvent* key) { released.append(key->key()); };
+    grid.OnKeyUp = [&](TDataGrid*, QKeyEvent* key) { released.append(key->key()); };
     ShowGrid(grid);
     grid.FocusCell(1, 1);
     QTest::keyClick(&grid, Qt::Key_Return);
@@ -644,11 +644,11 @@ void TestKGrid::keyDownRunsFirst() {
 
 void TestKGrid::largeGridAsksVisibleRowsOnly() {
     constexpr int rows = 100000;
-    TKGrid grid;
+    TDataGrid grid;
     grid.SetColCount(4);
     QSet<int> asked;
     int calls = 0;
-    grid.OnGetTextData = [&](TKGrid* g, int col, int row, QString& text, bool) {
+    grid.OnGetTextData = [&](TDataGrid* g, int col, int row, QString& text, bool) {
         ++calls;
         if (row > 0)
             asked.insert(row);
@@ -706,11 +706,11 @@ void TestKGrid::largeGridAsksVisibleRowsOnly() {
 }
 
 void TestKGrid::autoSizeMeasuresVisibleRows() {
-    TKGrid grid;
+    TDataGrid grid;
     grid.SetColCount(3);
     const QString longText(60, QLatin1Char('W'));
     QSet<int> asked;
-    grid.OnGetTextData = [&](TKGrid*, int, int row, QString& text, bool) {
+    grid.OnGetTextData = [&](TDataGrid*, int, int row, QString& text, bool) {
         asked.insert(row);
         text = row == 500 ? longText : row == 0 ? QStringLiteral("HEADER") : QStringLiteral("ab");
     };
@@ -730,7 +730,7 @@ void TestKGrid::autoSizeMeasuresVisibleRows() {
     QVERIFY(grid.ColWidths(1) >= fm.horizontalAdvance(longText));
 
     // Painted texts are trimmed, and so are the measured ones.
-    grid.OnGetTextData = [](TKGrid*, int, int, QString& text, bool) {
+    grid.OnGetTextData = [](TDataGrid*, int, int, QString& text, bool) {
         text = QStringLiteral("        ab        ");
     };
     grid.AutoSizeCol(2);
@@ -749,7 +749,7 @@ void TestKGrid::autoSizeMeasuresVisibleRows() {
 }
 
 void TestKGrid::insertDeleteKeepMarksAligned() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 5, KGridDefaultOptions);
     grid.SetRowDeleted(2, true);
     grid.SetRowModified(4, true);
@@ -787,7 +787,7 @@ void TestKGrid::insertDeleteKeepMarksAligned() {
 }
 
 void TestKGrid::batchedReloadKeepsCurrentCell() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 30, KGridDefaultOptions);
     ShowGrid(grid);
     grid.FocusCell(3, 12);
@@ -820,7 +820,7 @@ void TestKGrid::batchedReloadKeepsCurrentCell() {
 }
 
 void TestKGrid::rowsTakenOverWhole() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 30, KGridDefaultOptions);
     ShowGrid(grid);
     QAbstractItemModelTester tester(grid.model(),
@@ -830,8 +830,8 @@ void TestKGrid::rowsTakenOverWhole() {
     grid.FocusCell(3, 12);
 
     // On their own: IDs and marks as given, one reset, the current cell kept.
-    std::vector<TKGridRow> rows;
-    for (int r = 1; r <= 40; ++r) rows.push_back(TKGridRow{r * 7, r == 5, r == 6});
+    std::vector<TDataGridRow> rows;
+    for (int r = 1; r <= 40; ++r) rows.push_back(TDataGridRow{r * 7, r == 5, r == 6});
     grid.SetRows(rows);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserted.count(), 0);
@@ -849,7 +849,7 @@ void TestKGrid::rowsTakenOverWhole() {
     // than the old index put the focus on the last row.
     grid.BeginUpdate();
     grid.ClearRows();
-    grid.SetRows({TKGridRow{1}, TKGridRow{2}, TKGridRow{3}});
+    grid.SetRows({TDataGridRow{1}, TDataGridRow{2}, TDataGridRow{3}});
     QCOMPARE(resets.count(), 1);
     grid.EndUpdate();
     QCOMPARE(resets.count(), 2);
@@ -864,27 +864,27 @@ void TestKGrid::rowsTakenOverWhole() {
 }
 
 void TestKGrid::editorRoundTrip() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 5, KGridDefaultOptions | goEditing | goEnterMoves | goTabs);
     grid.SetOptions2(KGridDefaultOptions2 & ~TKGridOptions2(go2AtoZEdits));
     QStringList record = {"", "one", "two", "three", "four", "five"};  // the page's data, col 2
-    grid.OnGetTextData = [&](TKGrid*, int col, int row, QString& text, bool forDisplay) {
+    grid.OnGetTextData = [&](TDataGrid*, int col, int row, QString& text, bool forDisplay) {
         if (row == 0)
             text = QStringLiteral("H%1").arg(col);
         else if (col == 2)
             text = forDisplay ? QStringLiteral("<%1>").arg(record[row]) : record[row];
     };
     QStringList events;
-    grid.OnEditorCreate = [&](TKGrid*, int col, int row, QWidget*& editor) {
+    grid.OnEditorCreate = [&](TDataGrid*, int col, int row, QWidget*& editor) {
         events << QStringLiteral("create %1,%2").arg(col).arg(row);
         if (col == 2 && !grid.RowDeleted(row))
             editor = new QLineEdit;
     };
-    grid.OnEditorDataFromGrid = [&](TKGrid*, QWidget*, int col, int row, bool& assignText) {
+    grid.OnEditorDataFromGrid = [&](TDataGrid*, QWidget*, int col, int row, bool& assignText) {
         events << QStringLiteral("from %1,%2").arg(col).arg(row);
         assignText = true;  // the grid fills the editor with the editing text
     };
-    grid.OnEditorDataToGrid = [&](TKGrid* g, QWidget* editor, int col, int row, bool& assignText) {
+    grid.OnEditorDataToGrid = [&](TDataGrid* g, QWidget* editor, int col, int row, bool& assignText) {
         events << QStringLiteral("to %1,%2").arg(col).arg(row);
         const QString text = static_cast<QLineEdit*>(editor)->text();
         if (text != record[row]) {
@@ -893,7 +893,7 @@ void TestKGrid::editorRoundTrip() {
         }
         assignText = false;
     };
-    grid.OnEditorDestroy = [&](TKGrid* g, QWidget*, int col, int row) {
+    grid.OnEditorDestroy = [&](TDataGrid* g, QWidget*, int col, int row) {
         events << QStringLiteral("destroy %1,%2 %3").arg(col).arg(row).arg(g->EditorMode());
     };
     ShowGrid(grid);
@@ -966,11 +966,11 @@ void TestKGrid::editorRoundTrip() {
 }
 
 void TestKGrid::editorStartKeys() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
     QString stored;
-    grid.OnEditorCreate = [](TKGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
-    grid.OnSetTextData = [&](TKGrid*, int, int, const QString& text) { stored = text; };
+    grid.OnEditorCreate = [](TDataGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
+    grid.OnSetTextData = [&](TDataGrid*, int, int, const QString& text) { stored = text; };
     ShowGrid(grid);
     grid.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&grid));
@@ -1045,15 +1045,15 @@ void TestKGrid::typingIsKeptFromTheFirstKey() {
     QFETCH(int, beeps);
     int beeped = 0;
     SetBeepHandler([&] { ++beeped; });
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
     QString got;
     int destroyed = 0;
-    grid.OnEditorCreate = [numeric](TKGrid*, int, int, QWidget*& editor) {
-        editor = numeric ? new TkorEditNum : new QLineEdit;
+    grid.OnEditorCreate = [numeric](TDataGrid*, int, int, QWidget*& editor) {
+        editor = numeric ? new TNumberEdit : new QLineEdit;
     };
-    grid.OnSetTextData = [&](TKGrid*, int, int, const QString& text) { got = text; };
-    grid.OnEditorDestroy = [&](TKGrid*, QWidget*, int, int) { ++destroyed; };
+    grid.OnSetTextData = [&](TDataGrid*, int, int, const QString& text) { got = text; };
+    grid.OnEditorDestroy = [&](TDataGrid*, QWidget*, int, int) { ++destroyed; };
     ShowGrid(grid);
     grid.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&grid));
@@ -1076,13 +1076,13 @@ void TestKGrid::typingIsKeptFromTheFirstKey() {
 }
 
 void TestKGrid::refusedValueStaysInTheEditor() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
     QString stored = QStringLiteral("none");
     int asked = 0;
-    grid.OnEditorCreate = [](TKGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
-    grid.OnSetTextData = [&](TKGrid*, int, int, const QString& text) { stored = text; };
-    grid.OnEditorValidate = [&](TKGrid*, QWidget* editor, int col, int row, bool& accept) {
+    grid.OnEditorCreate = [](TDataGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
+    grid.OnSetTextData = [&](TDataGrid*, int, int, const QString& text) { stored = text; };
+    grid.OnEditorValidate = [&](TDataGrid*, QWidget* editor, int col, int row, bool& accept) {
         ++asked;
         QCOMPARE(col, 2);
         QCOMPARE(row, 2);
@@ -1139,14 +1139,14 @@ void TestKGrid::refusedValueStaysInTheEditor() {
 }
 
 void TestKGrid::cellClicks() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 5, KGridDefaultOptions);
     QList<QList<int>> clicks;
     int doubleClicks = 0;
-    grid.OnMouseClickCell = [&](TKGrid*, int col, int row, Qt::KeyboardModifiers mods) {
+    grid.OnMouseClickCell = [&](TDataGrid*, int col, int row, Qt::KeyboardModifiers mods) {
         clicks.append({col, row, int(mods)});
     };
-    grid.OnDblClick = [&](TKGrid* g) {
+    grid.OnDblClick = [&](TDataGrid* g) {
         ++doubleClicks;
         QCOMPARE(g->Row(), 4);
     };
@@ -1166,14 +1166,14 @@ void TestKGrid::cellClicks() {
 // delegate then commits and closes the editor that is being asked about. It must stay open,
 // alive, with its text.
 void TestKGrid::refusalByABoxThatTakesTheFocus() {
-    TKGrid grid;
+    TDataGrid grid;
     SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
     QString stored = QStringLiteral("none");
     int asked = 0;
     bool focusLeft = false;
-    grid.OnEditorCreate = [](TKGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
-    grid.OnSetTextData = [&](TKGrid*, int, int, const QString& text) { stored = text; };
-    grid.OnEditorValidate = [&](TKGrid*, QWidget* editor, int, int, bool& accept) {
+    grid.OnEditorCreate = [](TDataGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
+    grid.OnSetTextData = [&](TDataGrid*, int, int, const QString& text) { stored = text; };
+    grid.OnEditorValidate = [&](TDataGrid*, QWidget* editor, int, int, bool& accept) {
         ++asked;
         accept = false;
         QDialog box(&grid);

@@ -14,17 +14,17 @@
 #include <cstdio>
 
 #include "common/GridCells.h"
-#include "controls/KGrid.h"
-#include "items/PgDocs.h"
-#include "items/PgDtls.h"
-#include "items/PgImgs.h"
-#include "items/PgItms.h"
-#include "items/PgVls.h"
-#include "items/qivItemDates.h"
-#include "reftables/DlgRefs.h"
-#include "reftables/PgRef.h"
-#include "shell/pgctrlbasechildfrm.h"
-#include "shell/qivmain.h"
+#include "controls/DataGrid.h"
+#include "items/DocumentsPage.h"
+#include "items/DetailsPage.h"
+#include "items/ImagesPage.h"
+#include "items/ItemsPage.h"
+#include "items/ValuesPage.h"
+#include "items/ItemDates.h"
+#include "reftables/CodeTablesDialog.h"
+#include "reftables/CodeTablePage.h"
+#include "shell/Page.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ bool InModal(const std::function<void()>& trigger, const std::function<void(QWid
 
 }  // namespace
 
-TQivDriver::TQivDriver(TqivMainForm* main)
+TQivDriver::TQivDriver(TMainWindow* main)
     : QObject(main), m_main(main), m_input(STDIN_FILENO, QSocketNotifier::Read) {
     connect(&m_input, &QSocketNotifier::activated, this, [this] { ReadCommands(); });
 }
@@ -91,7 +91,7 @@ QString TQivDriver::Done() {
         answer += QStringLiteral(" errors %1 ").arg(m_dialogs.Messages.size()) +
                   m_dialogs.MessageTexts().join(QStringLiteral(" | ")).simplified();
     m_dialogs.Clear();
-    TPgCtrlBaseChildForm* page = m_main->ActiveChildForm();
+    TPage* page = m_main->ActiveChildForm();
     if (page && !page->NoUnsavedChanges)
         answer += QStringLiteral(" unsaved");
     return answer;
@@ -105,7 +105,7 @@ void TQivDriver::Run(const QString& line) {
     if (command == QLatin1String("ready")) {
         // The inventory of the command line opens once the window is up (or is refused).
         const QDeadlineTimer deadline(30000);
-        while (!m_main->findChild<TPgItems*>() && !deadline.hasExpired()) {
+        while (!m_main->findChild<TItemsPage*>() && !deadline.hasExpired()) {
             QEventLoop wait;
             QTimer::singleShot(20, &wait, &QEventLoop::quit);
             wait.exec();
@@ -117,7 +117,7 @@ void TQivDriver::Run(const QString& line) {
     } else if (command == QLatin1String("describe")) {
         const QString text = rest(2);
         EditItem(number(1),
-                 [&](QWidget* page) { static_cast<TPgDetails*>(page)->edtDescr->setText(text); });
+                 [&](QWidget* page) { static_cast<TDetailsPage*>(page)->edtDescr->setText(text); });
         Answer(Done());
     } else if (command == QLatin1String("subpages")) {
         EditSubPages(int(number(1)), number(2), number(3));
@@ -142,13 +142,13 @@ void TQivDriver::Run(const QString& line) {
     }
 }
 
-TKGrid* TQivDriver::ItemsGrid() const {
-    TPgItems* page = m_main->findChild<TPgItems*>();
+TDataGrid* TQivDriver::ItemsGrid() const {
+    TItemsPage* page = m_main->findChild<TItemsPage*>();
     return page ? page->Grid1 : nullptr;
 }
 
 int TQivDriver::ItemRow(qint64 id) const {
-    TKGrid* grid = ItemsGrid();
+    TDataGrid* grid = ItemsGrid();
     for (int row = grid ? grid->FixedRows() : 0; grid && row < grid->RowCount(); ++row)
         if (grid->RowID(row) == id)
             return row;
@@ -162,7 +162,7 @@ bool TQivDriver::EditItem(qint64 id, const std::function<void(QWidget*)>& edit) 
     ItemsGrid()->SelectRow(row);
     return InModal([this] { m_main->actRowEdit->trigger(); },
                    [&](QWidget* dialog) {
-                       if (auto* page = dialog->findChild<TPgDetails*>())
+                       if (auto* page = dialog->findChild<TDetailsPage*>())
                            edit(page);
                        dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
                    });
@@ -172,7 +172,7 @@ void TQivDriver::EditItems(int gen, qint64 first, qint64 last) {
     const QString v = Version(gen);
     for (qint64 id = first; id <= last; ++id)
         EditItem(id, [&](QWidget* widget) {
-            auto* page = static_cast<TPgDetails*>(widget);
+            auto* page = static_cast<TDetailsPage*>(widget);
             page->edtDescr->setText(QStringLiteral("item %1 ").arg(id) + v);
             page->edtManufacturer->setText(QStringLiteral("maker ") + v);
             page->edtModel->setText(v);
@@ -191,7 +191,7 @@ void TQivDriver::EditSubPages(int gen, qint64 first, qint64 last) {
         Page* page = m_main->findChild<Page*>();
         if (!page)
             return;
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
             for (int k = 0; k < cols.size(); ++k) EditCell(grid, cols[k], row, texts[k]);
         m_main->actTblSave->trigger();
@@ -202,10 +202,10 @@ void TQivDriver::EditSubPages(int gen, qint64 first, qint64 last) {
         if (row < 0)
             continue;
         ItemsGrid()->SelectRow(row);
-        editAll(m_main->actViewValues, static_cast<TPgValues*>(nullptr), {1, 3},
+        editAll(m_main->actViewValues, static_cast<TValuesPage*>(nullptr), {1, 3},
                 {ItemDateToText(ValuationDay(gen)), QString::number(gen)});
-        editAll(m_main->actViewImages, static_cast<TPgImages*>(nullptr), {2, 3}, {v, v});
-        editAll(m_main->actViewDocs, static_cast<TPgDocuments*>(nullptr), {2, 4}, {v, v});
+        editAll(m_main->actViewImages, static_cast<TImagesPage*>(nullptr), {2, 3}, {v, v});
+        editAll(m_main->actViewDocs, static_cast<TDocumentsPage*>(nullptr), {2, 4}, {v, v});
     }
     m_main->actViewItems->trigger();
 }
@@ -214,7 +214,7 @@ void TQivDriver::EditCodes(int gen) {
     const QString v = Version(gen);
     InModal([this] { m_main->actToolsRefTbls->trigger(); },
             [&](QWidget* modal) {
-                auto* dialog = qobject_cast<TDlgRefTbls*>(modal);
+                auto* dialog = qobject_cast<TCodeTablesDialog*>(modal);
                 if (!dialog) {
                     modal->close();
                     return;
@@ -222,10 +222,10 @@ void TQivDriver::EditCodes(int gen) {
                 for (int tab = 0; tab < dialog->PageControl1->count(); ++tab) {
                     dialog->PageControl1->setCurrentIndex(tab);
                     QApplication::processEvents();
-                    TPgRefTbl* page = dialog->RefPage(tab);
+                    TCodeTablePage* page = dialog->RefPage(tab);
                     if (!page)
                         continue;
-                    TKGrid* grid = page->Grid1;
+                    TDataGrid* grid = page->Grid1;
                     for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) {
                         const qint64 id = grid->RowID(row);
                         if (tab == kRatesTab) {

@@ -27,12 +27,12 @@
 #include "common/FakeDialogs.h"
 
 class QWidget;
-class TKGrid;
-class TqivMainForm;
+class TDataGrid;
+class TMainWindow;
 
 class TQivDriver final : public QObject {
 public:
-    explicit TQivDriver(TqivMainForm* main);
+    explicit TQivDriver(TMainWindow* main);
 
     // The versioned texts and numbers every edit writes, shared with the campaigns that check
     // them: a row holds version gen when every one of its columns says gen.
@@ -48,14 +48,14 @@ private:
     QString Done();
 
     int ItemRow(qint64 id) const;
-    TKGrid* ItemsGrid() const;
+    TDataGrid* ItemsGrid() const;
     // Opens the item's details dialog and runs edit on its page before OK.
     bool EditItem(qint64 id, const std::function<void(QWidget* page)>& edit);
     void EditItems(int gen, qint64 first, qint64 last);
     void EditSubPages(int gen, qint64 first, qint64 last);
     void EditCodes(int gen);
 
-    TqivMainForm* m_main;
+    TMainWindow* m_main;
     FakeDialogs m_dialogs;
     QSocketNotifier m_input;
     QByteArray m_pending;

@@ -2,14 +2,14 @@
 // the real start-up, instances, settings, pages and saves, for tests and campaigns that need a
 // QIV process they can race, refresh against or kill.
 #include "driver/QivDriver.h"
-#include "qivParts.h"
-#include "shell/qivStartup.h"
-#include "shell/qivmain.h"
+#include "PageFolders.h"
+#include "shell/Startup.h"
+#include "shell/MainWindow.h"
 
 int main(int argc, char* argv[]) {
     return RunQiv(argc, argv, [] {
         RegisterQivParts();
-        auto* main = new TqivMainForm;
+        auto* main = new TMainWindow;
         new TQivDriver(main);
         return main;
     });

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "controls/korsShortDate.h"
+#include "controls/ShortDate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),

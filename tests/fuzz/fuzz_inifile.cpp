@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/korIniFile.h"
+#include "shell/IniFile.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void Write(const QString& name, const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString first = TempFile("a");
     Write(first, QByteArray(reinterpret_cast<const char*>(data), int(size)));
-    const TkorIniFile ini(first);
+    const TIniFile ini(first);
     for (const QString& section : ini.ReadSections())
         for (const QString& key : ini.ReadSection(section)) {
             ini.ReadString(section, key, QString());
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray text = ini.ToText();
     const QString second = TempFile("b");
     Write(second, text);
-    const TkorIniFile again(second);
+    const TIniFile again(second);
     if (again.ToText() != text)
         std::abort();
     return 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "controls/korsFloatText.h"
+#include "controls/NumberText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = [] {

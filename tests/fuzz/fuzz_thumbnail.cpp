@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "storage/qivThumbnail.h"
+#include "storage/Thumbnail.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // QPainter and the image plugins want the application object the program has.

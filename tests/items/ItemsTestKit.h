@@ -14,15 +14,15 @@
 #include <memory>
 
 #include "common/TestHelpers.h"
-#include "controls/KGrid.h"
-#include "controls/korsEditBtn.h"
-#include "items/PgDtls.h"
-#include "items/PgItms.h"
-#include "items/qivItemPages.h"
-#include "shell/qivMessages.h"
-#include "shell/qivmain.h"
-#include "storage/korsSQLite3Wrap.h"
-#include "storage/qivDB.h"
+#include "controls/DataGrid.h"
+#include "controls/EditButton.h"
+#include "items/DetailsPage.h"
+#include "items/ItemsPage.h"
+#include "items/ItemPages.h"
+#include "shell/PageMessages.h"
+#include "shell/MainWindow.h"
+#include "storage/SQLite3Database.h"
+#include "storage/InventoryDatabase.h"
 
 namespace itemstest {
 
@@ -77,7 +77,7 @@ public:
         if (!registered)
             RegisterItemPages();
         registered = true;
-        Main = std::make_unique<TqivMainForm>();
+        Main = std::make_unique<TMainWindow>();
         Main->show();
         Main->activateWindow();
         if (!QTest::qWaitForWindowExposed(Main.get()))
@@ -89,15 +89,15 @@ public:
     }
 
     bool Open(const QString& file) { return Main->OpenInventoryFile(file); }
-    TPgItems* Page() const { return Main->findChild<TPgItems*>(); }
-    TKGrid* Grid() const {
-        return Page() ? Page()->findChild<TKGrid*>(QStringLiteral("Grid1")) : nullptr;
+    TItemsPage* Page() const { return Main->findChild<TItemsPage*>(); }
+    TDataGrid* Grid() const {
+        return Page() ? Page()->findChild<TDataGrid*>(QStringLiteral("Grid1")) : nullptr;
     }
     QString File() const { return Main->CurrentInventory(); }
 
     // Grid row of an item ID, -1 when not listed.
     int RowOf(qint64 id) const {
-        TKGrid* grid = Grid();
+        TDataGrid* grid = Grid();
         for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
             if (grid->RowID(row) == id)
                 return row;
@@ -105,14 +105,14 @@ public:
     }
     // The texts of one column, first data row first.
     QStringList Column(int col) const {
-        TKGrid* grid = Grid();
+        TDataGrid* grid = Grid();
         QStringList texts;
         for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
             texts << grid->CellText(col, row);
         return texts;
     }
     QList<qint64> IDs() const {
-        TKGrid* grid = Grid();
+        TDataGrid* grid = Grid();
         QList<qint64> ids;
         for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) ids << grid->RowID(row);
         return ids;
@@ -120,7 +120,7 @@ public:
     void Select(qint64 id) const { Grid()->SelectRow(RowOf(id)); }
 
     TQivTestEnv Env;
-    std::unique_ptr<TqivMainForm> Main;
+    std::unique_ptr<TMainWindow> Main;
 };
 
 // Runs handler on the next modal dialog as soon as it is on screen (from inside its loop).
@@ -167,7 +167,7 @@ inline QString ManyItemsSql(int count) {
 inline bool Describe(TItemsWindow& w, qint64 id, const QString& text) {
     w.Select(id);
     TModalAnswer answer([&](QWidget* dialog) {
-        dialog->findChild<TPgDetails*>()->edtDescr->setText(text);
+        dialog->findChild<TDetailsPage*>()->edtDescr->setText(text);
         Child<QPushButton>(dialog, "btnOK")->click();
     });
     w.Main->actRowEdit->trigger();
@@ -175,7 +175,7 @@ inline bool Describe(TItemsWindow& w, qint64 id, const QString& text) {
 }
 
 // Clicks the header cell of grid column col.
-inline void ClickHeader(TKGrid* grid, int col) {
+inline void ClickHeader(TDataGrid* grid, int col) {
     QHeaderView* header = grid->horizontalHeader();
     const int section = col - grid->FixedCols();
     const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,

@@ -7,7 +7,7 @@
 
 #include "ItemsTestKit.h"
 #include "common/GridCells.h"
-#include "items/PgSubGrid.h"
+#include "items/SubGridPage.h"
 
 namespace subpagestest {
 
@@ -23,7 +23,7 @@ inline const char* const kTwoItemsSql =
 // Opens the inventory (kTwoItemsSql plus sql), picks item in the Items tab and opens the
 // sub-page through its view action.
 template <class P>
-P* OpenSubPage(TItemsWindow& w, const QString& name, qint64 item, QAction* TqivMainForm::*view,
+P* OpenSubPage(TItemsWindow& w, const QString& name, qint64 item, QAction* TMainWindow::*view,
                const QString& sql = QString()) {
     const QString file = MakeInventory(w.Env.Path(name), QString::fromLatin1(kTwoItemsSql) + sql);
     if (!w.Open(file))
@@ -41,7 +41,7 @@ P* ShowTab(TItemsWindow& w, QAction* view) {
 }
 
 // Grid row of a record ID, -1 when not listed.
-inline int RowOfID(TKGrid* grid, qint64 id) {
+inline int RowOfID(TDataGrid* grid, qint64 id) {
     for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
         if (grid->RowID(row) == id)
             return row;

@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
-#include "items/PgDocs.h"
-#include "items/PgImgs.h"
-#include "shell/qivGlobals.h"
+#include "items/DocumentsPage.h"
+#include "items/ImagesPage.h"
+#include "shell/SharedState.h"
 
 using namespace subpagestest;
 
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void picturesDroppedOnImages() {
         TItemsWindow w;
         auto* page =
-            OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+            OpenSubPage<TImagesPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
                                    QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString wide = WritePicture(w.Env.Path(QStringLiteral("wide.png")), 400, 300);
@@ -78,7 +78,7 @@ private Q_SLOTS:
     void anUnusableFileLeavesNoRow() {
         TItemsWindow w;
         auto* page =
-            OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+            OpenSubPage<TImagesPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
                                    QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString good = WritePicture(w.Env.Path(QStringLiteral("good.png")), 50, 40);
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void filesDroppedOnDocuments() {
         TItemsWindow w;
         auto* page =
-            OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewDocs,
+            OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewDocs,
                                       QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString pdf = w.Env.Path(QStringLiteral("receipt.pdf"));
@@ -127,8 +127,8 @@ private Q_SLOTS:
     // it, and every dropped file goes to a new row of its own, never to a row that was there.
     void aDropOnAMarkedRowTouchesNoOtherRow() {
         TItemsWindow w;
-        auto* page = OpenSubPage<TPgImages>(
-            w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+        auto* page = OpenSubPage<TImagesPage>(
+            w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
             QString::fromLatin1(kRowsSql) +
                 QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID, DATE, DESCR, ORIG_FILENAME, "
                                "IMG_FILENAME) VALUES (8, 12, 2459001.5, 'back', 'Back.png', "
@@ -153,7 +153,7 @@ private Q_SLOTS:
     void dragsWithoutLocalFilesAreRefused() {
         TItemsWindow w;
         auto* page =
-            OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewDocs,
+            OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewDocs,
                                       QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString file = w.Env.Path(QStringLiteral("a.txt"));

@@ -15,13 +15,13 @@
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
-#include "items/PgDocs.h"
-#include "items/PgImgs.h"
-#include "items/PgVls.h"
-#include "items/qivFileCopy.h"
+#include "items/DocumentsPage.h"
+#include "items/ImagesPage.h"
+#include "items/ValuesPage.h"
+#include "items/AttachmentFileCopy.h"
 #include "platform/Platform.h"
-#include "shell/qivSettings.h"
-#include "storage/qivTypes.h"
+#include "shell/Settings.h"
+#include "storage/RecordTypes.h"
 
 using namespace subpagestest;
 
@@ -32,12 +32,12 @@ const char* const kDocsSql =
     "(5, 12, 2459000.5, 'receipt', 2), (6, 12, 2459001.5, 'manual', 3), (9, 7, 2459001.5, "
     "'other', 1);";
 
-TPgDocuments* OpenDocs(TItemsWindow& w, const QString& sql = QString::fromLatin1(kDocsSql)) {
-    return OpenSubPage<TPgDocuments>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewDocs,
+TDocumentsPage* OpenDocs(TItemsWindow& w, const QString& sql = QString::fromLatin1(kDocsSql)) {
+    return OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewDocs,
                                      sql);
 }
 
-void Attach(TItemsWindow& w, TPgDocuments* page, qint64 id, const QString& file) {
+void Attach(TItemsWindow& w, TDocumentsPage* page, qint64 id, const QString& file) {
     page->Grid1->FocusCell(1, RowOfID(page->Grid1, id));
     w.Env.Dialogs.FileAnswers.enqueue(file);
     page->btnDocReplace->click();
@@ -73,7 +73,7 @@ private Q_SLOTS:
 
     void attachingCopiesUnderTheRowsName() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(w);
+        TDocumentsPage* page = OpenDocs(w);
         QVERIFY(page);
         QCOMPARE(page->Grid1->RowCount(), 3);  // item 7's document is not listed
         QVERIFY(QDir().mkpath(w.Env.Path(QStringLiteral("Docs"))));
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
     void saveAsAndViewUseTheCurrentRowsCopy() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(w);
+        TDocumentsPage* page = OpenDocs(w);
         QVERIFY(page);
         WriteTextFile(w.Env.Path(QStringLiteral("first.txt")), "first");
         WriteTextFile(w.Env.Path(QStringLiteral("second.txt")), "second");
@@ -140,7 +140,7 @@ private Q_SLOTS:
     // runs, whatever the row calls it.
     void viewRefusesAProgramAndNeverRunsIt() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(w);
+        TDocumentsPage* page = OpenDocs(w);
         QVERIFY(page);
         QVERIFY(WriteScript(w.Env.Path(QStringLiteral("notes.txt"))));
         Attach(w, page, 5, w.Env.Path(QStringLiteral("notes.txt")));
@@ -185,7 +185,7 @@ private Q_SLOTS:
         TItemsWindow w;
         const QString stored =
             name.contains(QLatin1String("%1")) ? name.arg(w.Env.Dir.path()) : name;
-        TPgDocuments* page =
+        TDocumentsPage* page =
             OpenDocs(w, QString::fromLatin1(kDocsSql) +
                             QStringLiteral("UPDATE tblDOCUMENTS SET ORIG_FILENAME = 'notes.txt', "
                                            "DOC_FILENAME = '%1' WHERE ID IN (5, 6);")
@@ -236,7 +236,7 @@ private Q_SLOTS:
     // copy may still be writing.
     void leftoversOfCutOffCopiesGoWhenTheInventoryOpens() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(w);
+        TDocumentsPage* page = OpenDocs(w);
         QVERIFY(page);
         const QString docs = DocsFolder(w);
         const QString images = w.Env.Path(QStringLiteral("HomeImages"));
@@ -282,7 +282,7 @@ private Q_SLOTS:
     // A link planted under a copy's temporary name is replaced, never written through.
     void aPlantedTemporaryLinkIsNotFollowed() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(w);
+        TDocumentsPage* page = OpenDocs(w);
         QVERIFY(page);
         const QString victim = w.Env.Path(QStringLiteral("victim.txt"));
         WriteTextFile(victim, "keep me");
@@ -301,7 +301,7 @@ private Q_SLOTS:
 
     void addingEnablesSaveAndTheTypeCellSaves() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(w);
+        TDocumentsPage* page = OpenDocs(w);
         QVERIFY(page);
         w.Main->actRowAdd->trigger();
         QCOMPARE(page->Grid1->RowCount(), 4);
@@ -328,7 +328,7 @@ private Q_SLOTS:
 
     void aLargeCopyKeepsTheWindowAlive() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(w);
+        TDocumentsPage* page = OpenDocs(w);
         QVERIFY(page);
         const QString big = w.Env.Path(QStringLiteral("big.bin"));
         {
@@ -361,7 +361,7 @@ private Q_SLOTS:
 
     void aValuationPictureAndDocumentSurviveReopening() {
         TItemsWindow w;
-        TPgDocuments* docs = OpenDocs(w, QString());
+        TDocumentsPage* docs = OpenDocs(w, QString());
         QVERIFY(docs);
         const QString file = w.File();
         w.Main->actRowAdd->trigger();
@@ -370,7 +370,7 @@ private Q_SLOTS:
         Attach(w, docs, docID, w.Env.Path(QStringLiteral("Manual.pdf")));
         w.Main->actTblSave->trigger();
 
-        auto* images = ShowTab<TPgImages>(w, w.Main->actViewImages);
+        auto* images = ShowTab<TImagesPage>(w, w.Main->actViewImages);
         QVERIFY(images);
         w.Main->actRowAdd->trigger();
         const qint64 imgID = images->Grid1->RowID(images->Grid1->Row());
@@ -379,7 +379,7 @@ private Q_SLOTS:
             WritePicture(w.Env.Path(QStringLiteral("Lamp.png")), 400, 300));
         images->btnImageReplace->click();
 
-        auto* values = ShowTab<TPgValues>(w, w.Main->actViewValues);
+        auto* values = ShowTab<TValuesPage>(w, w.Main->actViewValues);
         QVERIFY(values);
         w.Main->actRowAdd->trigger();
         QVERIFY(EditCell(values->Grid1, 3, values->Grid1->Row(), QStringLiteral("250.5")));
@@ -387,23 +387,23 @@ private Q_SLOTS:
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
 
         w.Main->CloseInventory();
-        QVERIFY(!w.Main->findChild<TPgImages*>());
+        QVERIFY(!w.Main->findChild<TImagesPage*>());
         QVERIFY(w.Open(file));
         w.Select(12);
         w.Main->actViewImages->trigger();
-        images = w.Main->findChild<TPgImages*>();
+        images = w.Main->findChild<TImagesPage*>();
         QCOMPARE(images->Grid1->RowID(1), imgID);
         images->Grid1->FocusCell(1, 1);
         images->EnableControls();
         QCOMPARE(images->lblImageNameValue->text(), QStringLiteral("Lamp.png"));
         QCOMPARE(images->img1->pixmap().size(), QSize(100, 75));
         w.Main->actViewDocs->trigger();
-        docs = w.Main->findChild<TPgDocuments*>();
+        docs = w.Main->findChild<TDocumentsPage*>();
         docs->Grid1->FocusCell(1, 1);
         docs->EnableControls();
         QCOMPARE(docs->lblDocNameValue->text(), QStringLiteral("Manual.pdf"));
         w.Main->actViewValues->trigger();
-        values = w.Main->findChild<TPgValues*>();
+        values = w.Main->findChild<TValuesPage*>();
         QCOMPARE(values->Grid1->CellText(3, 1, false), QStringLiteral("250.5"));
         QCOMPARE(Files(w.Env.Path(QStringLiteral("HomeImages"))),
                  QStringList{QStringLiteral("ITM12-IMG%1.png").arg(imgID)});
@@ -417,26 +417,26 @@ private Q_SLOTS:
         QivPrefs.TabOpenOnStartDocs = true;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Start.db3")),
                                      QString::fromLatin1(kTwoItemsSql))));
-        QVERIFY(w.Main->findChild<TPgValues*>());
-        QVERIFY(w.Main->findChild<TPgImages*>());
-        QVERIFY(w.Main->findChild<TPgDocuments*>());
+        QVERIFY(w.Main->findChild<TValuesPage*>());
+        QVERIFY(w.Main->findChild<TImagesPage*>());
+        QVERIFY(w.Main->findChild<TDocumentsPage*>());
         QCOMPARE(w.Main->PageControl1->count(), 4);
         QCOMPARE(w.Main->PageControl1->currentIndex(), 0);
         // Going to a tab shows the item picked on the Items tab.
         w.Select(7);
-        auto* values = ShowTab<TPgValues>(w, w.Main->actViewValues);
+        auto* values = ShowTab<TValuesPage>(w, w.Main->actViewValues);
         QCOMPARE(values->lblIDvalue->text(), QStringLiteral("7"));
         QCOMPARE(w.Main->PageControl1->count(), 4);
     }
 
     void editsSurviveTheBoundedCache() {
         TItemsWindow w;
-        TPgDocuments* page = OpenDocs(
+        TDocumentsPage* page = OpenDocs(
             w, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                               "WHERE i < 40) INSERT INTO tblDOCUMENTS (ID, ITEM_ID, DESCR) "
                               "SELECT i, 12, 'doc' || i FROM n;"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         for (int row = 1; row < 41; ++row)
             QVERIFY(EditCell(grid, 2, row, QStringLiteral("new %1").arg(grid->RowID(row))));
         for (int row = 1; row < 41; ++row) {

@@ -18,11 +18,11 @@
 
 #include "SubPagesTestKit.h"
 #include "common/HostileThumbnails.h"
-#include "items/PgImgs.h"
-#include "items/qivPictureFile.h"
-#include "shell/qivSettings.h"
-#include "storage/qivThumbnail.h"
-#include "storage/qivTypes.h"
+#include "items/ImagesPage.h"
+#include "items/PictureFile.h"
+#include "shell/Settings.h"
+#include "storage/Thumbnail.h"
+#include "storage/RecordTypes.h"
 
 using namespace subpagestest;
 
@@ -33,13 +33,13 @@ const char* const kImagesSql =
     "INSERT INTO tblIMAGES (ID, ITEM_ID, DATE, DESCR) VALUES (7, 12, 2459000.5, 'front'), "
     "(8, 12, 2459001.5, 'back');";
 
-TPgImages* OpenImages(TItemsWindow& w, const QString& sql = QString::fromLatin1(kImagesSql)) {
-    return OpenSubPage<TPgImages>(w, QStringLiteral("Home.db3"), 12, &TqivMainForm::actViewImages,
+TImagesPage* OpenImages(TItemsWindow& w, const QString& sql = QString::fromLatin1(kImagesSql)) {
+    return OpenSubPage<TImagesPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
                                   sql);
 }
 
 // Chooses file through "New / Replace ..." on the row of image id.
-void Attach(TItemsWindow& w, TPgImages* page, qint64 id, const QString& file) {
+void Attach(TItemsWindow& w, TImagesPage* page, qint64 id, const QString& file) {
     page->Grid1->FocusCell(1, RowOfID(page->Grid1, id));
     w.Env.Dialogs.FileAnswers.enqueue(file);
     page->btnImageReplace->click();
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QFETCH(QString, ext);
         QFETCH(QSize, thumbnail);
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         // Qt writes no GIF: that one comes from the fixtures.
         const QString source = ext == QLatin1String("gif")
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void replacingLeavesOnlyTheNewCopy() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         const QString folder = ImagesFolder(w);
         Attach(w, page, 7, WritePicture(w.Env.Path(QStringLiteral("Lamp.png")), 40, 30));
@@ -243,7 +243,7 @@ private Q_SLOTS:
 
     void whatCannotBeCopiedOrReadChangesNothing() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         const QString folder = ImagesFolder(w);
         Attach(w, page, 7, WritePicture(w.Env.Path(QStringLiteral("Lamp.png")), 40, 30));
@@ -356,7 +356,7 @@ private Q_SLOTS:
     void aBadThumbnailBlobShowsEmpty() {
         QFETCH(QString, blobHex);
         TItemsWindow w;
-        TPgImages* page = OpenImages(
+        TImagesPage* page = OpenImages(
             w, QString::fromLatin1(kImagesSql) +
                    QStringLiteral("UPDATE tblIMAGES SET IMAGE = x'%1', ORIG_FILENAME = "
                                   "'x.png', IMG_FILENAME = 'ITM12-IMG7.png' WHERE ID = 7;")
@@ -374,7 +374,7 @@ private Q_SLOTS:
     // rows the grid only reads for their texts decode no picture.
     void storedThumbnailsShowOnTheCurrentRowOnly() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(
+        TImagesPage* page = OpenImages(
             w, QString::fromLatin1(kImagesSql) +
                    QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID, DESCR) VALUES (9, 12, "
                                   "'side');"
@@ -383,7 +383,7 @@ private Q_SLOTS:
                        .arg(QString::fromLatin1(PngFile(30, 20).toHex()),
                             QString::fromLatin1(PictureBytes(24, 12, "BMP", Qt::blue).toHex())));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         const struct {
             qint64 ID;
             QSize Shown;
@@ -414,7 +414,7 @@ private Q_SLOTS:
     void savingADescriptionKeepsTheStoredThumbnail() {
         QFETCH(QByteArray, blob);
         TItemsWindow w;
-        TPgImages* page =
+        TImagesPage* page =
             OpenImages(w, QString::fromLatin1(kImagesSql) +
                               QStringLiteral("UPDATE tblIMAGES SET IMAGE = x'%1' WHERE ID = 7;")
                                   .arg(QString::fromLatin1(blob.toHex())));
@@ -430,7 +430,7 @@ private Q_SLOTS:
     // A picture file whose pixels index past its palette is safe to draw and to copy.
     void aPictureWithPixelsPastItsPaletteAttachesAndCopies() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         const QString file = w.Env.Path(QStringLiteral("Odd.bmp"));
         WriteTextFile(file, BmpFile(4, 2, 8, 8));
@@ -447,7 +447,7 @@ private Q_SLOTS:
 
     void viewSaveAsAndCopyWorkOnTheRowsCopy() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         // A row without a picture: nothing to view, save or copy.
         page->Grid1->FocusCell(1, RowOfID(page->Grid1, 8));
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QSize, thumbnail);
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         const QString file = w.Env.Path(QStringLiteral("Big.") + ext);
         {
@@ -537,7 +537,7 @@ private Q_SLOTS:
     // the memory for it ever being asked for.
     void aPictureTooLargeToCopyIsReported() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(
+        TImagesPage* page = OpenImages(
             w, QString::fromLatin1(kImagesSql) +
                    QStringLiteral("UPDATE tblIMAGES SET ORIG_FILENAME = 'Scan.jpg', IMG_FILENAME = "
                                   "'ITM12-IMG7.jpg' WHERE ID = 7;"));
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QFETCH(QSize, thumbnail);
         QFETCH(bool, blueOnTop);
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         const QString file = w.Env.Path(QStringLiteral("Photo.jpg"));
         WriteTextFile(file, JpegWithOrientation(80, 40, quint16(orientation)));
@@ -598,7 +598,7 @@ private Q_SLOTS:
     // asked directly it never puts the picked file on the row that becomes current.
     void aMarkedRowTakesNoNewPicture() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(w);
+        TImagesPage* page = OpenImages(w);
         QVERIFY(page);
         Attach(w, page, 8, WritePicture(w.Env.Path(QStringLiteral("Back.png")), 40, 30, Qt::blue));
         const QString row8 =
@@ -638,7 +638,7 @@ private Q_SLOTS:
     // View, Save As and Copy never use an IMG_FILENAME that leads out of the images folder.
     void aStoredNameOutsideTheFolderIsNotCopied() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(
+        TImagesPage* page = OpenImages(
             w, QString::fromLatin1(kImagesSql) +
                    QStringLiteral("UPDATE tblIMAGES SET ORIG_FILENAME = 'x.png', IMG_FILENAME = "
                                   "'../Secret.png' WHERE ID = 7;"));
@@ -664,7 +664,7 @@ private Q_SLOTS:
     // a short name, a long one or none.
     void theSideButtonsStayInOnePlace() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(
+        TImagesPage* page = OpenImages(
             w,
             QString::fromLatin1(kImagesSql) +
                 QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID, DESCR) VALUES (9, 12, 'x');"));
@@ -698,12 +698,12 @@ private Q_SLOTS:
 
     void editsSurviveTheBoundedCache() {
         TItemsWindow w;
-        TPgImages* page = OpenImages(
+        TImagesPage* page = OpenImages(
             w, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                               "WHERE i < 40) INSERT INTO tblIMAGES (ID, ITEM_ID, DATE, DESCR) "
                               "SELECT i, 12, 2459000.5, 'img' || i FROM n;"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         QCOMPARE(grid->RowCount(), 41);
         for (int row = 1; row < 41; ++row)
             QVERIFY(EditCell(grid, 2, row, QStringLiteral("new %1").arg(grid->RowID(row))));

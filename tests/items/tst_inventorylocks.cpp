@@ -13,16 +13,16 @@
 
 #include "ItemsTestKit.h"
 #include "common/DrivenQiv.h"
-#include "controls/korsDialogBackend.h"
-#include "items/PgDtls.h"
-#include "items/qivFileCopy.h"
-#include "items/qivItemsImport.h"
-#include "items/qivPictureFile.h"
+#include "controls/DialogBackend.h"
+#include "items/DetailsPage.h"
+#include "items/AttachmentFileCopy.h"
+#include "items/ItemsImport.h"
+#include "items/PictureFile.h"
 #include "platform/Platform.h"
-#include "shell/CommonDlgs.h"
-#include "shell/korsStatusLine.h"
-#include "storage/qivMaintenance.h"
-#include "storage/qivOpenDatabaseFiles.h"
+#include "shell/CommonDialogs.h"
+#include "shell/StatusLine.h"
+#include "storage/Maintenance.h"
+#include "storage/OpenDatabaseFiles.h"
 
 using namespace itemstest;
 
@@ -66,7 +66,7 @@ struct TRealOpenDialog {
     bool Listed = false;
     bool Seen = false;
 
-    void RunAndCancel(TqivMainForm& main, const QString& file) {
+    void RunAndCancel(TMainWindow& main, const QString& file) {
         TQtDialogBackend real;
         SetDialogBackend(&real);
         QTimer poll;

@@ -11,14 +11,14 @@
 #include <QtTest>
 
 #include "ItemsTestKit.h"
-#include "items/DlgDtls.h"
-#include "items/PgDtls.h"
-#include "items/PgDtls0.h"
-#include "items/qivItemDates.h"
-#include "shell/qivGlobals.h"
-#include "shell/qivPages.h"
-#include "shell/qivSettings.h"
-#include "storage/qivTypes.h"
+#include "items/DetailsDialog.h"
+#include "items/DetailsPage.h"
+#include "items/ItemSubPage.h"
+#include "items/ItemDates.h"
+#include "shell/SharedState.h"
+#include "shell/PageRegistry.h"
+#include "shell/Settings.h"
+#include "storage/RecordTypes.h"
 
 using namespace itemstest;
 
@@ -48,7 +48,7 @@ QString ShortTime(const QTime& time) {
 enum TOpenBy { byF2, byDoubleClick, byCommand, byButton };
 
 void OpenDetails(TItemsWindow& w, TOpenBy how) {
-    TKGrid* grid = w.Grid();
+    TDataGrid* grid = w.Grid();
     switch (how) {
         case byF2:
             grid->setFocus();
@@ -69,13 +69,13 @@ void OpenDetails(TItemsWindow& w, TOpenBy how) {
 }
 
 // A sub-page built on the header and toolbar base, standing in for the valuations page.
-class TTestSubPage final : public TPgDetails0 {
+class TTestSubPage final : public TItemSubPage {
 public:
-    TTestSubPage(QWidget* owner, void* params) : TPgDetails0(owner, params) {}
+    TTestSubPage(QWidget* owner, void* params) : TItemSubPage(owner, params) {}
     int Refreshes = 0;
     void RefreshItemInfo() override {
         ++Refreshes;
-        TPgDetails0::RefreshItemInfo();
+        TItemSubPage::RefreshItemInfo();
     }
 };
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
             buttonsBold = Child<QPushButton>(dialog, "btnOK")->font().bold() &&
                           Child<QPushButton>(dialog, "btnCancel")->font().bold();
             tabsHidden = !dialog->findChild<QTabWidget*>()->tabBar()->isVisible();
-            auto* p = dialog->findChild<TPgDetails*>();
+            auto* p = dialog->findChild<TDetailsPage*>();
             for (QLabel* caption : p->CaptionLabels()) captionsBold &= caption->font().bold();
             shown << p->lblItemIDValue->text() << p->edtDescr->text() << p->cbbCat->currentText()
                   << p->cbbSubCat->currentText() << p->cbbLoc->currentText()
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Cancel.db3")), kItemsSql)));
         w.Select(5);
         TModalAnswer answer([](QWidget* dialog) {
-            auto* p = dialog->findChild<TPgDetails*>();
+            auto* p = dialog->findChild<TDetailsPage*>();
             p->edtDescr->setText(QStringLiteral("Changed"));
             p->edtDT_ACQ->clear();
             p->cbbOwner->setCurrentIndex(0);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         w.Select(5);
         QString shown;
         TModalAnswer answer([&](QWidget* dialog) {
-            auto* p = dialog->findChild<TPgDetails*>();
+            auto* p = dialog->findChild<TDetailsPage*>();
             shown = p->edtDescr->text();
             QTest::keyClicks(p->edtDescr, QStringLiteral("Kettle"));
             Child<QPushButton>(dialog, "btnOK")->click();
@@ -241,7 +241,7 @@ private Q_SLOTS:
             w.Env.Dialogs.MessageAnswers.enqueue(mrNo);
         bool openAfter = true;
         TModalAnswer answer([&](QWidget* dialog) {
-            dialog->findChild<TPgDetails*>()->edtDescr->setText(QStringLiteral("Desk"));
+            dialog->findChild<TDetailsPage*>()->edtDescr->setText(QStringLiteral("Desk"));
             // What the program does on a termination signal, or a reload, while the dialog waits.
             if (closePage)
                 w.Main->close();
@@ -316,14 +316,14 @@ private Q_SLOTS:
         bool openAfterOk = false;
         QString textAfterOk;
         QWidget* focusAfterOk = nullptr;
-        TkorEditBtn* edit = nullptr;
+        TEditButton* edit = nullptr;
         bool active = false;
         TModalAnswer answer([&](QWidget* dialog) {
             // Keys go to the focused field of the active window, as the user's do.
             dialog->activateWindow();
             active = QTest::qWaitForWindowActive(dialog);
-            auto* p = dialog->findChild<TPgDetails*>();
-            edit = Child<TkorEditBtn>(p, field.toLatin1().constData());
+            auto* p = dialog->findChild<TDetailsPage*>();
+            edit = Child<TEditButton>(p, field.toLatin1().constData());
             if (typed != QStringLiteral("=")) {
                 edit->setFocus();
                 edit->selectAll();
@@ -376,7 +376,7 @@ private Q_SLOTS:
         TModalAnswer answer([&](QWidget* dialog) {
             dialog->activateWindow();
             active = QTest::qWaitForWindowActive(dialog);
-            auto* p = dialog->findChild<TPgDetails*>();
+            auto* p = dialog->findChild<TDetailsPage*>();
             p->cbbCat->setFocus();
             // TOOLS, Tab, HAND, Tab, GARAGE (two letters), Tab, "!" for the reserved code.
             const QList<int> keys = {Qt::Key_T, Qt::Key_Tab, Qt::Key_H,   Qt::Key_Tab,
@@ -438,7 +438,7 @@ private Q_SLOTS:
         // The test page has no meta-object of its own: findChild would take any other item
         // sub-page for it.
         TTestSubPage* sub = nullptr;
-        for (TPgDetails0* page : w.Main->findChildren<TPgDetails0*>())
+        for (TItemSubPage* page : w.Main->findChildren<TItemSubPage*>())
             if (!sub)
                 sub = dynamic_cast<TTestSubPage*>(page);
         QVERIFY(sub);
@@ -468,7 +468,7 @@ private Q_SLOTS:
         tabs->setCurrentIndex(items);
         w.Select(5);
         TModalAnswer answer([](QWidget* dialog) {
-            dialog->findChild<TPgDetails*>()->edtDescr->setText(QStringLiteral("Unsaved"));
+            dialog->findChild<TDetailsPage*>()->edtDescr->setText(QStringLiteral("Unsaved"));
             Child<QPushButton>(dialog, "btnOK")->click();
         });
         w.Main->actRowEdit->trigger();

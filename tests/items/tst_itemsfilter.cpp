@@ -9,11 +9,11 @@
 #include <QtTest>
 
 #include "ItemsTestKit.h"
-#include "items/DlgFltrItms.h"
-#include "items/PgFltrItms2.h"
-#include "items/qivItemsFilter.h"
-#include "shell/qivGlobals.h"
-#include "shell/qivSettings.h"
+#include "items/ItemsFilterDialog.h"
+#include "items/ItemsFilterPage.h"
+#include "items/ItemsFilterChoice.h"
+#include "shell/SharedState.h"
+#include "shell/Settings.h"
 
 using namespace itemstest;
 
@@ -58,8 +58,8 @@ QString Sorted(QList<qint64> ids) {
     return texts.join(QLatin1Char(','));
 }
 
-TPgFltrItems2* FilterPage(QWidget* dialog) {
-    return dialog->findChild<TPgFltrItems2*>();
+TItemsFilterPage* FilterPage(QWidget* dialog) {
+    return dialog->findChild<TItemsFilterPage*>();
 }
 
 void Click(QWidget* dialog, const char* name) {
@@ -280,7 +280,7 @@ private Q_SLOTS:
         // The next opening shows the confirmed choices.
         QStringList shown;
         w.RunDialog([&](QWidget* dialog) {
-            TPgFltrItems2* p = FilterPage(dialog);
+            TItemsFilterPage* p = FilterPage(dialog);
             shown << QString::number(p->rbNoImages->isChecked())
                   << QString::number(p->chkFilterBy->isChecked()) << p->cbbCat->currentText()
                   << QString::number(p->rbLocationNot->isChecked())
@@ -323,7 +323,7 @@ private Q_SLOTS:
         TFilterWindow w;
         QStringList states;
         w.RunDialog([&](QWidget* dialog) {
-            TPgFltrItems2* p = FilterPage(dialog);
+            TItemsFilterPage* p = FilterPage(dialog);
             auto state = [&] {
                 states << QStringLiteral("%1%2%3%4")
                               .arg(int(p->grp02->isEnabled()))

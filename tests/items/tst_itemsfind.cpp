@@ -9,9 +9,9 @@
 
 #include "ItemsTestKit.h"
 #include "common/FakeDialogs.h"
-#include "items/DlgDtls.h"
-#include "items/PgDtls.h"
-#include "shell/qivGlobals.h"
+#include "items/DetailsDialog.h"
+#include "items/DetailsPage.h"
+#include "shell/SharedState.h"
 
 using namespace itemstest;
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QLineEdit* box = FindBox(w);
         QString shown;
         TModalAnswer answer([&](QWidget* dialog) {
-            if (auto* page = dialog->findChild<TPgDetails*>())
+            if (auto* page = dialog->findChild<TDetailsPage*>())
                 shown = page->edtDescr->text();
             Child<QPushButton>(dialog, "btnCancel")->click();
         });

@@ -12,9 +12,9 @@
 #include <QtTest>
 
 #include "ItemsTestKit.h"
-#include "items/DlgImprtItms.h"
-#include "items/qivCsvRead.h"
-#include "storage/qivDB.h"
+#include "items/ImportItemsDialog.h"
+#include "items/CsvRecord.h"
+#include "storage/InventoryDatabase.h"
 
 using namespace itemstest;
 
@@ -37,11 +37,11 @@ struct TSeen {
 
 // Runs File > Import Items from CSV... on file; act gets the dialog after its preview was read.
 TSeen RunImport(TItemsWindow& w, const QString& file,
-                const std::function<void(TDlgImportItems*)>& act) {
+                const std::function<void(TImportItemsDialog*)>& act) {
     TSeen seen;
     w.Env.Dialogs.FileAnswers << file;
     TModalAnswer answer([&](QWidget* modal) {
-        auto* dialog = qobject_cast<TDlgImportItems*>(modal);
+        auto* dialog = qobject_cast<TImportItemsDialog*>(modal);
         if (!dialog) {
             modal->close();
             return;
@@ -67,7 +67,7 @@ TSeen RunImport(TItemsWindow& w, const QString& file,
     return seen;
 }
 
-void ClickImport(TDlgImportItems* dialog) {
+void ClickImport(TImportItemsDialog* dialog) {
     Child<QPushButton>(dialog, "btnImport")->click();
 }
 
@@ -245,7 +245,7 @@ private Q_SLOTS:
         WriteFile(csv, kGoodCsv);
         w.Env.Dialogs.MessageAnswers << mrNo;
         bool stayedOpen = false;
-        const TSeen seen = RunImport(w, csv, [&](TDlgImportItems* dialog) {
+        const TSeen seen = RunImport(w, csv, [&](TImportItemsDialog* dialog) {
             ClickImport(dialog);
             stayedOpen = dialog->isVisible();
         });

@@ -15,12 +15,12 @@
 #include <thread>
 
 #include "ItemsTestKit.h"
-#include "items/DlgDtls.h"
-#include "items/PgDtls.h"
-#include "shell/pgctrlfrmext.h"
-#include "shell/qivGlobals.h"
-#include "shell/qivSettings.h"
-#include "storage/qivTypes.h"
+#include "items/DetailsDialog.h"
+#include "items/DetailsPage.h"
+#include "shell/TabbedPageHost.h"
+#include "shell/SharedState.h"
+#include "shell/Settings.h"
+#include "storage/RecordTypes.h"
 
 using namespace itemstest;
 
@@ -59,9 +59,9 @@ QString ItemRow(const QString& file, qint64 id) {
 
 // Opens the details dialog of the current row through the Row Edit command and lets edit change
 // it before pressing OK (or Cancel when ok is false).
-bool EditCurrent(TItemsWindow& w, const std::function<void(TPgDetails*)>& edit, bool ok = true) {
+bool EditCurrent(TItemsWindow& w, const std::function<void(TDetailsPage*)>& edit, bool ok = true) {
     TModalAnswer answer([&](QWidget* dialog) {
-        auto* page = dialog->findChild<TPgDetails*>();
+        auto* page = dialog->findChild<TDetailsPage*>();
         if (page && edit)
             edit(page);
         Child<QPushButton>(dialog, ok ? "btnOK" : "btnCancel")->click();
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QString shownDescr, shownCat, shownDate;
         int shownYear = -1;
         TModalAnswer cancel([&](QWidget* dialog) {
-            auto* page = dialog->findChild<TPgDetails*>();
+            auto* page = dialog->findChild<TDetailsPage*>();
             shownDescr = page->edtDescr->text();
             shownCat = page->cbbCat->currentText();
             shownDate = page->edtDT_ACQ->text();
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
         // OK: the typed values live in memory until the save.
         TModalAnswer confirm([&](QWidget* dialog) {
-            dialog->findChild<TPgDetails*>()->edtDescr->setText(QStringLiteral("Kettle"));
+            dialog->findChild<TDetailsPage*>()->edtDescr->setText(QStringLiteral("Kettle"));
             Child<QPushButton>(dialog, "btnOK")->click();
         });
         w.Main->actRowAdd->trigger();
@@ -264,7 +264,7 @@ private Q_SLOTS:
     void headerClicksSortAndRefreshDropsTheOrder() {
         TItemsWindow w;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Sort.db3")), kItemsSql)));
-        TKGrid* grid = w.Grid();
+        TDataGrid* grid = w.Grid();
         ClickHeader(grid, 2);
         QCOMPARE(w.Column(2), (QStringList{"Apple", "banana", "cherry", "Lamp"}));
         QCOMPARE(grid->SortMode(2), smDown);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         w.Main->actRowDelete->trigger();
         w.Select(5);
         QVERIFY(
-            EditCurrent(w, [](TPgDetails* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
+            EditCurrent(w, [](TDetailsPage* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
         const QList<qint64> before = w.IDs();
 
         w.Env.Dialogs.MessageAnswers.enqueue(answer);
@@ -375,7 +375,7 @@ private Q_SLOTS:
         w.Main->actRowDelete->trigger();
         w.Select(5);
         QVERIFY(
-            EditCurrent(w, [](TPgDetails* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
+            EditCurrent(w, [](TDetailsPage* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
         const QStringList before = Rows(file, QStringLiteral("SELECT * FROM tblITEMS ORDER BY ID"));
 
         TSQLite3Database other;
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QVERIFY(w.Open(MakeInventory(file, QString::fromLatin1(kItemsSql))));
         w.Select(5);
         QVERIFY(
-            EditCurrent(w, [](TPgDetails* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
+            EditCurrent(w, [](TDetailsPage* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
         std::atomic<bool> holding(false);
         std::thread other([&] {
             TSQLite3Database db;
@@ -501,7 +501,7 @@ private Q_SLOTS:
         TItemsWindow w;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Gone.db3")), kItemsSql)));
         const QString file = w.File();
-        TPgItems* page = w.Page();
+        TItemsPage* page = w.Page();
         w.Select(5);
         if (command == QStringLiteral("duplicate")) {
             // The update statement is ready from an earlier save; the insert is not.
@@ -613,7 +613,7 @@ private Q_SLOTS:
             "'Item ' || i FROM n;");
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Many.db3")), sql)));
         const QString file = w.File();
-        TKGrid* grid = w.Grid();
+        TDataGrid* grid = w.Grid();
         // 300 copies held only in memory, each source row moving one down.
         for (int k = 0; k < 300; ++k) {
             grid->SelectRow(2 * k + 1);
@@ -621,7 +621,7 @@ private Q_SLOTS:
         }
         // Edits through the dialog and deletion marks as well.
         grid->SelectRow(grid->RowCount() - 1);
-        QVERIFY(EditCurrent(w, [](TPgDetails* p) { p->edtModel->setText(QStringLiteral("M9")); }));
+        QVERIFY(EditCurrent(w, [](TDetailsPage* p) { p->edtModel->setText(QStringLiteral("M9")); }));
         const qint64 edited = grid->RowID(grid->RowCount() - 1);
         for (int row : {2, 4, 6}) {
             grid->SelectRow(row);
@@ -681,7 +681,7 @@ private Q_SLOTS:
         const QString file = w.File();
         w.Select(5);
         QVERIFY(
-            EditCurrent(w, [](TPgDetails* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
+            EditCurrent(w, [](TDetailsPage* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
         {
             TSQLite3Database other;
             other.Open(file);
@@ -712,7 +712,7 @@ private Q_SLOTS:
             w.Env.Path(QStringLiteral("Count.db3")),
             QString::fromLatin1(kItemsSql) +
                 QStringLiteral("INSERT INTO tblIMAGES (ID, ITEM_ID) VALUES (1, 12);"))));
-        TPgItems* page = w.Page();
+        TItemsPage* page = w.Page();
         // The counting statements are ready from an earlier mark; then the table goes behind
         // the program's back, so that the count itself fails.
         page->ToggleItemDeleteMark(w.RowOf(7));
@@ -775,7 +775,7 @@ private Q_SLOTS:
                 "CASE WHEN i = 200 THEN 9 ELSE 1 END FROM n;")
                 .arg(longCode);
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Wide.db3")), sql)));
-        TKGrid* grid = w.Grid();
+        TDataGrid* grid = w.Grid();
         // The long code sits on the last row, far below the rows on screen.
         QVERIFY(grid->rowViewportPosition(grid->RowCount() - 1 - grid->FixedRows()) < 0 ||
                 grid->rowViewportPosition(grid->RowCount() - 1 - grid->FixedRows()) >
@@ -807,7 +807,7 @@ private Q_SLOTS:
                 QStringLiteral("INSERT INTO tblLOCATIONS (ID, CODE) VALUES (4, 'Kitchen');"))));
         w.Select(5);
         QStringList shown;
-        QVERIFY(EditCurrent(w, [&shown](TPgDetails* p) {
+        QVERIFY(EditCurrent(w, [&shown](TDetailsPage* p) {
             for (int i = 0; i < p->cbbLoc->count(); ++i) shown << p->cbbLoc->itemText(i);
             p->cbbLoc->setCurrentIndex(p->cbbLoc->findText(QStringLiteral("KITCHEN")));
         }));

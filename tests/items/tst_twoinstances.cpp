@@ -7,7 +7,7 @@
 
 #include "ItemsTestKit.h"
 #include "common/DrivenQiv.h"
-#include "items/PgDtls.h"
+#include "items/DetailsPage.h"
 
 using namespace itemstest;
 

@@ -8,12 +8,12 @@
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
-#include "items/PgDocs.h"
-#include "items/PgImgs.h"
-#include "items/PgVls.h"
-#include "items/qivValueText.h"
-#include "shell/qivGlobals.h"
-#include "storage/qivTypes.h"
+#include "items/DocumentsPage.h"
+#include "items/ImagesPage.h"
+#include "items/ValuesPage.h"
+#include "items/ValueText.h"
+#include "shell/SharedState.h"
+#include "storage/RecordTypes.h"
 
 using namespace subpagestest;
 
@@ -23,9 +23,9 @@ QString Today() {
     return SubGridDateText(TodayDate());
 }
 
-TPgValues* OpenValues(TItemsWindow& w, const QString& sql = QString(), qint64 item = 12) {
-    return OpenSubPage<TPgValues>(w, QStringLiteral("Values.db3"), item,
-                                  &TqivMainForm::actViewValues, sql);
+TValuesPage* OpenValues(TItemsWindow& w, const QString& sql = QString(), qint64 item = 12) {
+    return OpenSubPage<TValuesPage>(w, QStringLiteral("Values.db3"), item,
+                                  &TMainWindow::actViewValues, sql);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ private Q_SLOTS:
 
     void anItemWithoutValuationsOffersOnlyAdd() {
         TItemsWindow w;
-        TPgValues* page = OpenValues(w);
+        TValuesPage* page = OpenValues(w);
         QVERIFY(page);
         QCOMPARE(CurrentItemID, qint64(12));
         QCOMPARE(page->lblIDvalue->text(), QStringLiteral("12"));
@@ -54,10 +54,10 @@ private Q_SLOTS:
 
     void addingStoresTodayTypeOneAndZero() {
         TItemsWindow w;
-        TPgValues* page = OpenValues(w);
+        TValuesPage* page = OpenValues(w);
         QVERIFY(page);
         w.Main->actRowAdd->trigger();
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         QCOMPARE(grid->RowCount(), 2);
         const qint64 id = grid->RowID(1);
         QVERIFY(id > 0);
@@ -74,12 +74,12 @@ private Q_SLOTS:
 
     void valuesShowTwoDecimalsAndEditInFull() {
         TItemsWindow w;
-        TPgValues* page =
+        TValuesPage* page =
             OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, VAL_DT, "
                                          "VALUE) VALUES (3, 12, 2, 2459000.5, 1234.5),"
                                          "(4, 7, 1, 2459001.5, 1);"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         QCOMPARE(grid->RowCount(), 2);  // item 7's valuation is not listed
         QCOMPARE(grid->CellText(3, 1), ValueDisplayText(1234.5));
         QVERIFY(grid->CellText(3, 1).endsWith(QStringLiteral("50")));
@@ -149,11 +149,11 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         TItemsWindow w;
-        TPgValues* page =
+        TValuesPage* page =
             OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, VAL_DT, "
                                          "VALUE) VALUES (3, 12, 2, 2459000.5, 1234.5);"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         w.Main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.Main.get()));
         grid->setFocus();
@@ -193,11 +193,11 @@ private Q_SLOTS:
 
     void aMarkedRowOpensNoEditorAndIsDeletedOnSave() {
         TItemsWindow w;
-        TPgValues* page =
+        TValuesPage* page =
             OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) "
                                          "VALUES (3, 12, 2459000.5, 5), (4, 12, 2459002.5, 6);"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         QVERIFY(grid->FocusCell(3, 1));
         w.Main->actRowDelete->trigger();
         QVERIFY(grid->RowDeleted(1));
@@ -219,11 +219,11 @@ private Q_SLOTS:
 
     void anEditorClosedUnchangedStillCountsAsAChange() {
         TItemsWindow w;
-        TPgValues* page =
+        TValuesPage* page =
             OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) "
                                          "VALUES (3, 12, 2459000.5, 5);"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         QVERIFY(grid->FocusCell(3, 1));
         grid->SetEditorMode(true);
         QVERIFY(grid->EditorMode());
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QFETCH(QString, tail);
         QFETCH(QStringList, values);
         TItemsWindow w;
-        TPgValues* page = OpenValues(
+        TValuesPage* page = OpenValues(
             w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) "
                               "VALUES (1, 12, 3, 2459005.5, 2), (2, 12, 1, 2459001.5, 1),"
                               "(3, 12, 2, 2459003.5, 3);"));
@@ -283,12 +283,12 @@ private Q_SLOTS:
     void aSecondValuationOnOneDayIsKept() {
         TItemsWindow w;
         // Item 7 already has a valuation today, item 12 one on another day.
-        TPgValues* page = OpenValues(
+        TValuesPage* page = OpenValues(
             w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) VALUES "
                               "(1, 7, julianday(date('now','localtime')), 10),"
                               "(2, 12, 2459000.5, 20);"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         w.Main->actRowAdd->trigger();
         w.Main->actRowAdd->trigger();
         QCOMPARE(grid->RowCount(), 4);
@@ -319,7 +319,7 @@ private Q_SLOTS:
 
     void writesThatFailAreReportedAndKept() {
         TItemsWindow w;
-        TPgValues* page =
+        TValuesPage* page =
             OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) "
                                          "VALUES (3, 12, 2459000.5, 5), (4, 12, 2459002.5, 6);"
                                          "CREATE TRIGGER noUpdate BEFORE UPDATE ON tblVALUES "
@@ -329,7 +329,7 @@ private Q_SLOTS:
                                          "WHEN OLD.ID = 4 BEGIN SELECT RAISE(ABORT, "
                                          "'delete refused'); END;"));
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         const int r3 = RowOfID(grid, 3);
         const int r4 = RowOfID(grid, 4);
         QVERIFY(EditCell(grid, 3, r3, QStringLiteral("66")));
@@ -388,12 +388,12 @@ private Q_SLOTS:
         QAction* const views[] = {w.Main->actViewValues, w.Main->actViewImages,
                                   w.Main->actViewDocs};
         views[tab]->trigger();
-        auto* page = w.Main->findChild<TPgSubGrid*>();
+        auto* page = w.Main->findChild<TSubGridPage*>();
         QVERIFY(page);
         QCOMPARE(CurrentItemID, qint64(0));
         QVERIFY(!w.Main->actRowAdd->isEnabled());
 
-        TQivMessage add(qivmsg::RowAdd, 0, 0);
+        TPageMessage add(qivmsg::RowAdd, 0, 0);
         page->QivMessage(add);
         QCOMPARE(w.Env.Dialogs.MessageTexts(),
                  QStringList{QStringLiteral("The new row could not be added to the inventory:"
@@ -420,9 +420,9 @@ private Q_SLOTS:
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
             "INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) SELECT i, 12, 2459000.5 + i, i "
             "FROM n;");
-        TPgValues* page = OpenValues(w, sql);
+        TValuesPage* page = OpenValues(w, sql);
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         QCOMPARE(grid->RowCount(), 41);
         for (int row = 1; row < 41; ++row)
             QVERIFY(EditCell(grid, 3, row, QString::number(1000 + grid->RowID(row))));

@@ -6,11 +6,11 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
-#include "shell/appSplash.h"
-#include "shell/korIniFile.h"
-#include "shell/qivApp.h"
-#include "shell/qivSettings.h"
-#include "shell/qivmain.h"
+#include "shell/SplashScreen.h"
+#include "shell/IniFile.h"
+#include "shell/AppIdentity.h"
+#include "shell/Settings.h"
+#include "shell/MainWindow.h"
 
 class TestHiDpi : public QObject {
     Q_OBJECT
@@ -28,7 +28,7 @@ private Q_SLOTS:
             SettingsSaveMainForm(&window, qiv::CurrentFont(), {});
             CloseSharedIni();
         }
-        const TkorIniFile ini(env.SettingsFile());
+        const TIniFile ini(env.SettingsFile());
         const QString section = QStringLiteral("1");
         QCOMPARE(ini.ReadInteger(section, QStringLiteral("Width"), 0), 1000);
         QCOMPARE(ini.ReadInteger(section, QStringLiteral("Height"), 0), 700);
@@ -44,7 +44,7 @@ private Q_SLOTS:
 
     void iconsHaveDoubleSizeImages() {
         TQivTestEnv env;
-        TqivMainForm main;
+        TMainWindow main;
         struct TIcon {
             QString Name;
             QIcon Icon;
@@ -56,7 +56,7 @@ private Q_SLOTS:
                 icons.append({action->objectName(), action->icon(), QSize(16, 16)});
         QVERIFY(icons.size() > 8);
         icons.append(
-            {QStringLiteral("splash"), QIcon(TSplashFrm::SplashPicture()), QSize(256, 256)});
+            {QStringLiteral("splash"), QIcon(TSplashScreen::SplashPicture()), QSize(256, 256)});
         // The program's own artwork, not a style's stand-in.
         QCOMPARE(main.windowIcon().pixmap(QSize(48, 48)).toImage(),
                  qiv::AppIcon().pixmap(QSize(48, 48)).toImage());

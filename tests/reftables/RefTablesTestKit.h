@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "common/TestHelpers.h"
-#include "controls/KGrid.h"
-#include "reftables/DlgRefs.h"
-#include "reftables/PgRef.h"
-#include "reftables/PgRts.h"
-#include "shell/qivMessages.h"
-#include "storage/korsSQLite3Wrap.h"
-#include "storage/qivDB.h"
+#include "controls/DataGrid.h"
+#include "reftables/CodeTablesDialog.h"
+#include "reftables/CodeTablePage.h"
+#include "reftables/RatesPage.h"
+#include "shell/PageMessages.h"
+#include "storage/SQLite3Database.h"
+#include "storage/InventoryDatabase.h"
 
 namespace reftest {
 
@@ -114,7 +114,7 @@ public:
     ~TRefDialog() { Dlg.reset(); }
 
     void Open() {
-        Dlg = std::make_unique<TDlgRefTbls>();
+        Dlg = std::make_unique<TCodeTablesDialog>();
         Dlg->CreateChildForms();
         Dlg->show();
         Dlg->activateWindow();
@@ -124,9 +124,9 @@ public:
     // Frees the dialog as its caller does (the pages save per SaveChangesOnClose).
     void Free() { Dlg.reset(); }
 
-    TPgRefTbl* Page(int tab) const { return Dlg->RefPage(tab); }
-    TPgRates* Rates() const { return qobject_cast<TPgRates*>(Page(tabRates)); }
-    TKGrid* Grid(int tab) const { return Page(tab)->Grid1; }
+    TCodeTablePage* Page(int tab) const { return Dlg->RefPage(tab); }
+    TRatesPage* Rates() const { return qobject_cast<TRatesPage*>(Page(tabRates)); }
+    TDataGrid* Grid(int tab) const { return Page(tab)->Grid1; }
     void Activate(int tab) const {
         Dlg->PageControl1->setCurrentIndex(tab);
         QCoreApplication::processEvents();
@@ -135,32 +135,32 @@ public:
     void Command(int msg) const { Dlg->PostToActiveChild(msg); }
 
     int RowOf(int tab, qint64 id) const {
-        TKGrid* grid = Grid(tab);
+        TDataGrid* grid = Grid(tab);
         for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
             if (grid->RowID(row) == id)
                 return row;
         return -1;
     }
     QStringList Column(int tab, int col) const {
-        TKGrid* grid = Grid(tab);
+        TDataGrid* grid = Grid(tab);
         QStringList texts;
         for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
             texts << grid->CellText(col, row);
         return texts;
     }
     QList<qint64> IDs(int tab) const {
-        TKGrid* grid = Grid(tab);
+        TDataGrid* grid = Grid(tab);
         QList<qint64> ids;
         for (int row = grid->FixedRows(); row < grid->RowCount(); ++row) ids << grid->RowID(row);
         return ids;
     }
 
-    std::unique_ptr<TDlgRefTbls> Dlg;
+    std::unique_ptr<TCodeTablesDialog> Dlg;
 };
 
 // Opens the cell's editor with F2, replaces its text with the typed keys and presses Enter.
 // False when no editor opened.
-inline bool TypeInCell(TKGrid* grid, int col, int row, const QString& keys) {
+inline bool TypeInCell(TDataGrid* grid, int col, int row, const QString& keys) {
     if (!grid->FocusCell(col, row))
         return false;
     grid->setFocus();
@@ -177,7 +177,7 @@ inline bool TypeInCell(TKGrid* grid, int col, int row, const QString& keys) {
 }
 
 // Clicks the header cell of grid column col.
-inline void ClickHeader(TKGrid* grid, int col) {
+inline void ClickHeader(TDataGrid* grid, int col) {
     QHeaderView* header = grid->horizontalHeader();
     const int section = col - grid->FixedCols();
     const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,

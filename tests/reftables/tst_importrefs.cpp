@@ -10,11 +10,11 @@
 #include <QtTest>
 
 #include "RefTablesTestKit.h"
-#include "reftables/DlgImprtRefs.h"
-#include "reftables/PgImprtRefs.h"
-#include "reftables/qivRefImport.h"
-#include "reftables/qivRefTablePages.h"
-#include "shell/qivmain.h"
+#include "reftables/ImportCodesDialog.h"
+#include "reftables/ImportCodesPage.h"
+#include "reftables/CodeImport.h"
+#include "reftables/CodeTablePages.h"
+#include "shell/MainWindow.h"
 
 using namespace reftest;
 
@@ -60,13 +60,13 @@ public:
     TImportDialog() {
         Source =
             MakeInventory(Env.Path(QStringLiteral("Other.db3")), QString::fromLatin1(kSourceSql));
-        Dlg = std::make_unique<TDlgImportRefs>();
+        Dlg = std::make_unique<TImportCodesDialog>();
         Dlg->CreateChildForms();
         Dlg->show();
         if (!QTest::qWaitForWindowExposed(Dlg.get()))
             qWarning("dialog not exposed");
     }
-    TPgImportRefs* Page() const { return Dlg->Page(); }
+    TImportCodesPage* Page() const { return Dlg->Page(); }
     // Answers the open dialog with file and clicks "Import Values From ...".
     void Choose(const QString& file) {
         Env.Dialogs.FileAnswers.enqueue(file);
@@ -81,7 +81,7 @@ public:
     }
 
     QString Source;
-    std::unique_ptr<TDlgImportRefs> Dlg;
+    std::unique_ptr<TImportCodesDialog> Dlg;
 };
 
 bool AllEnabled(const QList<QCheckBox*>& boxes, bool enabled) {
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(!d.Dlg->btnOK->isVisible() && !d.Dlg->btnReset->isVisible());
         QCOMPARE(d.Dlg->btnCancel->text(), QStringLiteral("Close"));
         QVERIFY(d.Dlg->btnCancel->font().bold());
-        TPgImportRefs* page = d.Page();
+        TImportCodesPage* page = d.Page();
         QCOMPARE(HelpContextOf(page), 32340);
         QCOMPARE(HelpContextOf(page->btnSelectImportDB), 32555);
         QCOMPARE(HelpContextOf(page->btnImport), 32565);
@@ -361,13 +361,13 @@ private Q_SLOTS:
         RegisterRefTablePages();
         TQivTestEnv env;
         const QString file = MakeInventory(env.Path(QStringLiteral("Main.db3")));
-        TqivMainForm main;
+        TMainWindow main;
         main.show();
         QVERIFY(main.OpenInventoryFile(file));
         QVERIFY(main.actToolsImportRefTblVals->isEnabled());
         QString shown;
         TModalAnswer answer([&](QWidget* modal) {
-            auto* dialog = qobject_cast<TDlgImportRefs*>(modal);
+            auto* dialog = qobject_cast<TImportCodesDialog*>(modal);
             QVERIFY(dialog);
             shown = dialog->Page()->lblCurrentDBName->text();
             QVERIFY(dialog->btnCancel->font().bold());

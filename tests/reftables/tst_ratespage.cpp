@@ -8,19 +8,19 @@
 #include <QtTest>
 
 #include "RefTablesTestKit.h"
-#include "reftables/DlgRefs.h"
+#include "reftables/CodeTablesDialog.h"
 
 using namespace reftest;
 
 namespace {
 
 // Picks the type in the combo box as the user would.
-void Pick(TPgRates* rates, const QString& code) {
+void Pick(TRatesPage* rates, const QString& code) {
     rates->cbb1->setCurrentIndex(rates->cbb1->findText(code));
 }
 
 // Opens the editor of a cell and gives its starting text, leaving it with Escape.
-QString EditorStartText(TKGrid* grid, int col, int row) {
+QString EditorStartText(TDataGrid* grid, int col, int row) {
     grid->FocusCell(col, row);
     QTest::keyClick(grid, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(grid->Editor());
@@ -40,7 +40,7 @@ private Q_SLOTS:
     void showsTheRatesOfTheChosenType() {
         TRefDialog d;
         d.Activate(tabRates);
-        TPgRates* rates = d.Rates();
+        TRatesPage* rates = d.Rates();
         QCOMPARE(rates->lbl1->text(), QStringLiteral("Annual Escalaction Rates (%) for:"));
         QVERIFY(rates->lbl1->font().bold());
         QVERIFY(rates->findChild<QSplitter*>(QStringLiteral("Splitter1")));
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(rates->cbb1->currentIndex(), 0);
         QCOMPARE(SelectedValEscTypeIndex, 0);
         QCOMPARE(SelectedValEscTypeId, qint64(1));
-        TKGrid* grid = rates->Grid1;
+        TDataGrid* grid = rates->Grid1;
         QCOMPARE(grid->RowCount(), 1);
         QCOMPARE(grid->CellText(1, 0), QStringLiteral("YEAR"));
         QCOMPARE(grid->CellText(2, 0), QStringLiteral("RATE(%)"));
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void aNewRateIsStoredAtOnceForTheNextYear() {
         TRefDialog d;
         d.Activate(tabRates);
-        TPgRates* rates = d.Rates();
+        TRatesPage* rates = d.Rates();
         Pick(rates, QStringLiteral("ART"));
         d.Command(qivmsg::RowAdd);
         const qint64 added = MainDB()->LastInsertRowId();
@@ -97,9 +97,9 @@ private Q_SLOTS:
     void yearAndRateEditors() {
         TRefDialog d;
         d.Activate(tabRates);
-        TPgRates* rates = d.Rates();
+        TRatesPage* rates = d.Rates();
         Pick(rates, QStringLiteral("ART"));
-        TKGrid* grid = rates->Grid1;
+        TDataGrid* grid = rates->Grid1;
         // Four digits at most, nothing but digits.
         QVERIFY(TypeInCell(grid, 1, 2, QStringLiteral("2x0225")));
         QCOMPARE(grid->CellText(1, 2), QStringLiteral("2022"));
@@ -124,7 +124,7 @@ private Q_SLOTS:
     void ratesAreMarkedWithoutChecks() {
         TRefDialog d;
         d.Activate(tabRates);
-        TPgRates* rates = d.Rates();
+        TRatesPage* rates = d.Rates();
         // The reserved type's rates are like any other's.
         d.Command(qivmsg::RowAdd);
         QVERIFY(TypeInCell(rates->Grid1, 2, 1, QStringLiteral("7")));
@@ -145,9 +145,9 @@ private Q_SLOTS:
     void aSecondRateForTheSameYearIsRefused() {
         TRefDialog d;
         d.Activate(tabRates);
-        TPgRates* rates = d.Rates();
+        TRatesPage* rates = d.Rates();
         Pick(rates, QStringLiteral("ART"));
-        TKGrid* grid = rates->Grid1;
+        TDataGrid* grid = rates->Grid1;
         QVERIFY(TypeInCell(grid, 1, 2, QStringLiteral("2019")));
         d.Command(qivmsg::Save);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
@@ -174,7 +174,7 @@ private Q_SLOTS:
     void failedRateWritesAreReported() {
         TRefDialog d;
         d.Activate(tabRates);
-        TPgRates* rates = d.Rates();
+        TRatesPage* rates = d.Rates();
         Pick(rates, QStringLiteral("ART"));
         Execute(d.File, QStringLiteral(
                             "CREATE TRIGGER noupdate BEFORE UPDATE ON tblVALESCRATES BEGIN SELECT "
@@ -200,7 +200,7 @@ private Q_SLOTS:
     void answeringNoKeepsTheTypeShown() {
         TRefDialog d;
         d.Activate(tabRates);
-        TPgRates* rates = d.Rates();
+        TRatesPage* rates = d.Rates();
         Pick(rates, QStringLiteral("ART"));
         QVERIFY(TypeInCell(rates->Grid1, 2, 1, QStringLiteral("5")));
         // No: the combo box goes back to the type the grid shows (it used to show the new one
@@ -237,7 +237,7 @@ private Q_SLOTS:
             d.Activate(tabValEscTypes);
             d.Command(qivmsg::RowAdd);
             d.Activate(tabRates);
-            TPgRates* rates = d.Rates();
+            TRatesPage* rates = d.Rates();
             QCOMPARE(rates->cbb1->count(), 5);
             QCOMPARE(rates->cbb1->currentText(), QStringLiteral("ART"));
             QCOMPARE(SelectedValEscTypeIndex, 3);
@@ -268,7 +268,7 @@ private Q_SLOTS:
                                     "(4, 2003, 10), (4, 2001, 9.5), (4, 2002, 100);"));
         d.Activate(tabRates);
         Pick(d.Rates(), QStringLiteral("CARS"));
-        TKGrid* grid = d.Rates()->Grid1;
+        TDataGrid* grid = d.Rates()->Grid1;
         ClickHeader(grid, 2);
         QCOMPARE(d.Column(tabRates, 2), QStringList({"9.50", "10.00", "100.00"}));
         ClickHeader(grid, 2);

@@ -9,9 +9,9 @@
 #include <QtTest>
 
 #include "RefTablesTestKit.h"
-#include "reftables/qivRefTablePages.h"
-#include "shell/qivSettings.h"
-#include "shell/qivmain.h"
+#include "reftables/CodeTablePages.h"
+#include "shell/Settings.h"
+#include "shell/MainWindow.h"
 
 using namespace reftest;
 
@@ -21,7 +21,7 @@ const QString kUnsavedQuestion =
     QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
 const QString kContinueQuestion = QStringLiteral("Unsaved changes will be lost!\r\n\r\nContinue?");
 
-QToolButton* Button(TPgRefTbl* page, const char* name) {
+QToolButton* Button(TCodeTablePage* page, const char* name) {
     return page->findChild<QToolButton*>(QString::fromLatin1(name));
 }
 
@@ -59,16 +59,16 @@ private Q_SLOTS:
         QCOMPARE(d.Dlg->PageControl1->count(), 9);
         for (int i = 0; i < 9; ++i) {
             QCOMPARE(d.Dlg->PageControl1->tabText(i), QString::fromLatin1(tabs[i].Caption));
-            TPgRefTbl* page = d.Page(i);
+            TCodeTablePage* page = d.Page(i);
             QVERIFY(page);
             QCOMPARE(page->TableName(), QString::fromLatin1(tabs[i].Table));
             QCOMPARE(page->ItemsIdCol(), QString::fromLatin1(tabs[i].Items));
             QCOMPARE(page->ValuesIdCol(), QString::fromLatin1(tabs[i].Values));
             QCOMPARE(page->DocsIdCol(), QString::fromLatin1(tabs[i].Docs));
-            QCOMPARE(qobject_cast<TPgRates*>(page) != nullptr, i == tabRates);
+            QCOMPARE(qobject_cast<TRatesPage*>(page) != nullptr, i == tabRates);
         }
         // The grid: the fixed column, CODE and DESCR; every page lists its table at creation.
-        TKGrid* grid = d.Grid(tabCategories);
+        TDataGrid* grid = d.Grid(tabCategories);
         QCOMPARE(grid->ColCount(), 3);
         QCOMPARE(grid->ColWidths(0), 40);
         QCOMPARE(grid->CellText(1, 0), QStringLiteral("CODE"));
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(d.Column(tabLocations, 2),
                  QStringList({"Not Specified / Unknown", "Garage", "Shed"}));
         // Four commands on the tool bar, each with its number and hint.
-        TPgRefTbl* page = d.Page(tabCategories);
+        TCodeTablePage* page = d.Page(tabCategories);
         const struct {
             const char* Name;
             int Tag;
@@ -127,7 +127,7 @@ private Q_SLOTS:
             "INSERT INTO tblCATEGORIES (ID, CODE) VALUES (2, 'B'), (3, 'C'), (4, 'D'), (5, 'E'), "
             "(6, 'F');"));
         QCOMPARE(MainDB()->LastInsertRowId(), qint64(0));
-        TKGrid* grid = d.Grid(tabCategories);
+        TDataGrid* grid = d.Grid(tabCategories);
         grid->FocusCell(1, d.RowOf(tabCategories, 3));
         d.Dlg->actRowAdd->trigger();
         QCOMPARE(Text(d.File, "SELECT ID, CODE, DESCR FROM tblCATEGORIES WHERE ID = 7"),
@@ -163,8 +163,8 @@ private Q_SLOTS:
 
     void editsWaitForSaveAndCodesAreUpperCase() {
         TRefDialog d;
-        TPgRefTbl* page = d.Page(tabCategories);
-        TKGrid* grid = d.Grid(tabCategories);
+        TCodeTablePage* page = d.Page(tabCategories);
+        TDataGrid* grid = d.Grid(tabCategories);
         const int row = d.RowOf(tabCategories, 4);
         QVERIFY(TypeInCell(grid, 1, row, QStringLiteral("furniture")));
         QVERIFY(TypeInCell(grid, 2, row, QStringLiteral("Tables and chairs")));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         d.Activate(tab);
         d.Dlg->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d.Dlg.get()));
-        TKGrid* grid = d.Grid(tab);
+        TDataGrid* grid = d.Grid(tab);
         QCOMPARE(grid->RowID(grid->Row()), startID);
         QCOMPARE(grid->Col(), 1);
         const int reserved = d.RowOf(tab, 1);
@@ -229,7 +229,7 @@ private Q_SLOTS:
             sql += QStringLiteral("(%1, 'O%1')%2").arg(id).arg(id < 400 ? ',' : ';');
         TRefDialog d(sql);
         d.Activate(tabOwners);
-        TKGrid* grid = d.Grid(tabOwners);
+        TDataGrid* grid = d.Grid(tabOwners);
         const int row = d.RowOf(tabOwners, 2);
         QVERIFY(TypeInCell(grid, 2, row, QStringLiteral("kept")));
         // Reading every row pushes far more than 256 records through the page's cache.
@@ -242,8 +242,8 @@ private Q_SLOTS:
     void aCodeThatDiffersOnlyInCaseIsRefusedAndTheEditKept() {
         TRefDialog d(QString::fromLatin1(kInventorySql) +
                      QStringLiteral("UPDATE tblCATEGORIES SET CODE = 'books' WHERE ID = 3;"));
-        TPgRefTbl* page = d.Page(tabCategories);
-        TKGrid* grid = d.Grid(tabCategories);
+        TCodeTablePage* page = d.Page(tabCategories);
+        TDataGrid* grid = d.Grid(tabCategories);
         const int row = d.RowOf(tabCategories, 4);
         QVERIFY(TypeInCell(grid, 1, row, QStringLiteral("Books")));
         d.Command(qivmsg::Save);
@@ -317,7 +317,7 @@ private Q_SLOTS:
     void unmarkingChecksAgain() {
         TRefDialog d;
         d.Activate(tabLocations);
-        TKGrid* grid = d.Grid(tabLocations);
+        TDataGrid* grid = d.Grid(tabLocations);
         const int row = d.RowOf(tabLocations, 3);
         grid->FocusCell(1, row);
         d.Command(qivmsg::RowDelete);
@@ -335,7 +335,7 @@ private Q_SLOTS:
 
     void saveDeletesMarkedRowsBeforeWritingEdits() {
         TRefDialog d;
-        TKGrid* grid = d.Grid(tabCategories);
+        TDataGrid* grid = d.Grid(tabCategories);
         // SPARE goes and BOOKS takes its code in the same save: the deletion runs first, though
         // BOOKS is further up.
         grid->FocusCell(1, d.RowOf(tabCategories, 4));
@@ -354,7 +354,7 @@ private Q_SLOTS:
         Execute(d.File, QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON tblLOCATIONS BEGIN "
                                        "SELECT RAISE(ABORT, 'locations are kept'); END;"));
         d.Activate(tabLocations);
-        TKGrid* grid = d.Grid(tabLocations);
+        TDataGrid* grid = d.Grid(tabLocations);
         grid->FocusCell(1, d.RowOf(tabLocations, 3));
         d.Command(qivmsg::RowDelete);
         d.Command(qivmsg::Save);
@@ -376,7 +376,7 @@ private Q_SLOTS:
             "INSERT INTO tblOWNERS (ID, CODE, DESCR) VALUES (2, 'ZED', 'b lower'), (3, 'AL', "
             "'C upper'), (4, 'MO', 'a first');"));
         d.Activate(tabOwners);
-        TKGrid* grid = d.Grid(tabOwners);
+        TDataGrid* grid = d.Grid(tabOwners);
         ClickHeader(grid, 2);
         QCOMPARE(d.Column(tabOwners, 2),
                  QStringList({"a first", "b lower", "C upper", "Not Specified / Unknown"}));
@@ -399,8 +399,8 @@ private Q_SLOTS:
 
     void refreshAsksBeforeDroppingEdits() {
         TRefDialog d;
-        TPgRefTbl* page = d.Page(tabCategories);
-        TKGrid* grid = d.Grid(tabCategories);
+        TCodeTablePage* page = d.Page(tabCategories);
+        TDataGrid* grid = d.Grid(tabCategories);
         // Leaving an editor without a change still counts as an edit.
         grid->FocusCell(2, 1);
         QTest::keyClick(grid, Qt::Key_F2);
@@ -500,16 +500,16 @@ private Q_SLOTS:
         TQivTestEnv env;
         const QString file =
             MakeInventory(env.Path(QStringLiteral("Main.db3")), QString::fromLatin1(kInventorySql));
-        TqivMainForm main;
+        TMainWindow main;
         main.show();
         QVERIFY(main.OpenInventoryFile(file));
         QVERIFY(main.actToolsRefTbls->isEnabled());
         QVERIFY(CategoriesList().IDOf(QStringLiteral("FURNITURE")) == 0);
         TModalAnswer answer([](QWidget* modal) {
-            auto* dialog = qobject_cast<TDlgRefTbls*>(modal);
+            auto* dialog = qobject_cast<TCodeTablesDialog*>(modal);
             QVERIFY(dialog);
             dialog->PostToActiveChild(qivmsg::RowAdd);
-            TKGrid* grid = dialog->ActiveRefPage()->Grid1;
+            TDataGrid* grid = dialog->ActiveRefPage()->Grid1;
             TypeInCell(grid, 1, grid->Row(), QStringLiteral("furniture"));
             dialog->actTblSave->trigger();
             dialog->btnOK->click();

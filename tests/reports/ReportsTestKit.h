@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "common/TestHelpers.h"
-#include "storage/korsSQLite3Wrap.h"
-#include "storage/qivDB.h"
+#include "storage/SQLite3Database.h"
+#include "storage/InventoryDatabase.h"
 
 namespace rpttest {
 

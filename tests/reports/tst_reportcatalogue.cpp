@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
-#include "reports/rptCatalogue.h"
-#include "shell/korIniFile.h"
+#include "reports/ReportCatalogue.h"
+#include "shell/IniFile.h"
 
 class TestReportCatalogue : public QObject {
     Q_OBJECT
@@ -123,7 +123,7 @@ void TestReportCatalogue::findByNameOrTitle() {
 
 void TestReportCatalogue::freshSettingsGiveDefaults() {
     TQivTestEnv env;
-    TkorIniFile ini(env.SettingsFile());
+    TIniFile ini(env.SettingsFile());
     ReadReportSettings(ini, "1");
     for (const TReport& r : ReportCatalogue()) {
         const TReportParams& p = r.Params;
@@ -153,13 +153,13 @@ void TestReportCatalogue::parametersSurviveARestart() {
         r->Params.FilterWithOut = true;
         r->Params.SubTitle = "Home = contents";
         r->Params.IncludeSubTitle = true;
-        TkorIniFile ini(env.SettingsFile());
+        TIniFile ini(env.SettingsFile());
         WriteReportSettings(ini, "2");
         BaseReport().WriteSettings(ini, "2");
         QVERIFY(ini.UpdateFile());
     }
     ResetReportCatalogue();
-    TkorIniFile ini(env.SettingsFile());
+    TIniFile ini(env.SettingsFile());
     QVERIFY(!ini.SectionExists("2-frmReport000"));
     QVERIFY(ini.SectionExists("2-frmReport063C"));
     QCOMPARE(ini.ReadString("2-frmReport030A", "rscrptComments", {}),

@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "reports/ReportsTestKit.h"
-#include "reports/rptCatalogue.h"
-#include "reports/rptData.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportData.h"
 
 using namespace rpttest;
 

@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "reports/ReportsTestKit.h"
-#include "reports/rptCatalogue.h"
-#include "reports/rptExport.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportExport.h"
 
 using namespace rpttest;
 

@@ -6,11 +6,11 @@
 
 #include "common/HostileThumbnails.h"
 #include "reports/ReportsTestKit.h"
-#include "reports/rptCatalogue.h"
-#include "reports/rptData.h"
-#include "reports/rptFormat.h"
-#include "reports/rptLayout.h"
-#include "reports/rptRender.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportData.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportRender.h"
 
 using namespace rpttest;
 
@@ -50,7 +50,7 @@ public:
         MakeInventory(Db, Env.Path("inv.db3"), kItems);
         ResetReportCatalogue();
     }
-    TRptDocument Run(const QString& name, const std::function<void(TReportParams&)>& set = {}) {
+    TReportDocument Run(const QString& name, const std::function<void(TReportParams&)>& set = {}) {
         TReport* report = FindReport(name);
         if (set)
             set(report->Params);
@@ -80,7 +80,7 @@ QStringList NoteLines(int count) {
     return lines;
 }
 
-std::vector<TPdfPage> PdfPages(const TRptDocument& doc, const QString& file) {
+std::vector<TPdfPage> PdfPages(const TReportDocument& doc, const QString& file) {
     QString error;
     if (!WritePdf(doc, file, &error))
         qWarning().noquote() << error;
@@ -90,7 +90,7 @@ std::vector<TPdfPage> PdfPages(const TRptDocument& doc, const QString& file) {
 // The lines of the PDF printed where they do not belong: outside the page's margins, or in the
 // body but reaching into the footer (the line holding "page / pages" and footer 1B under it).
 QStringList OutsideTheBody(const std::vector<TPdfPage>& pages, const QString& footer1B = {}) {
-    const qreal margin = TRptDocument::Margin * 0.75;  // pixels to points
+    const qreal margin = TReportDocument::Margin * 0.75;  // pixels to points
     QStringList wrong;
     for (int i = 0; i < int(pages.size()); ++i) {
         const TPdfPage& page = pages[size_t(i)];
@@ -123,7 +123,7 @@ QStringList PdfLines(const std::vector<TPdfPage>& pages) {
     return lines;
 }
 
-int PageOf(const TRptDocument& doc, const QString& line) {
+int PageOf(const TReportDocument& doc, const QString& line) {
     for (int i = 0; i < int(doc.Pages.size()); ++i)
         if (doc.PageText(i).split('\n').contains(line))
             return i;
@@ -158,7 +158,7 @@ private Q_SLOTS:
 
 void TestReportLayouts::conciseGroupsAndTotals() {
     TReportFixture f;
-    const TRptDocument doc = f.Run("frmReport030A", [](TReportParams& p) {
+    const TReportDocument doc = f.Run("frmReport030A", [](TReportParams& p) {
         p.IncludeDocs = true;
         p.FilterText = "Filtered by: HAS BARCODE ";
     });
@@ -227,7 +227,7 @@ void TestReportLayouts::itemsAndValuesCaptionsAndFilterText() {
     QFETCH(QString, name);
     QFETCH(QString, captions);
     TReportFixture f;
-    const TRptDocument doc =
+    const TReportDocument doc =
         f.Run(name, [](TReportParams& p) { p.FilterText = "Filtered by: (Owner = ME)"; });
     const QString text = doc.PageText(0);
     QVERIFY2(text.contains("(Filtered by: (Owner = ME))"), qPrintable(text));
@@ -244,7 +244,7 @@ void TestReportLayouts::itemsAndValuesCaptionsAndFilterText() {
 
 void TestReportLayouts::fullDetailsCard() {
     TReportFixture f;
-    const TRptDocument doc = f.Run("frmReport060A", [](TReportParams& p) { p.IncludeDocs = true; });
+    const TReportDocument doc = f.Run("frmReport060A", [](TReportParams& p) { p.IncludeDocs = true; });
     const QString text = doc.AllText();
     QVERIFY(text.contains("Associated documents"));
     QVERIFY(text.contains("Kept in the drawer"));
@@ -258,16 +258,16 @@ void TestReportLayouts::fullDetailsCard() {
     // by its ID row instead of by order.
     const auto& elements = doc.Pages[size_t(hammerPage)].Elements;
     qreal top = -1;
-    for (const TRptElement& e : elements)
+    for (const TReportElement& e : elements)
         if (e.Value == "Hammer")
             top = e.Rect.top();
     auto rowValue = [&](const QString& label, qreal from) {
-        for (const TRptElement& l : elements) {
+        for (const TReportElement& l : elements) {
             if (l.Value != label || l.Rect.top() < from)
                 continue;
-            const TRptElement* best = nullptr;
-            for (const TRptElement& e : elements)
-                if (e.Type == TRptElement::Text && qAbs(e.Rect.top() - l.Rect.top()) < 0.5 &&
+            const TReportElement* best = nullptr;
+            for (const TReportElement& e : elements)
+                if (e.Type == TReportElement::Text && qAbs(e.Rect.top() - l.Rect.top()) < 0.5 &&
                     e.Rect.left() > l.Rect.left() && (!best || e.Rect.left() < best->Rect.left()))
                     best = &e;
             return best ? best->Value : QString("<none>");
@@ -301,7 +301,7 @@ void TestReportLayouts::titleRules() {
     QFETCH(bool, footer);
     QFETCH(QString, start);
     TReportFixture f;
-    const TRptDocument doc = f.Run("frmReport020", [&](TReportParams& p) {
+    const TReportDocument doc = f.Run("frmReport020", [&](TReportParams& p) {
         p.IncludeSuperTitle = super;
         p.IncludeSubTitle = sub;
         p.IncludeFtr1B = footer;
@@ -323,7 +323,7 @@ void TestReportLayouts::ratesFiveToALine() {
                    .arg(year)
                    .arg(year - 2008.5);
     f.Db.Execute(sql);
-    const TRptDocument doc = f.Run("frmReport010");
+    const TReportDocument doc = f.Run("frmReport010");
     const QString text = doc.PageText(0);
     QVERIFY2(text.contains("ANTIQUE\n" + QString("Year\nRate (%)\n").repeated(5) + "2010\n" +
                            Money(1.5) + "\n2011\n" + Money(2.5) + "\n2012\n" + Money(3.5) +
@@ -332,7 +332,7 @@ void TestReportLayouts::ratesFiveToALine() {
              qPrintable(text));
     // 2010 and 2015 start their lines: same left, different tops.
     QRectF r2010, r2015, r2014;
-    for (const TRptElement& e : doc.Pages[0].Elements) {
+    for (const TReportElement& e : doc.Pages[0].Elements) {
         if (e.Value == "2010")
             r2010 = e.Rect;
         if (e.Value == "2014")
@@ -350,7 +350,7 @@ void TestReportLayouts::emptyInventory() {
     TSQLite3Database db;
     MakeInventory(db, env.Path("empty.db3"));
     for (const char* name : {"frmReport030A", "frmReport041A", "frmReport063B"}) {
-        const TRptDocument doc = RunReport(&db, *FindReport(name));
+        const TReportDocument doc = RunReport(&db, *FindReport(name));
         const QString text = doc.PageText(0);
         QVERIFY2(text.contains("GRAND TOTAL:\n" + Money(0)), qPrintable(text));
         QVERIFY(text.startsWith(FindReport(name)->Title()));
@@ -371,10 +371,10 @@ void TestReportLayouts::pageNumbersOverManyPages() {
                    .arg(i)
                    .arg(i % 3 + 1);
     f.Db.Execute(sql + "COMMIT;");
-    const TRptDocument doc = f.Run("frmReport050A");
+    const TReportDocument doc = f.Run("frmReport050A");
     QCOMPARE(int(doc.Pages.size()), 1);
     QVERIFY(doc.PageText(0).contains("GRAND TOTALS:\n394"));
-    const TRptDocument items = f.Run("frmReport040A");
+    const TReportDocument items = f.Run("frmReport040A");
     const int pages = int(items.Pages.size());
     QVERIFY(pages >= 5);
     for (int i = 0; i < pages; ++i)
@@ -394,14 +394,14 @@ void TestReportLayouts::picturesAndABrokenOneInThePdf() {
     // picture, no crash while drawing.
     AddImage(f.Db, 3, QByteArray::fromHex(kShortPaletteHex));
     AddImage(f.Db, 3, QByteArray::fromHex(kTopDownHeaderHex));
-    const TRptDocument doc = f.Run("frmReport030A", [](TReportParams& p) {
+    const TReportDocument doc = f.Run("frmReport030A", [](TReportParams& p) {
         p.IncludeImages = true;
         p.IncludeFtr1B = true;
     });
     QCOMPARE(doc.ImageCount(), 6);
     int painted = 0;
-    for (const TRptElement& e : doc.Pages[0].Elements) {
-        if (e.Type != TRptElement::Image)
+    for (const TReportElement& e : doc.Pages[0].Elements) {
+        if (e.Type != TReportElement::Image)
             continue;
         QVERIFY(e.Rect.width() <= 170);
         painted += !doc.ImageSource(e.ImageKey).isNull();
@@ -431,10 +431,10 @@ void TestReportLayouts::picturesAndABrokenOneInThePdf() {
 }
 
 void TestReportLayouts::composerPageBreaks() {
-    TRptDocument doc;
-    TRptComposer composer(doc);
+    TReportDocument doc;
+    TReportComposer composer(doc);
     auto band = [](const QString& text, qreal height) {
-        TRptBand b;
+        TReportBand b;
         b.AddText(0, 0, 100, text, RptFont(13));
         b.Height = height;
         return b;
@@ -466,19 +466,19 @@ void TestReportLayouts::composerBreaksTallBandsBetweenLines_data() {
 void TestReportLayouts::composerBreaksTallBandsBetweenLines() {
     QFETCH(qreal, above);
     QFETCH(int, startPage);
-    auto addLine = [](TRptBand& band, const QString& text) {
+    auto addLine = [](TReportBand& band, const QString& text) {
         band.AddText(0, band.Height, 100, text, RptFont(13));
     };
-    TRptBand filler;
+    TReportBand filler;
     addLine(filler, "filler");
     filler.Height = above;
-    TRptBand group;
+    TReportBand group;
     addLine(group, "group");
-    TRptBand continued;
+    TReportBand continued;
     addLine(continued, "card (continued)");
     // A card: a head of three rows, then 100 note lines with a picture beside lines 50 to 69
     // (where the page breaks).
-    TRptBand card;
+    TReportBand card;
     QStringList notes;
     for (int i = 0; i < 3; ++i) addLine(card, QString("head %1").arg(i));
     card.UnbrokenTop = card.Height;
@@ -487,8 +487,8 @@ void TestReportLayouts::composerBreaksTallBandsBetweenLines() {
     for (int i = 0; i < 100; ++i) addLine(card, notes.emplace_back(QString("n%1").arg(i)));
     card.AddImage(QRectF(200, notesTop + 50 * lineHeight, 100, 20 * lineHeight), 7);
 
-    TRptDocument doc;
-    TRptComposer composer(doc);
+    TReportDocument doc;
+    TReportComposer composer(doc);
     composer.Add(filler);
     composer.SetRepeatHeader(group);
     composer.BeginEntry(continued);
@@ -496,13 +496,13 @@ void TestReportLayouts::composerBreaksTallBandsBetweenLines() {
     composer.BeginEntry(std::nullopt);
     composer.Add(filler);  // the next entry: no "(continued)"
 
-    const qreal bodyBottom = TRptDocument::PageHeight - TRptDocument::Margin - 40;
+    const qreal bodyBottom = TReportDocument::PageHeight - TReportDocument::Margin - 40;
     QStringList printed;
     int pictures = 0;
     for (int i = 0; i < int(doc.Pages.size()); ++i) {
-        for (const TRptElement& e : doc.Pages[size_t(i)].Elements) {
+        for (const TReportElement& e : doc.Pages[size_t(i)].Elements) {
             QVERIFY2(e.Rect.bottom() <= bodyBottom + 0.01, qPrintable(e.Value));
-            pictures += e.Type == TRptElement::Image;
+            pictures += e.Type == TReportElement::Image;
         }
         const QStringList lines = doc.PageText(i).split('\n');
         for (const QString& line : lines)
@@ -526,7 +526,7 @@ void TestReportLayouts::longNotesFlowOverPages() {
         QSKIP("pdftotext is not installed");
     TReportFixture f;
     SetText(f.Db, "tblITEMS", "NOTES", 1, NoteLines(120).join('\n'));
-    const TRptDocument doc = f.Run("frmReport060A", [](TReportParams& p) {
+    const TReportDocument doc = f.Run("frmReport060A", [](TReportParams& p) {
         p.IncludeFtr1B = true;
         p.Ftr1B = DefaultFtr1B;
     });
@@ -564,7 +564,7 @@ void TestReportLayouts::continuedListsCarryTheItemName() {
                    .arg(QString::number(2450000.5 + i, 'f', 1))
                    .arg(5000 + i);
     f.Db.Execute(sql + "COMMIT;");
-    const TRptDocument doc = f.Run("frmReport060A");
+    const TReportDocument doc = f.Run("frmReport060A");
     const std::vector<TPdfPage> pages = PdfPages(doc, f.Env.Path("values.pdf"));
     QVERIFY(pages.size() >= 2);
     int rowsSeen = 0;
@@ -599,7 +599,7 @@ void TestReportLayouts::continuedListsCarryTheItemName() {
     int headingsMoved = 0;
     for (int n = 30; n <= 70; ++n) {
         SetText(f.Db, "tblITEMS", "NOTES", 1, NoteLines(n).join('\n'));
-        const TRptDocument card = f.Run("frmReport060A");
+        const TReportDocument card = f.Run("frmReport060A");
         // The page of the hammer's card and the page of the first list heading after it.
         int cardPage = -1;
         int headingPage = -1;
@@ -673,7 +673,7 @@ void TestReportLayouts::noTextCutWithoutAMark() {
         QSKIP("pdftotext is not installed");
     TReportFixture f;
     SetText(f.Db, table, column, 1, value);
-    const TRptDocument doc = f.Run(report, [](TReportParams& p) { p.IncludeDocs = true; });
+    const TReportDocument doc = f.Run(report, [](TReportParams& p) { p.IncludeDocs = true; });
     const std::vector<TPdfPage> pages = PdfPages(doc, f.Env.Path("text.pdf"));
     const QStringList lines = PdfLines(pages);
     const QStringList outside = OutsideTheBody(pages);

@@ -16,18 +16,18 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "reports/PgRpts.h"
+#include "reports/ReportsPage.h"
 #include "reports/ReportsTestKit.h"
-#include "reports/qivReportPages.h"
-#include "reports/rptCatalogue.h"
-#include "reports/rptFormat.h"
-#include "reports/rptLayout.h"
-#include "reports/rptPreviewDialog.h"
-#include "shell/korIniFile.h"
-#include "shell/pgctrlfrmext.h"
-#include "shell/qivSettings.h"
-#include "shell/qivmain.h"
-#include "storage/qivDB.h"
+#include "reports/ReportPages.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportPreviewDialog.h"
+#include "shell/IniFile.h"
+#include "shell/TabbedPageHost.h"
+#include "shell/Settings.h"
+#include "shell/MainWindow.h"
+#include "storage/InventoryDatabase.h"
 
 using namespace rpttest;
 
@@ -56,7 +56,7 @@ public:
             LoadReferenceLists(MainDB());
         }
         ReadReportSettings(SharedIni(), InstanceSection());
-        Page = std::make_unique<TPgReports>(nullptr, nullptr);
+        Page = std::make_unique<TReportsPage>(nullptr, nullptr);
         Page->resize(1100, 760);
         Page->show();
     }
@@ -65,7 +65,7 @@ public:
         ClearLists();
     }
     static void ClearLists() {
-        for (TRefList* list :
+        for (TCodeList* list :
              {&CategoriesList(), &ConditionsList(), &DocTypesList(), &LocationsList(),
               &OwnersList(), &SubCategoriesList(), &ValEscTypesList(), &ValTypesList()})
             list->Clear();
@@ -89,7 +89,7 @@ public:
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
     }
     TQivTestEnv Env;
-    std::unique_ptr<TPgReports> Page;
+    std::unique_ptr<TReportsPage> Page;
 };
 
 // Runs while the preview is up: records what it shows, runs more, and closes it.
@@ -97,13 +97,13 @@ public:
 struct TPreviewProbe : QObject {
     int Pages = -1;
     QString Title;
-    std::function<void(TReportPreview*)> While;
+    std::function<void(TReportPreviewDialog*)> While;
     void Arm() {
         QTimer::singleShot(0, this, [this] { Look(0); });
     }
     void Look(int tries) {
         // Looked at once the report is complete.
-        auto* dialog = qobject_cast<TReportPreview*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TReportPreviewDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog->IsWorking()) {
             if (tries < 200)
                 QTimer::singleShot(20, this, [this, tries] { Look(tries + 1); });
@@ -290,7 +290,7 @@ void TestReportsPage::previewShowsTheReportAndSavesPdfAndCsv() {
     const QString csv = f.Env.Path("schedule.csv");
     f.Env.Dialogs.FileAnswers << pdf << csv;
     TPreviewProbe probe;
-    probe.While = [](TReportPreview* dialog) {
+    probe.While = [](TReportPreviewDialog* dialog) {
         auto* bar = dialog->findChild<QToolBar*>();
         for (QAction* a : bar->actions())
             if (a->objectName() == "actSavePdf" || a->objectName() == "actExportCsv")
@@ -346,7 +346,7 @@ void TestReportsPage::savingOverTheInventoryIsRefused() {
     f.Env.Dialogs.FileAnswers << inventory;
     f.Env.Dialogs.MessageAnswers << mrYes;
     TPreviewProbe probe;
-    probe.While = [](TReportPreview* dialog) {
+    probe.While = [](TReportPreviewDialog* dialog) {
         for (QAction* a : dialog->findChild<QToolBar*>()->actions())
             if (a->objectName() == "actSavePdf")
                 a->trigger();
@@ -402,7 +402,7 @@ void TestReportsPage::printedEstimateFollowsOnlyItsOwnRates() {
         const QString pdf = f.Env.Path(name);
         f.Env.Dialogs.FileAnswers << pdf;
         TPreviewProbe probe;
-        probe.While = [](TReportPreview* dialog) {
+        probe.While = [](TReportPreviewDialog* dialog) {
             for (QAction* a : dialog->findChild<QToolBar*>()->actions())
                 if (a->objectName() == "actSavePdf")
                     a->trigger();
@@ -441,7 +441,7 @@ void TestReportsPage::longPreviewAnswersAndCancels() {
     } seen;
     QObject probe;
     std::function<void()> look = [&] {
-        auto* preview = qobject_cast<TReportPreview*>(QApplication::activeModalWidget());
+        auto* preview = qobject_cast<TReportPreviewDialog*>(QApplication::activeModalWidget());
         if (preview && preview->IsWorking() && seen.Painted) {
             seen.PagesAtCancel = preview->PageCount();
             seen.Progress = preview->findChild<QLabel*>("lblPreviewProgress")->text();
@@ -450,7 +450,7 @@ void TestReportsPage::longPreviewAnswersAndCancels() {
         }
         if (preview && !preview->property("probed").toBool()) {
             preview->setProperty("probed", true);
-            QObject::connect(preview, &TReportPreview::PagePainted, &probe,
+            QObject::connect(preview, &TReportPreviewDialog::PagePainted, &probe,
                              [&seen](int) { seen.Painted = true; });
         }
         if (preview && !preview->IsWorking())
@@ -508,7 +508,7 @@ void TestReportsPage::descriptionSurvivesARestart() {
         SelectedReport = nullptr;
         f.Page.reset();
         ReadReportSettings(SharedIni(), InstanceSection());
-        f.Page = std::make_unique<TPgReports>(nullptr, nullptr);
+        f.Page = std::make_unique<TReportsPage>(nullptr, nullptr);
         f.Choose("Full Details by Location - Disposed");
         QCOMPARE(f.Find<QPlainTextEdit>("mmoRptDescr")->toPlainText(),
                  QString("First line\nSecond \"line\" / with \\ signs"));
@@ -552,15 +552,15 @@ void TestReportsPage::mainWindowOpensTheReportsTab() {
     }
     QivPrefs.TabOpenOnStartRpts = false;
     RegisterReportPages();
-    auto main = std::make_unique<TqivMainForm>();
+    auto main = std::make_unique<TMainWindow>();
     main->show();
     QVERIFY(main->OpenInventoryFile(env.Path("main.db3")));
-    QVERIFY(!main->findChild<TPgReports*>());
+    QVERIFY(!main->findChild<TReportsPage*>());
     QAction* reports = MainFormAction("actRpts");
     QVERIFY(reports && reports->isEnabled());
     reports->trigger();
-    QTRY_VERIFY(main->findChild<TPgReports*>());
-    auto* page = main->findChild<TPgReports*>();
+    QTRY_VERIFY(main->findChild<TReportsPage*>());
+    auto* page = main->findChild<TReportsPage*>();
     QVERIFY(page->isVisible());
     QCOMPARE(page->findChild<QComboBox*>("cbbCategory")->itemText(2), QString("TOOLS"));
     QCOMPARE(page->findChild<QListWidget*>("lstRpts")->count(), 50);

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "reports/ReportsTestKit.h"
-#include "reports/rptData.h"
-#include "reports/rptExport.h"
-#include "storage/qivDBScripts.h"
+#include "reports/ReportData.h"
+#include "reports/ReportExport.h"
+#include "storage/InventoryScripts.h"
 
 using namespace rpttest;
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "common/FakeDialogs.h"
-#include "shell/CommonDlgs.h"
+#include "shell/CommonDialogs.h"
 
 namespace {
 void WriteFile(const QString& path, int bytes) {

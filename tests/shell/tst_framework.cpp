@@ -9,17 +9,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "shell/korsStatusLine.h"
-#include "shell/pgctrldlgext.h"
-#include "shell/pgqivcf.h"
-#include "shell/qivMessages.h"
+#include "shell/StatusLine.h"
+#include "shell/PageDialog.h"
+#include "shell/CommandPage.h"
+#include "shell/PageMessages.h"
 
 namespace {
 
 // A page that writes down the events it receives.
-class TRecordingPage final : public TPgQivChildForm {
+class TRecordingPage final : public TCommandPage {
 public:
-    TRecordingPage(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
+    TRecordingPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
         OnUpdateFormInitialize = [this] { Log << QStringLiteral("initialize"); };
         OnUpdateFormRecalc = [this] { Log << QStringLiteral("recalc"); };
         OnUpdateFormContents = [this] { Log << QStringLiteral("contents"); };
@@ -32,7 +32,7 @@ public:
 };
 
 // A host with a menu, an action list and a status line, standing in for the main window.
-class THost final : public TPgCtrlFormext {
+class THost final : public TTabbedPageHost {
 public:
     THost() {
         Menu = new QMenuBar(this);
@@ -53,7 +53,7 @@ public:
         SetTag(rowEdit, 2224);
         connect(rowEdit, &QAction::triggered, this, [this] { Triggered << 2224; });
         Actions << rowEdit;
-        Status = new TkorStatusLine(this);
+        Status = new TStatusLine(this);
         m_layout->addWidget(Status);
     }
     QMenuBar* MenuComponent() const override { return Menu; }
@@ -68,7 +68,7 @@ public:
     QAction* Deep;
     QList<QAction*> Actions;
     QList<int> Triggered;
-    TkorStatusLine* Status;
+    TStatusLine* Status;
 };
 
 TRecordingPage* AddPage(THost& host, int tag, const QString& caption = QStringLiteral("Page")) {
@@ -82,9 +82,9 @@ struct TTransferRec {
     int Value = 0;
 };
 
-class TValuePage final : public TPgCtrlChildForm {
+class TValuePage final : public TMessagePage {
 public:
-    TValuePage(QWidget* owner, void* params) : TPgCtrlChildForm(owner, params) {
+    TValuePage(QWidget* owner, void* params) : TMessagePage(owner, params) {
         auto* rec = static_cast<TTransferRec*>(params);
         OnTransferDataToForm = [this, rec] { Shown = rec->Value; };
         OnTransferDataFromForm = [this, rec] { rec->Value = Edited; };
@@ -93,7 +93,7 @@ public:
     int Edited = 0;
 };
 
-class TValueDialog final : public TPgCtrlDialogext {
+class TValueDialog final : public TPageDialog {
 public:
     TValueDialog() {
         OnCreateChildForms = [this] {
@@ -308,8 +308,8 @@ private Q_SLOTS:
 
     void failedPageCreationLeavesAnEmptyTab() {
         THost host;
-        TPgCtrlBaseChildForm* page = CreateChildInTab(
-            [](QWidget*, void*) -> TPgCtrlBaseChildForm* { throw std::runtime_error("no"); },
+        TPage* page = CreateChildInTab(
+            [](QWidget*, void*) -> TPage* { throw std::runtime_error("no"); },
             host.PageControl1, nullptr, 7, QStringLiteral("Broken"));
         QVERIFY(page == nullptr);
         QCOMPARE(host.PageControl1->count(), 1);

@@ -15,18 +15,18 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
-#include "items/DlgFltrItms.h"
-#include "items/qivItemPages.h"
-#include "reftables/DlgRefs.h"
-#include "reftables/qivRefTablePages.h"
-#include "reports/qivReportPages.h"
-#include "shell/DlgPrf.h"
-#include "shell/pgctrldlgext.h"
-#include "shell/qivHelp.h"
-#include "shell/qivMessages.h"
-#include "shell/qivPages.h"
-#include "shell/qivShellDialogs.h"
-#include "shell/qivmain.h"
+#include "items/ItemsFilterDialog.h"
+#include "items/ItemPages.h"
+#include "reftables/CodeTablesDialog.h"
+#include "reftables/CodeTablePages.h"
+#include "reports/ReportPages.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/PageDialog.h"
+#include "shell/Help.h"
+#include "shell/PageMessages.h"
+#include "shell/PageRegistry.h"
+#include "shell/ShellDialogs.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         TQivTestEnv env;
         QSet<int> used = SourceContexts();
         {
-            TqivMainForm w;
+            TMainWindow w;
             for (QObject* o : w.findChildren<QObject*>()) used << qivhelp::ContextOf(o);
             used << qivhelp::ContextOf(&w);
         }
@@ -246,7 +246,7 @@ private Q_SLOTS:
 
     void f1OpensThePageOfWhereTheUserIs() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -277,22 +277,22 @@ private Q_SLOTS:
         // In a dialog: the dialog's topic, and a tab of it may have its own.
         struct TCase {
             const char* name;
-            std::function<TPgCtrlDialogext*()> make;
+            std::function<TPageDialog*()> make;
             const char* focus;
             const char* page;
         };
         const QList<TCase> cases = {
-            {"preferences", [&w] { return new TDlgPrefs(&w); }, "PgPrefGen",
+            {"preferences", [&w] { return new TPreferencesDialog(&w); }, "PgPrefGen",
              "qivrefg/options-preferences.html"},
-            {"items filter", [&w] { return new TDlgFltrItems(&w); }, "PgFltrItems2",
+            {"items filter", [&w] { return new TItemsFilterDialog(&w); }, "PgFltrItems2",
              "qivrefg/items-filter.html"},
-            {"reference tables", [&w] { return new TDlgRefTbls(&w); }, "PgRefTbl",
+            {"reference tables", [&w] { return new TCodeTablesDialog(&w); }, "PgRefTbl",
              "qivrefg/tools-reference-tables.html"},
-            {"escalation rates", [&w] { return new TDlgRefTbls(&w); }, "PgRates",
+            {"escalation rates", [&w] { return new TCodeTablesDialog(&w); }, "PgRates",
              "qivrefg/escalation-rates.html"},
         };
         for (const TCase& c : cases) {
-            std::unique_ptr<TPgCtrlDialogext> dialog(c.make());
+            std::unique_ptr<TPageDialog> dialog(c.make());
             dialog->CreateChildForms();  // as showing the dialog does, without its own loop
             dialog->show();
             QWidget* page = dialog->findChild<QWidget*>(QString::fromLatin1(c.focus));

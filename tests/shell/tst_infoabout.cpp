@@ -9,12 +9,12 @@
 
 #include "items/ItemsTestKit.h"
 #include "platform/Platform.h"
-#include "shell/CommonDlgs.h"
-#include "shell/DlgAppAbout.h"
-#include "shell/PgInfo.h"
-#include "shell/qivApp.h"
-#include "shell/qivSettings.h"
-#include "shell/qivShellDialogs.h"
+#include "shell/CommonDialogs.h"
+#include "shell/AboutDialog.h"
+#include "shell/InfoPage.h"
+#include "shell/AppIdentity.h"
+#include "shell/Settings.h"
+#include "shell/ShellDialogs.h"
 
 using namespace itemstest;
 
@@ -22,13 +22,13 @@ namespace {
 
 struct TInfoWindow : TItemsWindow {
     TInfoWindow() { RegisterShellDialogs(); }
-    TPgAppInfo* Info() {
+    TInfoPage* Info() {
         Main->actInfo->trigger();
-        return Main->findChild<TPgAppInfo*>();
+        return Main->findChild<TInfoPage*>();
     }
 };
 
-QStringList Column(TKGrid* grid, int col) {
+QStringList Column(TDataGrid* grid, int col) {
     QStringList texts;
     for (int row = 1; row < grid->RowCount(); ++row) texts << grid->CellText(col, row);
     return texts;
@@ -52,9 +52,9 @@ private Q_SLOTS:
                            "INSERT INTO tblIMAGES (ITEM_ID) VALUES (1), (2);"));
         w.Open(file);
         WriteTextFile(w.Env.Path(QStringLiteral("HomeImages/ITM1-IMG1.jpg")), QByteArray(10, 'x'));
-        TPgAppInfo* page = w.Info();
+        TInfoPage* page = w.Info();
         QVERIFY(page);
-        TKGrid* grid = page->Grid1;
+        TDataGrid* grid = page->Grid1;
         QCOMPARE(grid->ColCount(), 2);
         QCOMPARE(grid->CellText(0, 0), QString());
         QCOMPARE(grid->CellText(1, 0), QString());
@@ -92,11 +92,11 @@ private Q_SLOTS:
     void withNoInventoryTheCountsAreNothing() {
         TInfoWindow w;
         // The Info tab is a page of an open inventory, but its rows stand without one.
-        QCOMPARE(TPgAppInfo::CellText(1, 3), QString());
-        QCOMPARE(TPgAppInfo::CellText(1, 5), QStringLiteral("0 (0 Bytes)"));
-        QCOMPARE(TPgAppInfo::CellText(1, 8), QStringLiteral("0 Bytes"));
-        QCOMPARE(TPgAppInfo::CellText(2, 1), QString());
-        QCOMPARE(TPgAppInfo::CellText(0, TPgAppInfo::InfoRowCount() + 1), QString());
+        QCOMPARE(TInfoPage::CellText(1, 3), QString());
+        QCOMPARE(TInfoPage::CellText(1, 5), QStringLiteral("0 (0 Bytes)"));
+        QCOMPARE(TInfoPage::CellText(1, 8), QStringLiteral("0 Bytes"));
+        QCOMPARE(TInfoPage::CellText(2, 1), QString());
+        QCOMPARE(TInfoPage::CellText(0, TInfoPage::InfoRowCount() + 1), QString());
     }
 
     void osReleaseAndCpuInfoAreRead() {

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "shell/korIniFile.h"
+#include "shell/IniFile.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ QString Filler(int round) {
 
 // The writer: the file rewritten again and again; "round N" on stdout once round N is on disk.
 int WriteSettingsForever(const QString& file) {
-    TkorIniFile ini(file);
+    TIniFile ini(file);
     ini.SetCacheUpdates(true);
     for (int round = 1;; ++round) {
         ini.WriteInteger(QStringLiteral("Data"), QStringLiteral("Round"), round);
@@ -65,7 +65,7 @@ private Q_SLOTS:
 
     void roundTripKeepsOrderAndValues() {
         {
-            TkorIniFile ini(m_file);
+            TIniFile ini(m_file);
             ini.WriteInteger(QStringLiteral("All Instances"), QStringLiteral("InstanceCount"), 2);
             ini.WriteString(QStringLiteral("1"), QStringLiteral("Zeta"), QStringLiteral("z"));
             ini.WriteString(QStringLiteral("1"), QStringLiteral("Alpha"), QStringLiteral("a"));
@@ -90,7 +90,7 @@ private Q_SLOTS:
                                                "\n"
                                                "[1-frmReport010]\n"
                                                "rptTitle=Items by Category\n"));
-        TkorIniFile again(m_file);
+        TIniFile again(m_file);
         QCOMPARE(again.ReadSections(), QStringList({"All Instances", "1", "1-frmReport010"}));
         QCOMPARE(again.ReadSection(QStringLiteral("1")),
                  QStringList({"Zeta", "Alpha", "Flag", "Off"}));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QByteArray, line);
         {
-            TkorIniFile ini(m_file);
+            TIniFile ini(m_file);
             ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), value);
             QVERIFY(ini.UpdateFile());
         }
@@ -133,7 +133,7 @@ private Q_SLOTS:
             QVERIFY2(text.contains(line), text.constData());
         // Every value stays on its own line, whatever it holds.
         QCOMPARE(text.count('\n'), 2);
-        TkorIniFile again(m_file);
+        TIniFile again(m_file);
         QCOMPARE(again.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("?")),
                  value);
     }
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QFETCH(int, expected);
         WriteBytes(m_file, "[S]\n" + stored + "\n");
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 99), expected);
     }
 
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QFETCH(bool, def);
         QFETCH(bool, expected);
         WriteBytes(m_file, "[S]\n" + stored + "\n");
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         QCOMPARE(ini.ReadBool(QStringLiteral("S"), QStringLiteral("K"), def), expected);
     }
 
@@ -190,7 +190,7 @@ private Q_SLOTS:
                    "\xEF\xBB\xBF; comment\r\n[ All Instances ]\r\n  InstanceCount = 3 \r\n"
                    "# another\r\nInstanceCount=9\r\nstray line\r\n\r\n[1]\r\nTop=10\r\n"
                    "[All Instances]\r\nUpdateCheckLast=45000\r\n");
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         QCOMPARE(ini.ReadSections(), QStringList({"All Instances", "1"}));
         QCOMPARE(
             ini.ReadInteger(QStringLiteral("All Instances"), QStringLiteral("InstanceCount"), 0),
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void ansiFileIsRead() {
         WriteBytes(m_file, "[1]\nLastDocDir=/home/m\xFCller\n");
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         QCOMPARE(ini.ReadString(QStringLiteral("1"), QStringLiteral("LastDocDir"), QString()),
                  QString::fromUtf8("/home/müller"));
     }
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QFETCH(bool, create);
         if (create)
             WriteBytes(m_file, content);
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         QVERIFY(ini.ReadSections().isEmpty());
         QCOMPARE(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), 7), 7);
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 1);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QFile probe(m_file);
         if (probe.open(QIODevice::ReadOnly))
             QSKIP("This user reads files without read permission (root).");
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         QVERIFY(ini.ReadSections().isEmpty());
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 2);
         QVERIFY(ini.UpdateFile());
@@ -249,7 +249,7 @@ private Q_SLOTS:
     void folderInsteadOfFile() {
         // Neither readable nor writable as a file: an empty store, and a failed write is reported.
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.ini")));
-        TkorIniFile ini(m_dir.filePath(QStringLiteral("folder.ini")));
+        TIniFile ini(m_dir.filePath(QStringLiteral("folder.ini")));
         QVERIFY(ini.ReadSections().isEmpty());
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 1);
         QVERIFY(!ini.UpdateFile());
@@ -258,7 +258,7 @@ private Q_SLOTS:
 
     void failedWriteLeavesOldFileWhole() {
         WriteBytes(m_file, "[S]\nK=1\n");
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 2);
         // The folder goes read-only: the new copy cannot be made, the old file stays whole.
         QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -280,7 +280,7 @@ private Q_SLOTS:
     }
 
     void eraseSectionAndDeleteKey() {
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         ini.WriteString(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("x"));
         ini.WriteString(QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("y"));
         ini.WriteString(QStringLiteral("2"), QStringLiteral("C"), QStringLiteral("z"));
@@ -294,7 +294,7 @@ private Q_SLOTS:
     }
 
     void writeThroughWhenNotCaching() {
-        TkorIniFile ini(m_file);
+        TIniFile ini(m_file);
         QVERIFY(ini.CacheUpdates());
         ini.SetCacheUpdates(false);
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("K"), 5);
@@ -303,8 +303,8 @@ private Q_SLOTS:
 
     void twoProcessesKeepEachOthersSections() {
         // Two running instances each hold their own copy; a flush keeps what the other wrote.
-        TkorIniFile first(m_file);
-        TkorIniFile second(m_file);
+        TIniFile first(m_file);
+        TIniFile second(m_file);
         first.WriteInteger(QStringLiteral("All Instances"), QStringLiteral("InstanceNbrMax"), 1);
         QVERIFY(first.UpdateFile());
         second.WriteInteger(QStringLiteral("All Instances"), QStringLiteral("InstanceNbrMax"), 2);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         first.WriteInteger(QStringLiteral("All Instances"), QStringLiteral("InstanceCount"), 0);
         QVERIFY(first.UpdateFile());
 
-        TkorIniFile disk(m_file);
+        TIniFile disk(m_file);
         QCOMPARE(disk.ReadSections(), QStringList({"All Instances", "2", "1"}));
         QCOMPARE(
             disk.ReadInteger(QStringLiteral("All Instances"), QStringLiteral("InstanceNbrMax"), 0),
@@ -332,7 +332,7 @@ private Q_SLOTS:
         second.EraseSection(QStringLiteral("2"));
         second.WriteString(QStringLiteral("2"), QStringLiteral("Left"), QStringLiteral("5"));
         QVERIFY(second.UpdateFile());
-        TkorIniFile after(m_file);
+        TIniFile after(m_file);
         QCOMPARE(after.ReadSection(QStringLiteral("2")), QStringList({"Left"}));
         QCOMPARE(after.ReadInteger(QStringLiteral("1"), QStringLiteral("Top"), 0), 10);
     }
@@ -350,7 +350,7 @@ private Q_SLOTS:
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished(30000));
 
-            const TkorIniFile ini(m_file);
+            const TIniFile ini(m_file);
             const int round = ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("Round"), 0);
             QVERIFY(round >= 1);
             QVERIFY2(

@@ -16,11 +16,11 @@
 
 #include "common/FakeDialogs.h"
 #include "platform/Platform.h"
-#include "shell/appSplash.h"
-#include "shell/korIniFile.h"
-#include "shell/qivApp.h"
-#include "shell/qivSettings.h"
-#include "shell/qivStartup.h"
+#include "shell/SplashScreen.h"
+#include "shell/IniFile.h"
+#include "shell/AppIdentity.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ public:
         SettingsReadMainForm(this, m_font, m_mru);
         bool splashShown = false;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TSplashFrm*>(w) != nullptr && w->isVisible())
+            if (qobject_cast<TSplashScreen*>(w) != nullptr && w->isVisible())
                 splashShown = true;
         Report(QStringLiteral("splash=%1").arg(splashShown ? 1 : 0));
         if (qEnvironmentVariableIsSet("QIV_TEST_MINIMIZED"))
@@ -149,7 +149,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString Ini() const { return m_dir->filePath(QStringLiteral("QIV.ini")); }
-    int Counter(const QString& key) const { return TkorIniFile(Ini()).ReadInteger(kAll, key, -99); }
+    int Counter(const QString& key) const { return TIniFile(Ini()).ReadInteger(kAll, key, -99); }
     void WriteIni(const QByteArray& text) {
         QFile f(Ini());
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(first.Has(QStringLiteral("splash=%1").arg(splash)));
         QCOMPARE(Counter(QStringLiteral("InstanceCount")), 1);
         QCOMPARE(Counter(QStringLiteral("InstanceNbrMax")), 1);
-        QVERIFY(TkorIniFile(Ini()).ReadInt64(kAll, QStringLiteral("AppFirstInstanceHandle"), 0) !=
+        QVERIFY(TIniFile(Ini()).ReadInt64(kAll, QStringLiteral("AppFirstInstanceHandle"), 0) !=
                 0);
 
         first.Signal(signal);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(first.Has(QStringLiteral("closed")));
         QVERIFY(first.Has(QStringLiteral("exit rc=0 windows=1")));
 
-        TkorIniFile ini(Ini());
+        TIniFile ini(Ini());
         QCOMPARE(ini.ReadInteger(kAll, QStringLiteral("InstanceCount"), -99), 0);
         QCOMPARE(ini.ReadInteger(kAll, QStringLiteral("InstanceNbrMax"), -99), 1);
         const QStringList keys = ini.ReadSection(QStringLiteral("1"));
@@ -268,7 +268,7 @@ private Q_SLOTS:
 
         // Counters lowered behind the instances' backs: the numbers in use are passed over.
         {
-            TkorIniFile ini(Ini());
+            TIniFile ini(Ini());
             ini.WriteInteger(kAll, QStringLiteral("InstanceNbrMax"), 1);
             QVERIFY(ini.UpdateFile());
         }
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(second.Finished());
         QVERIFY(second.Has(QStringLiteral("closed")));
         {
-            TkorIniFile ini(Ini());
+            TIniFile ini(Ini());
             QCOMPARE(ini.ReadInteger(kAll, QStringLiteral("InstanceCount"), -99), 1);
             QCOMPARE(ini.ReadInteger(kAll, QStringLiteral("InstanceNbrMax"), -99), 2);
             QVERIFY(ini.SectionExists(QStringLiteral("2")));
@@ -309,7 +309,7 @@ private Q_SLOTS:
 
         first.Signal(SIGTERM);
         QVERIFY(first.Finished());
-        TkorIniFile ini(Ini());
+        TIniFile ini(Ini());
         QCOMPARE(ini.ReadInteger(kAll, QStringLiteral("InstanceCount"), -99), 0);
         // Each instance kept its own section; the first's flush did not drop the second's.
         QVERIFY(ini.SectionExists(QStringLiteral("1")));
@@ -351,7 +351,7 @@ private Q_SLOTS:
     }
 
     void splashWindow() {
-        TSplashFrm splash;
+        TSplashScreen splash;
         QCOMPARE(splash.size(), QSize(280, 356));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("Label1"))->text(),

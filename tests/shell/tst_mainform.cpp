@@ -9,25 +9,25 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
-#include "shell/korIniFile.h"
-#include "shell/korsMRUList.h"
-#include "shell/pgctrlchildfrm.h"
-#include "shell/pgqivcf.h"
-#include "shell/qivApp.h"
-#include "shell/qivGlobals.h"
-#include "shell/qivHelp.h"
-#include "shell/qivMessages.h"
-#include "shell/qivPages.h"
-#include "shell/qivSettings.h"
-#include "shell/qivmain.h"
-#include "storage/qivDB.h"
+#include "shell/IniFile.h"
+#include "shell/RecentFilesMenu.h"
+#include "shell/MessagePage.h"
+#include "shell/CommandPage.h"
+#include "shell/AppIdentity.h"
+#include "shell/SharedState.h"
+#include "shell/Help.h"
+#include "shell/PageMessages.h"
+#include "shell/PageRegistry.h"
+#include "shell/Settings.h"
+#include "shell/MainWindow.h"
+#include "storage/InventoryDatabase.h"
 
 namespace {
 
 // Stands in for the real pages: tells which record is current and counts updates.
-class TStubPage final : public TPgQivChildForm {
+class TStubPage final : public TCommandPage {
 public:
-    TStubPage(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
+    TStubPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
         setFocusPolicy(Qt::StrongFocus);
         OnUpdateFormContents = [this] { ++ContentUpdates; };
         // A page that supports adding and saving rows, as the list pages do.
@@ -48,13 +48,13 @@ void RegisterStubPages() {
                      [](QWidget* owner, void* params) { return new TStubPage(owner, params); });
 }
 
-QStringList TabCaptions(const TqivMainForm& w) {
+QStringList TabCaptions(const TMainWindow& w) {
     QStringList captions;
     for (int i = 0; i < w.PageControl1->count(); ++i) captions << w.PageControl1->tabText(i);
     return captions;
 }
 
-QString NewInventory(TQivTestEnv& env, TqivMainForm& w, const QString& name) {
+QString NewInventory(TQivTestEnv& env, TMainWindow& w, const QString& name) {
     const QString file = env.Path(name);
     env.Dialogs.FileAnswers << file;
     w.actFileNewDB->trigger();
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     void menusInOrder() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         QStringList titles;
         for (QAction* a : w.MainMenu1->actions()) titles << a->text();
         QCOMPARE(titles, (QStringList{"&File", "&View", "&Reports", "Options", "&Info", "&Tools",
@@ -91,7 +91,7 @@ private Q_SLOTS:
 
     void menuStatesFollowTheInventory() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
         for (QAction* a :
              {w.actFileCloseDB, w.actViewItems, w.actViewValues, w.actRpts, w.actToolsDBVacuum,
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
     void newOverAnExistingFileAsksFirst() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         const QString file = env.Path(QStringLiteral("Old.db3"));
         WriteTextFile(file, "keep me");
         env.Dialogs.FileAnswers << file;
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void openRejectsAForeignFileSilently() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         const QString good = NewInventory(env, w, QStringLiteral("Good.db3"));
         const QString text = env.Path(QStringLiteral("Notes.db3"));
         WriteTextFile(text, "just text");
@@ -166,7 +166,7 @@ private Q_SLOTS:
 
     void recentFiles() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         const QString a = NewInventory(env, w, QStringLiteral("A.db3"));
         const QString b = NewInventory(env, w, QStringLiteral("B.db3"));
         QCOMPARE(w.mrulist1->Items(), (QStringList{b, a}));
@@ -195,13 +195,13 @@ private Q_SLOTS:
         TQivTestEnv env;
         QString file;
         {
-            TqivMainForm w;
+            TMainWindow w;
             file = NewInventory(env, w, QStringLiteral("Start.db3"));
             QivPrefs.TabOpenOnStartImages = false;
             w.close();
         }
         QivPrefs = TQivPrefs();
-        TqivMainForm again;
+        TMainWindow again;
         QCOMPARE(again.windowTitle(), QStringLiteral("QIV - ") + file);
         QCOMPARE(TabCaptions(again), (QStringList{" Items", " Values", " Documents", " Reports"}));
         QCOMPARE(again.mrulist1->Items(), QStringList{file});
@@ -211,7 +211,7 @@ private Q_SLOTS:
         TQivTestEnv env;
         SharedIni().WriteString(QStringLiteral("1"), QStringLiteral("MRU1"),
                                 env.Path(QStringLiteral("Gone.db3")));
-        TqivMainForm w;
+        TMainWindow w;
         QVERIFY(env.Dialogs.Messages.isEmpty());
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
         // Later view actions activate the tabs they open.
@@ -231,7 +231,7 @@ private Q_SLOTS:
     void captionOfASecondInstance() {
         TQivTestEnv env;
         qiv::InstanceNbr = 2;
-        TqivMainForm w;
+        TMainWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV[2]"));
         const QString file = NewInventory(env, w, QStringLiteral("Two.db3"));
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV[2] - ") + file);
@@ -240,7 +240,7 @@ private Q_SLOTS:
 
     void leavingTheItemsTabRecordsTheCurrentItem() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         NewInventory(env, w, QStringLiteral("Cur.db3"));
         auto* items = static_cast<TStubPage*>(w.ActiveChildForm());
         items->Current = 42;
@@ -256,7 +256,7 @@ private Q_SLOTS:
 
     void consolidateDropsWorkTablesOfEveryRun() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         NewInventory(env, w, QStringLiteral("Vac.db3"));
         MainDB()->Execute(QStringLiteral(
             "CREATE TABLE tblTEMPz100 (A); CREATE TABLE tblTEMP3z200 (A); CREATE TABLE keep (A);"));
@@ -269,7 +269,7 @@ private Q_SLOTS:
 
     void synchronizeCategoriesAsksFirst() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         NewInventory(env, w, QStringLiteral("Sync.db3"));
         MainDB()->Execute(QStringLiteral("INSERT INTO tblCATEGORIES (CODE) VALUES ('TOOLS');"));
         env.Dialogs.MessageAnswers << mrNo;
@@ -285,7 +285,7 @@ private Q_SLOTS:
 
     void programsStartedThroughTheShell() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         QivPrefs.UpdateCheckLast = 0;
         w.actHelpUplatch->trigger();
         // Started as a program, not handed to the shell's open verb.
@@ -317,7 +317,7 @@ private Q_SLOTS:
     void pageCommandsComeBackAfterEveryMenuUpdate() {
         QFETCH(QString, road);
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         NewInventory(env, w, QStringLiteral("Home.db3"));
         w.PageControl1->setCurrentIndex(0);
         QCoreApplication::processEvents();
@@ -341,14 +341,14 @@ private Q_SLOTS:
 
     void closingTheCurrentTabEntersTheNextOne() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         NewInventory(env, w, QStringLiteral("Home.db3"));
         const int last = w.PageControl1->count() - 1;
         w.PageControl1->setCurrentIndex(last);
         auto* before = static_cast<TStubPage*>(
-            qobject_cast<TFormSheet*>(w.PageControl1->widget(last - 1))->ChildForm());
+            qobject_cast<TPageSheet*>(w.PageControl1->widget(last - 1))->ChildForm());
         const int updates = before->ContentUpdates;
         w.actFileCloseCurrentTab->trigger();
         QCoreApplication::processEvents();
@@ -362,7 +362,7 @@ private Q_SLOTS:
 
     void closingTheMainWindowTakesTheHelpWindowAlong() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.actHelpContents->trigger();
@@ -379,7 +379,7 @@ private Q_SLOTS:
         SharedIni().WriteInteger(AllInstancesSection, QStringLiteral("UpdateCheckLast"),
                                  qiv::TodayDayNumber() - 30);
         SharedIni().WriteBool(AllInstancesSection, QStringLiteral("UpdateCheckAuto"), true);
-        TqivMainForm w;
+        TMainWindow w;
         QCoreApplication::processEvents();
         QCOMPARE(env.ProgramsStarted,
                  QStringList{qiv::ProgramFolder() + QStringLiteral("Uplatch")});
@@ -387,7 +387,7 @@ private Q_SLOTS:
 
     void helpWindowOpensFromF1AndContents() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.actHelpContents->trigger();

@@ -6,11 +6,11 @@
 #include <QtTest>
 
 #include "items/ItemsTestKit.h"
-#include "shell/DlgDBCnvrt.h"
-#include "shell/DlgDBCpy.h"
-#include "shell/PgDBCnvrt.h"
-#include "shell/PgDBCpy.h"
-#include "shell/qivShellDialogs.h"
+#include "shell/ConvertInventoryDialog.h"
+#include "shell/CopyInventoryDialog.h"
+#include "shell/ConvertInventoryPage.h"
+#include "shell/CopyInventoryPage.h"
+#include "shell/ShellDialogs.h"
 #include "storage/StorageTestKit.h"
 
 using namespace itemstest;
@@ -67,7 +67,7 @@ private Q_SLOTS:
         TToolsWindow w;
         QStringList seen;
         QVERIFY(w.Run(w.Main->actToolsCopyDB, [&](QWidget* dialog) {
-            auto* p = dialog->findChild<TPgDBCopy*>();
+            auto* p = dialog->findChild<TCopyInventoryPage*>();
             auto* close = Child<QPushButton>(dialog, "btnCancel");
             seen << dialog->windowTitle() << p->lblCurrentDBName->text()
                  << p->lblDBToCopyName->text() << p->lbl2->text()
@@ -92,7 +92,7 @@ private Q_SLOTS:
         const QString other = MakeInventory(w.Env.Path(QStringLiteral("Other.db3")));
         QStringList names;
         QVERIFY(w.Run(w.Main->actToolsCopyDB, [&](QWidget* dialog) {
-            auto* p = dialog->findChild<TPgDBCopy*>();
+            auto* p = dialog->findChild<TCopyInventoryPage*>();
             w.Env.Dialogs.FileAnswers << text;
             p->btnSelectDBtoCopyFrom->click();
             names << p->lblDBToCopyName->text();
@@ -126,7 +126,7 @@ private Q_SLOTS:
         Write(w.Env.Path(QStringLiteral("OldImages/ITM1-IMG1.jpg")), "stale");
         bool stillOpen = false;
         QVERIFY(w.Run(w.Main->actToolsCopyDB, [&](QWidget* dialog) {
-            auto* p = dialog->findChild<TPgDBCopy*>();
+            auto* p = dialog->findChild<TCopyInventoryPage*>();
             w.Env.Dialogs.MessageAnswers << mrYes;  // the save dialog's overwrite question
             w.Env.Dialogs.FileAnswers << old;
             p->btnSelectDBtoCopyTo->click();
@@ -162,7 +162,7 @@ private Q_SLOTS:
                     "NOTES) VALUES (1, 2, 'Acme', 'SN1', 'n1');"));
         QStringList seen;
         QVERIFY(w.Run(w.Main->actToolsDBConvert, [&](QWidget* dialog) {
-            auto* p = dialog->findChild<TPgDBConvert*>();
+            auto* p = dialog->findChild<TConvertInventoryPage*>();
             auto state = [&] {
                 seen << p->lblDBToConvertName->text() + QLatin1Char('|') + p->lblDBVersion->text() +
                             QLatin1Char('|') + QString::number(p->btnDoConvert->isEnabled());

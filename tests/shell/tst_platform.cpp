@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/Platform.h"
-#include "shell/qivApp.h"
+#include "shell/AppIdentity.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "controls/korsColorBox.h"
+#include "controls/ColorBox.h"
 #include "items/ItemsTestKit.h"
-#include "shell/DlgPrf.h"
-#include "shell/PgInfo.h"
-#include "shell/PgPrfGen.h"
-#include "shell/PgPrfGrd.h"
-#include "shell/korIniFile.h"
-#include "shell/korsStatusLine.h"
-#include "shell/qivPages.h"
-#include "shell/qivSettings.h"
-#include "shell/qivShellDialogs.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/InfoPage.h"
+#include "shell/GeneralPreferencesPage.h"
+#include "shell/GridPreferencesPage.h"
+#include "shell/IniFile.h"
+#include "shell/StatusLine.h"
+#include "shell/PageRegistry.h"
+#include "shell/Settings.h"
+#include "shell/ShellDialogs.h"
 
 using namespace itemstest;
 
@@ -32,7 +32,7 @@ struct TPrefsWindow : TItemsWindow {
     }
     // The settings file as another process would read it now.
     QString OnDisk(const QString& key) const {
-        const TkorIniFile disk(Env.SettingsFile());
+        const TIniFile disk(Env.SettingsFile());
         return disk.ReadString(AllInstancesSection, key, QStringLiteral("<none>"));
     }
 };
@@ -124,7 +124,7 @@ private Q_SLOTS:
     void theDialogShowsWhatAnotherInstanceStored() {
         TPrefsWindow w;
         {
-            TkorIniFile other(w.Env.SettingsFile());
+            TIniFile other(w.Env.SettingsFile());
             other.WriteBool(AllInstancesSection, QStringLiteral("AllowMultipleInstances"), true);
             other.UpdateFile();
         }
@@ -146,8 +146,8 @@ private Q_SLOTS:
         QivPrefs.MruMax = 7;
         QStringList states;
         QVERIFY(w.Run([&](QWidget* dialog) {
-            auto* gen = dialog->findChild<TPgPrefGen*>();
-            auto* grd = dialog->findChild<TPgPrefGrd*>();
+            auto* gen = dialog->findChild<TGeneralPreferencesPage*>();
+            auto* grd = dialog->findChild<TGridPreferencesPage*>();
             auto enabled = [&](std::initializer_list<QWidget*> widgets) {
                 QString s;
                 for (QWidget* x : widgets) s += QString::number(x->isEnabled());
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QivPrefs.AlternateRowClrs = true;
         QivPrefs.AlternateRowClr2 = 0x123456;  // not a named colour
         QVERIFY(w.Run([&](QWidget* dialog) {
-            auto* grd = dialog->findChild<TPgPrefGrd*>();
+            auto* grd = dialog->findChild<TGridPreferencesPage*>();
             QCOMPARE(grd->clrbx2->Selected(), 0x123456);
             QCOMPARE(grd->clrbx1->Selected(), QivPrefs.AlternateRowClr1);  // a system colour
             w.Env.Dialogs.ColorAnswers << 0x00FF00;
@@ -212,9 +212,9 @@ private Q_SLOTS:
         TPrefsWindow w;
         w.Open(MakeInventory(w.Env.Path(QStringLiteral("Home.db3"))));
         w.Main->actInfo->trigger();
-        auto* page = w.Main->findChild<TPgAppInfo*>();
+        auto* page = w.Main->findChild<TInfoPage*>();
         QVERIFY(page);
-        TKGrid* info = page->Grid1;
+        TDataGrid* info = page->Grid1;
         QVERIFY(info->Options() & goHorzLine);
         QVERIFY(w.Run([&](QWidget* dialog) {
             Box(dialog, QStringLiteral("chkShowGridLinesHorizontal"))->click();

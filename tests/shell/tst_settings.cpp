@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "platform/Platform.h"
-#include "shell/korIniFile.h"
-#include "shell/qivApp.h"
-#include "shell/qivSettings.h"
+#include "shell/IniFile.h"
+#include "shell/AppIdentity.h"
+#include "shell/Settings.h"
 
 namespace {
 
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QFETCH(QRect, bounds);
         QFETCH(QList<int>, stored);
         QFETCH(QRect, restored);
-        TkorIniFile& ini = SharedIni();
+        TIniFile& ini = SharedIni();
         WriteWindowBounds(ini, QStringLiteral("1"), bounds, ppi);
         const QStringList keys = {"Top", "Left", "Height", "Width"};
         QCOMPARE(ini.ReadSection(QStringLiteral("1")), keys);
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
         QVERIFY(text.startsWith("["));
-        QCOMPARE(TkorIniFile(m_ini).ReadSections().size(), 2);
+        QCOMPARE(TIniFile(m_ini).ReadSections().size(), 2);
         QVERIFY(!text.contains('\0'));
         QVERIFY(!text.contains("nothing here"));
         QCOMPARE(Keys(SectionLines(m_ini, QStringLiteral("1"))).mid(0, 4),
@@ -510,7 +510,7 @@ private Q_SLOTS:
         qiv::IsFirstInstance = first;
         InstanceCounting(delta);
         // Flushed at once: a fresh reader of the file sees the counters.
-        TkorIniFile disk(m_ini);
+        TIniFile disk(m_ini);
         QCOMPARE(disk.ReadInteger(kAll, QStringLiteral("InstanceCount"), -99), count);
         QCOMPARE(disk.ReadInteger(kAll, QStringLiteral("InstanceNbrMax"), -99), max);
     }
@@ -535,13 +535,13 @@ private Q_SLOTS:
     void firstInstanceHandleFlushed() {
         QCOMPARE(ReadFirstInstanceHandle(), 0);
         WriteFirstInstanceHandle(0x7f0000001234LL);
-        TkorIniFile disk(m_ini);
+        TIniFile disk(m_ini);
         QCOMPARE(disk.ReadInt64(kAll, QStringLiteral("AppFirstInstanceHandle"), 0),
                  0x7f0000001234LL);
     }
 
     void fontGroupRoundTrip() {
-        TkorIniFile& ini = SharedIni();
+        TIniFile& ini = SharedIni();
         const QString section = QStringLiteral("1-frmReport010");
         QFont font(QStringLiteral("DejaVu Sans Mono"));
         font.setPointSize(14);

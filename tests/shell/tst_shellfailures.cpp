@@ -7,24 +7,24 @@
 #include <stdexcept>
 
 #include "common/TestHelpers.h"
-#include "shell/CommonDlgs.h"
-#include "shell/korsMRUList.h"
-#include "shell/pgqivcf.h"
-#include "shell/qivApp.h"
-#include "shell/qivGlobals.h"
-#include "shell/qivPages.h"
-#include "shell/qivSettings.h"
-#include "shell/qivmain.h"
-#include "storage/qivDB.h"
+#include "shell/CommonDialogs.h"
+#include "shell/RecentFilesMenu.h"
+#include "shell/CommandPage.h"
+#include "shell/AppIdentity.h"
+#include "shell/SharedState.h"
+#include "shell/PageRegistry.h"
+#include "shell/Settings.h"
+#include "shell/MainWindow.h"
+#include "storage/InventoryDatabase.h"
 
 namespace {
 
 // Pages whose loading can be made to fail, counting what reaches them.
 bool g_failContents = false;
 
-class TStubPage final : public TPgQivChildForm {
+class TStubPage final : public TCommandPage {
 public:
-    TStubPage(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
+    TStubPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
         OnUpdateFormContents = [this] {
             if (g_failContents)
                 throw std::runtime_error("no such column: DESCR");
@@ -45,14 +45,14 @@ void RegisterStubPages() {
                      [](QWidget* owner, void* params) { return new TStubPage(owner, params); });
 }
 
-QString NewInventory(TQivTestEnv& env, TqivMainForm& w, const QString& name) {
+QString NewInventory(TQivTestEnv& env, TMainWindow& w, const QString& name) {
     const QString file = env.Path(name);
     env.Dialogs.FileAnswers << file;
     w.actFileNewDB->trigger();
     return file;
 }
 
-TStubPage* AddPage(TPgCtrlFormext& host, int tag) {
+TStubPage* AddPage(TTabbedPageHost& host, int tag) {
     return static_cast<TStubPage*>(
         CreateChildInTab<TStubPage>(host.PageControl1, nullptr, tag, QStringLiteral("Page")));
 }
@@ -68,7 +68,7 @@ private Q_SLOTS:
 
     void tabsClosedWhileAPageReportsGoOnce() {
         TQivTestEnv env;
-        TPgCtrlFormext host;
+        TTabbedPageHost host;
         int released = 0;
         for (int tag : {1, 2, 3}) {
             AddPage(host, tag)->OnFormSettingsSave = [&released] {
@@ -87,14 +87,14 @@ private Q_SLOTS:
         host.CloseAllTabs();
         QCOMPARE(host.PageControl1->count(), 0);
         QCOMPARE(released, 3);
-        QVERIFY(host.findChildren<TFormSheet*>().isEmpty());
+        QVERIFY(host.findChildren<TPageSheet*>().isEmpty());
     }
 
     void aPageThatFailsToSaveStillGoes() {
         TQivTestEnv env;
         QPointer<TStubPage> failing;
         {
-            TPgCtrlFormext host;
+            TTabbedPageHost host;
             AddPage(host, 1)->OnFormSettingsSave = [] { throw std::runtime_error("disk full"); };
             failing = AddPage(host, 2);
             failing->OnFormSettingsSave = [] { throw std::runtime_error("read-only file"); };
@@ -111,14 +111,14 @@ private Q_SLOTS:
     void leavingATabWhoseSaveFails() {
         TQivTestEnv env;
         QivPrefs.SaveChangesOnTabChanging = true;
-        TqivMainForm w;
+        TMainWindow w;
         NewInventory(env, w, QStringLiteral("Leave.db3"));
         auto* items = static_cast<TStubPage*>(w.ActiveChildForm());
         items->Current = 7;
         items->NoUnsavedChanges = false;
         items->OnFormDataSave = [] { throw std::runtime_error("database is locked"); };
         auto* values = static_cast<TStubPage*>(
-            static_cast<TFormSheet*>(w.PageControl1->widget(1))->ChildForm());
+            static_cast<TPageSheet*>(w.PageControl1->widget(1))->ChildForm());
         const int menuUpdates = values->MenuUpdates;
         const int contentUpdates = values->ContentUpdates;
         env.Dialogs.Clear();
@@ -135,9 +135,9 @@ private Q_SLOTS:
     void tabsClosedWhileTheLeftPageReports() {
         TQivTestEnv env;
         QivPrefs.SaveChangesOnTabChanging = true;
-        TqivMainForm w;
+        TMainWindow w;
         NewInventory(env, w, QStringLiteral("Gone.db3"));
-        TPgCtrlBaseChildForm* items = w.ActiveChildForm();
+        TPage* items = w.ActiveChildForm();
         items->NoUnsavedChanges = false;
         items->OnFormDataSave = [] { ShowError(QStringLiteral("1 row not saved")); };
         env.Dialogs.OnMessage = [&](const TMessageRequest&) {
@@ -160,7 +160,7 @@ private Q_SLOTS:
         TQivTestEnv env;
         QString file;
         {
-            TqivMainForm w;
+            TMainWindow w;
             file = NewInventory(env, w, QStringLiteral("Odd.db3"));
             MainDB()->Execute(QStringLiteral(
                 "UPDATE tblSYSCONSTS SET VALUE = 'two' WHERE NAME = 'APP_DB_VERSION'"));
@@ -173,7 +173,7 @@ private Q_SLOTS:
             qiv::SetCommandLineInventory(file);
         }
         env.Dialogs.Clear();
-        TqivMainForm w;  // would end the program if the failure passed on
+        TMainWindow w;  // would end the program if the failure passed on
         qiv::SetCommandLineInventory(QString());
         QCOMPARE(env.Dialogs.MessageTexts(),
                  QStringList{QStringLiteral("'two' is not a valid integer value")});
@@ -187,7 +187,7 @@ private Q_SLOTS:
         TQivTestEnv env;
         QString file;
         {
-            TqivMainForm w;
+            TMainWindow w;
             file = NewInventory(env, w, QStringLiteral("Broken.db3"));
             w.close();
         }
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QivPrefs.UpdateCheckAuto = false;
         g_failContents = true;
         env.Dialogs.Clear();
-        TqivMainForm w;
+        TMainWindow w;
         QCOMPARE(env.Dialogs.MessageTexts(), QStringList{QStringLiteral("no such column: DESCR")});
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
         QVERIFY(!MainDB()->IsConnected());
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void anOpenWhosePageFailsStillShowsTheFile() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         const QString file = NewInventory(env, w, QStringLiteral("Half.db3"));
         w.actFileCloseDB->trigger();
         g_failContents = true;
@@ -224,7 +224,7 @@ private Q_SLOTS:
 
     void recentFileClickedWithTheMouse() {
         TQivTestEnv env;
-        TqivMainForm w;
+        TMainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QString a = NewInventory(env, w, QStringLiteral("A.db3"));

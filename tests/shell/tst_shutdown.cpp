@@ -4,19 +4,19 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
-#include "shell/pgqivcf.h"
-#include "shell/qivPages.h"
-#include "shell/qivStartup.h"
-#include "shell/qivmain.h"
+#include "shell/CommandPage.h"
+#include "shell/PageRegistry.h"
+#include "shell/Startup.h"
+#include "shell/MainWindow.h"
 
 namespace {
 
 QStringList g_events;
 
 // A page whose save asks a real question, as the items page does before a reload.
-class TAskingPage final : public TPgQivChildForm {
+class TAskingPage final : public TCommandPage {
 public:
-    TAskingPage(QWidget* owner, void* params) : TPgQivChildForm(owner, params) {
+    TAskingPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
         OnFormDataSave = [] {
             QMessageBox box(QMessageBox::Question, QStringLiteral("Verify"),
                             QStringLiteral("Save the changes?"),
@@ -28,7 +28,7 @@ public:
     }
     void ReleaseChild() override {
         g_events << QStringLiteral("page released");
-        TPgQivChildForm::ReleaseChild();
+        TCommandPage::ReleaseChild();
     }
 };
 
@@ -42,7 +42,7 @@ private Q_SLOTS:
         TQivTestEnv env;
         RegisterPage(qivtab::Items,
                      [](QWidget* owner, void* params) { return new TAskingPage(owner, params); });
-        TqivMainForm w;
+        TMainWindow w;
         RegisterFirstInstanceWindow(&w);
         w.show();
         env.Dialogs.FileAnswers << env.Path(QStringLiteral("Quit.db3"));

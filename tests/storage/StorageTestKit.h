@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "storage/korsSQLite3Wrap.h"
-#include "storage/qivDB.h"
+#include "storage/SQLite3Database.h"
+#include "storage/InventoryDatabase.h"
 
 namespace storagetest {
 

@@ -7,8 +7,8 @@
 
 #include "StorageTestKit.h"
 #include "common/FakeDialogs.h"
-#include "shell/qivStorageUser.h"
-#include "storage/qivDB.h"
+#include "shell/StorageUserBoxes.h"
+#include "storage/InventoryDatabase.h"
 
 using namespace storagetest;
 

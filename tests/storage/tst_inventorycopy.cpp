@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "StorageTestKit.h"
-#include "storage/qivInventoryCopy.h"
-#include "storage/qivMaintenance.h"
+#include "storage/InventoryCopy.h"
+#include "storage/Maintenance.h"
 
 using namespace storagetest;
 

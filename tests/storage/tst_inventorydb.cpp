@@ -11,8 +11,8 @@
 
 #include "StorageTestKit.h"
 #include "common/FakeDialogs.h"
-#include "shell/qivStorageUser.h"
-#include "storage/qivDB.h"
+#include "shell/StorageUserBoxes.h"
+#include "storage/InventoryDatabase.h"
 
 using namespace storagetest;
 
@@ -738,9 +738,9 @@ private Q_SLOTS:
                 "('Gamma'), ('_under'), ('Ärger')");
         QVERIFY(OpenInventory(file));
         LoadReferenceLists(MainDB());
-        const TRefList& list = CategoriesList();
+        const TCodeList& list = CategoriesList();
         QStringList shown;
-        for (const TRefEntry& entry : list)
+        for (const TCodeEntry& entry : list)
             shown << QStringLiteral("%1=%2").arg(entry.Code).arg(entry.ID);
         QCOMPARE(shown, QStringList({"!_NS=1", "_under=6", "Alpha=3", "beta=4", "Gamma=5", "zeta=2",
                                      "Ärger=7"}));
@@ -764,7 +764,7 @@ private Q_SLOTS:
             Execute(file, QStringLiteral("INSERT INTO %1 (CODE) VALUES ('in %1')").arg(table));
         QVERIFY(OpenInventory(file));
         LoadReferenceLists(MainDB());
-        const QList<TRefList*> lists{&CategoriesList(),  &ConditionsList(), &DocTypesList(),
+        const QList<TCodeList*> lists{&CategoriesList(),  &ConditionsList(), &DocTypesList(),
                                      &LocationsList(),   &OwnersList(),     &SubCategoriesList(),
                                      &ValEscTypesList(), &ValTypesList()};
         for (int i = 0; i < tables.size(); ++i) {

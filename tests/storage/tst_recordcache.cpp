@@ -6,7 +6,7 @@
 #include <list>
 #include <map>
 
-#include "storage/qivTypes.h"
+#include "storage/RecordTypes.h"
 
 namespace {
 
@@ -14,20 +14,20 @@ namespace {
 const qint64 KeyHigh1Low1 = Q_INT64_C(4294967297);
 const qint64 KeyHigh2Low2 = Q_INT64_C(8589934594);
 
-class TTestCache final : public TQivRecordCache<TRefTblData> {
+class TTestCache final : public TQivRecordCache<TCodeTableData> {
 public:
     explicit TTestCache(int maxCount) : TQivRecordCache(521, maxCount) {}
 };
 
-TRefTblData* Add(TTestCache& cache, qint64 id) {
-    TRefTblData* record = cache.AddItem(id);
+TCodeTableData* Add(TTestCache& cache, qint64 id) {
+    TCodeTableData* record = cache.AddItem(id);
     record->ID = id;
     record->CODE = QStringLiteral("code %1").arg(id);
     return record;
 }
 
 bool Holds(TTestCache& cache, qint64 id) {
-    const TRefTblData* record = cache.GetItem(id);
+    const TCodeTableData* record = cache.GetItem(id);
     return record && record->ID == id && record->CODE == QStringLiteral("code %1").arg(id);
 }
 
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void hashSize() {
         QFETCH(int, requested);
         QFETCH(int, expected);
-        QCOMPARE(TDIAbstractSQLite3Cache::HashSizeFor(requested), expected);
+        QCOMPARE(TRecordCacheBase::HashSizeFor(requested), expected);
     }
 
     void programWideCaches() {
@@ -89,12 +89,12 @@ private Q_SLOTS:
     void freedEntryIsReused() {
         TTestCache cache(3);
         Add(cache, 4);
-        TRefTblData* five = Add(cache, 5);
+        TCodeTableData* five = Add(cache, 5);
         Add(cache, 6);
         QVERIFY(cache.DeleteItem(5));
         QCOMPARE(cache.Count(), 2);
         QCOMPARE(cache.FreeCount(), 1);
-        TRefTblData* nine = cache.AddItem(9);
+        TCodeTableData* nine = cache.AddItem(9);
         QCOMPARE(nine, five);             // the same memory
         QCOMPARE(nine->CODE, QString());  // initialised again
         QCOMPARE(nine->ID, 0);
@@ -186,8 +186,8 @@ private Q_SLOTS:
 
     void pinnedRecordsSurvive() {
         TTestCache cache(2);
-        TRefTblData* one = Add(cache, 1);
-        TRefTblData* two = Add(cache, 2);
+        TCodeTableData* one = Add(cache, 1);
+        TCodeTableData* two = Add(cache, 2);
         one->DESCR = QStringLiteral("edited");
         QVERIFY(cache.SetPinned(1, true));
         QVERIFY(cache.SetPinned(2, true));

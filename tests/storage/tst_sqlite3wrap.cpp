@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "storage/korsSQLite3Wrap.h"
+#include "storage/SQLite3Database.h"
 
 namespace {
 

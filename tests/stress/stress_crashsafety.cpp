@@ -34,8 +34,8 @@
 
 #include "common/DrivenQiv.h"
 #include "driver/QivDriver.h"
-#include "storage/qivDB.h"
-#include "storage/qivDBScripts.h"
+#include "storage/InventoryDatabase.h"
+#include "storage/InventoryScripts.h"
 
 namespace {
 

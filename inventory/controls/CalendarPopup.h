@@ -1,0 +1,27 @@
+#pragma once
+// The calendar popup: a month calendar for picking a date.
+#include <QDate>
+
+#include "controls/EditButtonPopup.h"
+
+class QCalendarWidget;
+class QToolButton;
+
+class TCalendarPopup : public TEditButtonPopup {
+    Q_OBJECT
+public:
+    explicit TCalendarPopup(QWidget* parent = nullptr);
+
+    QCalendarWidget* CalendarLite1 = nullptr;
+    // "Today is ..." under the calendar; pressing it goes to today.
+    QToolButton* TodayLine = nullptr;
+
+    // The calendar's value for "no date": choosing it clears the edit.
+    static QDate EmptyDate() { return QDate(1, 1, 1); }
+
+private:
+    void UpdateTexts();
+};
+
+// The calendar dialog while it is shown, else null.
+extern TCalendarPopup* korEditBtnDlgcalLite;

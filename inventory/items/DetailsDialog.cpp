@@ -1,0 +1,42 @@
+#include "items/DetailsDialog.h"
+
+#include <QPushButton>
+#include <QTabBar>
+
+#include "controls/DialogBackend.h"
+#include "items/DetailsPage.h"
+#include "storage/RecordTypes.h"
+
+TDetailsDialog::TDetailsDialog(QWidget* parent) : TPageDialog(parent) {
+    setObjectName(QStringLiteral("DlgDetails"));
+    setWindowTitle(QStringLiteral("Edit Item Details"));
+    resize(620, 500);
+    PageControl1->tabBar()->hide();
+    btnReset->hide();
+    for (QPushButton* button : {btnOK, btnReset, btnCancel}) {
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+    }
+    OnCreateChildForms = [this] { FormCreateChildForms(); };
+}
+
+TDetailsDialog::~TDetailsDialog() = default;
+
+void TDetailsDialog::FormCreateChildForms() {
+    m_page = static_cast<TDetailsPage*>(
+        CreateChildInTab<TDetailsPage>(PageControl1, Record, 0, QStringLiteral("Details")));
+    if (PageControl1->count() > 0)
+        PageControl1->setCurrentIndex(0);
+}
+
+bool RunItemDetailsDialog(TItemsData* record, QObject* owner) {
+    if (!record)
+        return false;
+    TDetailsDialog dialog;
+    dialog.Record = record;
+    if (owner)
+        QObject::connect(owner, &QObject::destroyed, &dialog,
+                         [&dialog] { dialog.SetModalResult(mrCancel); });
+    return dialog.Execute();
+}

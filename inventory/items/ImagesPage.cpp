@@ -1,0 +1,390 @@
+#include "items/ImagesPage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <stdexcept>
+
+#include "controls/DataGrid.h"
+#include "controls/EditButton.h"
+#include "items/GridEditors.h"
+#include "items/PictureFile.h"
+#include "shell/CommonDialogs.h"
+#include "shell/SharedState.h"
+#include "shell/Settings.h"
+#include "storage/InventoryDatabase.h"
+#include "storage/Thumbnail.h"
+
+namespace {
+
+constexpr int kColCount = 4;
+constexpr int kStepRow = 100;
+constexpr int kStepDone = 101;
+
+const char* const kHeaders[kColCount] = {"", "DATE", "DESCR", "NOTES"};
+const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR",
+                                          " ORDER BY NOTES"};
+
+const QString kPictureFilter = QStringLiteral(
+    "Graphic files (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.png|All files(*.*)|*.*");
+
+}  // namespace
+
+TImagesPage::TImagesPage(QWidget* owner, void* params) : TAttachmentsPage(owner, params) {
+    setObjectName(QStringLiteral("PgImages"));
+    if (m_tableName.isEmpty())
+        m_tableName = QStringLiteral("tblIMAGES");
+    CreateGrid(kColCount, false);
+    Grid1->SetColWidths(2, 256);
+    Grid1->SetColWidths(3, 150);
+    CreateSidePanel(QStringLiteral("spl2"), QStringLiteral("lblImageName"),
+                    QStringLiteral("Original\nImage Name"), QStringLiteral("lblImageNameValue"));
+    lblImageName = m_nameCaption;
+    lblImageNameValue = m_nameValue;
+    QFont bold = lblImageNameValue->font();
+    bold.setBold(true);
+    lblImageNameValue->setFont(bold);
+    img1 = new QLabel(m_side->parentWidget());
+    img1->setObjectName(QStringLiteral("img1"));
+    img1->setAlignment(Qt::AlignCenter);
+    // Room for any thumbnail, whether one is shown or not: the buttons below stay put.
+    img1->setFixedSize(kThumbnailSize + 4, kThumbnailSize + 4);
+    m_side->addWidget(img1);
+    btnImageReplace =
+        AddSideButton(QStringLiteral("btnImageReplace"), QStringLiteral("New / Replace ..."));
+    btnImageView = AddSideButton(QStringLiteral("btnImageView"), QStringLiteral("View / Open ..."));
+    btnImageSaveAs = AddSideButton(QStringLiteral("btnImageSaveAs"), QStringLiteral("SaveAs ..."));
+    btnImageCopy = AddSideButton(QStringLiteral("btnImageCopy"), QStringLiteral("Copy"));
+    m_side->addStretch(1);
+    m_replaceButton = btnImageReplace;
+    m_saveAsButton = btnImageSaveAs;
+    m_viewButton = btnImageView;
+    connect(btnImageReplace, &QPushButton::clicked, this, [this] { btnImageReplaceClick(); });
+    connect(btnImageView, &QPushButton::clicked, this, [this] { btnImageViewClick(); });
+    connect(btnImageSaveAs, &QPushButton::clicked, this, [this] { btnImageSaveAsClick(); });
+    connect(btnImageCopy, &QPushButton::clicked, this, [this] { btnImageCopyClick(); });
+    // The rows are loaded by the first update once the page sits in its tab.
+    EnableControls();
+}
+
+QString TImagesPage::ListQuery() const {
+    return QStringLiteral("SELECT ID, DATE, DESCR, NOTES FROM ") + m_tableName +
+           QStringLiteral(" WHERE") + QStringLiteral(" ITEM_ID = ") +
+           QString::number(CurrentItemID);
+}
+
+QString TImagesPage::SortKey(int col) const {
+    return col > 0 && col < kColCount ? QString::fromLatin1(kSortKeys[col]) : QString();
+}
+
+QString TImagesPage::HeaderText(int col) const {
+    return col >= 0 && col < kColCount ? QString::fromLatin1(kHeaders[col]) : QString();
+}
+
+TRecordCacheBase& TImagesPage::Cache() const {
+    return ImagesCache();
+}
+
+QString TImagesPage::FilesFolder() const {
+    return CurrentImagesFolder();
+}
+
+QString& TImagesPage::LastDir() const {
+    return QivPrefs.LastImageDir;
+}
+
+// ---- Statements ------------------------------------------------------------------------------
+
+void TImagesPage::DeleteImageStmtPrepare() {
+    DeleteStmtPrepare();
+}
+
+void TImagesPage::InsertImageStmtPrepare() {
+    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + m_tableName +
+                               QStringLiteral(" (ITEM_ID, DATE) ") +
+                               QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
+}
+
+void TImagesPage::SelectImageStmtPrepare() {
+    m_selectStmt.Get(DB(), QStringLiteral("SELECT ID, ITEM_ID, DATE, DESCR, ORIG_FILEDIR, "
+                                          "ORIG_FILENAME, IMG_FILENAME, NOTES, IMAGE FROM ") +
+                               m_tableName + QStringLiteral(" WHERE") + QStringLiteral(" ID = ?"));
+}
+
+void TImagesPage::UpdateImageStmtPrepare() {
+    m_updateStmt.Get(
+        DB(), QStringLiteral("UPDATE ") + m_tableName + QStringLiteral(" SET ITEM_ID = ?") +
+                  QStringLiteral(", DATE = ?") + QStringLiteral(", DESCR = ?") +
+                  QStringLiteral(", ORIG_FILEDIR = ?") + QStringLiteral(", ORIG_FILENAME = ?") +
+                  QStringLiteral(", IMG_FILENAME = ?") + QStringLiteral(", NOTES = ?") +
+                  QStringLiteral(", IMAGE = ?") + QStringLiteral(" WHERE ID = ?;"));
+}
+
+// ---- Records ---------------------------------------------------------------------------------
+
+TImagesData* TImagesPage::ImageRecord(qint64 id) {
+    TImagesCache& cache = ImagesCache();
+    if (TImagesData* record = cache.GetItem(id))
+        return record;
+    SelectImageStmtPrepare();
+    TSQLite3Statement* s = m_selectStmt.Statement();
+    s->BindInt64(1, id);
+    const int rc = s->Step();
+    if (rc != kStepRow && rc != kStepDone) {
+        const QString reason = LastErrorMessage(DB());
+        s->Reset();
+        throw ESQLite3Error(reason);
+    }
+    TImagesData* record = cache.AddItem(id);
+    if (rc == kStepRow) {
+        record->ID = s->ColumnInt64(0);
+        record->ITEM_ID = s->ColumnInt64(1);
+        record->DATE = ColumnDate(s, 2);
+        record->DESCR = s->ColumnText(3);
+        record->ORIG_FILEDIR = s->ColumnText(4);
+        record->ORIG_FILENAME = s->ColumnText(5);
+        record->IMG_FILENAME = s->ColumnText(6);
+        record->NOTES = s->ColumnText(7);
+        const int bytes = s->ColumnBytes(8);
+        if (bytes > 0)
+            record->StoredImage = QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes);
+    }
+    s->Reset();
+    return record;
+}
+
+const QImage& TImagesPage::ShownPicture(TImagesData* record) {
+    // Only the current row's thumbnail is shown: decoding every record's as the grid reads its
+    // texts would decode a screen of pictures to show one.
+    if (!record->Picture)
+        record->Picture = std::make_unique<QImage>(ThumbnailFromBlob(record->StoredImage));
+    return *record->Picture;
+}
+
+QImage TImagesPage::MakeThumbnail(int limit, const QImage& picture) {
+    return ::MakeThumbnail(limit, picture);
+}
+
+QByteArray TImagesPage::ThumbnailBytes(const QImage& thumbnail) {
+    return ::ThumbnailBytes(thumbnail);
+}
+
+TAttachmentNames TImagesPage::Names(qint64 id) {
+    const TImagesData* r = ImageRecord(id);
+    return {r->ORIG_FILEDIR, r->ORIG_FILENAME, r->IMG_FILENAME};
+}
+
+void TImagesPage::SetNames(qint64 id, const TAttachmentNames& names) {
+    TImagesData* r = ImageRecord(id);
+    r->ORIG_FILEDIR = names.SourceDir;
+    r->ORIG_FILENAME = names.SourceName;
+    r->IMG_FILENAME = names.CopyName;
+}
+
+// ---- Cells -----------------------------------------------------------------------------------
+
+QString TImagesPage::DataText(int col, qint64 id, bool) {
+    const TImagesData* r = ImageRecord(id);
+    switch (col) {
+        case 1:
+            return SubGridDateText(r->DATE);
+        case 2:
+            return r->DESCR;
+        case 3:
+            return r->NOTES;
+        default:
+            return QString();
+    }
+}
+
+QWidget* TImagesPage::CreateCellEditor(int col) {
+    switch (col) {
+        case 1:
+            return NewDateCellEditor(QStringLiteral("DATE"));
+        case 2: {
+            auto* edit = new QLineEdit;
+            edit->setObjectName(QStringLiteral("edtCellDescr"));
+            return edit;
+        }
+        case 3:
+            return NewMemoCellEditor(QStringLiteral("NOTES"));
+        default:
+            return nullptr;
+    }
+}
+
+void TImagesPage::EditorFromRecord(QWidget* editor, int col, qint64 id) {
+    SetEditorText(editor, DataText(col, id, false));
+}
+
+bool TImagesPage::EditorToRecord(QWidget* editor, int col, qint64 id) {
+    TImagesData* r = ImageRecord(id);
+    const QString text = EditorText(editor);
+    switch (col) {
+        case 1: {
+            const double date = SubGridTextToDate(text);
+            if (date == std::floor(r->DATE))
+                return false;
+            r->DATE = date;
+            return true;
+        }
+        case 2:
+            if (text == r->DESCR)
+                return false;
+            r->DESCR = text;
+            return true;
+        case 3:
+            if (text == r->NOTES)
+                return false;
+            r->NOTES = text;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- Rows ------------------------------------------------------------------------------------
+
+void TImagesPage::AddImageRow() {
+    AddRow();
+}
+
+void TImagesPage::ToggleImageDeleteMark(int row) {
+    ToggleDeleteMark(row);
+}
+
+void TImagesPage::InsertImageRow(int row) {
+    if (!IsNewRow(row))
+        return;
+    const qint64 item = ItemForWrite(0, 0);
+    if (item == 0)
+        return;
+    InsertImageStmtPrepare();
+    TSQLite3Statement* s = m_insertStmt.Statement();
+    s->BindInt64(1, item);
+    BindDate(s, 2, TodayDate());
+    StoreInsertedRow(row, s);
+}
+
+void TImagesPage::UpdateImageRow(int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    const qint64 id = Grid1->RowID(row);
+    const TImagesData* r = ImageRecord(id);
+    const qint64 item = ItemForWrite(r->ITEM_ID, id);
+    if (item == 0)
+        return;
+    UpdateImageStmtPrepare();
+    TSQLite3Statement* s = m_updateStmt.Statement();
+    s->BindInt64(1, item);
+    // A date whose day part is 0 is no date.
+    BindDate(s, 2, std::floor(r->DATE) == 0 ? 0 : r->DATE);
+    s->BindText(3, r->DESCR);
+    s->BindText(4, r->ORIG_FILEDIR);
+    s->BindText(5, r->ORIG_FILENAME);
+    s->BindText(6, r->IMG_FILENAME);
+    s->BindText(7, r->NOTES);
+    s->BindBlob(8, r->StoredImage.constData(), static_cast<int>(r->StoredImage.size()));
+    s->BindInt64(9, id);
+    if (StoreUpdatedRow(row, s, id, QStringLiteral("the image")))
+        DeleteStaleCopies(id);
+}
+
+bool TImagesPage::DeleteImageRow(int row) {
+    const bool deleted = TSubGridPage::DeleteDataRow(row);
+    if (deleted) {
+        lblImageNameValue->clear();
+        img1->clear();
+    }
+    return deleted;
+}
+
+bool TImagesPage::SaveImageRow(int row) {
+    return SaveRow(row);
+}
+
+// ---- Picture ---------------------------------------------------------------------------------
+
+bool TImagesPage::AskSourceFile(QString& fileName) {
+    return AskOpenPicture(QStringLiteral("Open Image File"), kPictureFilter, fileName);
+}
+
+void TImagesPage::PrepareReplacement(const QString& file) {
+    QString error;
+    const QImage thumbnail = ThumbnailFromFile(file, kThumbnailSize, error);
+    if (thumbnail.isNull())
+        throw std::runtime_error(error.toStdString());
+    m_bitmap = std::make_unique<QImage>(thumbnail);
+}
+
+void TImagesPage::ApplyReplacement(qint64 id) {
+    TImagesData* r = ImageRecord(id);
+    r->Picture = std::make_unique<QImage>(m_bitmap ? *m_bitmap : QImage());
+    r->StoredImage = ThumbnailBytes(*r->Picture);
+    ShowFileOf(id);
+    lblImageNameValue->setText(r->ORIG_FILENAME);
+}
+
+void TImagesPage::EndReplacement() {
+    m_bitmap.reset();
+}
+
+void TImagesPage::ClearShownFile() {
+    img1->clear();
+}
+
+void TImagesPage::ShowFileOf(qint64 id) {
+    const QImage& picture = ShownPicture(ImageRecord(id));
+    if (!picture.isNull())
+        img1->setPixmap(QPixmap::fromImage(picture));
+    else
+        img1->clear();
+}
+
+void TImagesPage::btnImageCopyClick() {
+    const int row = Grid1->Row();
+    if (!Grid1->IsDataRow(row))
+        return;
+    const TCopyLocation copy = CopyLocation(Grid1->RowID(row));
+    if (!copy.Error.isEmpty()) {
+        ShowError(copy.Error);
+        return;
+    }
+    // The full picture, not the thumbnail.
+    QString error;
+    const QImage picture = FullPictureFromFile(copy.Path, error);
+    if (picture.isNull()) {
+        ShowError(error);
+        return;
+    }
+    QGuiApplication::clipboard()->setImage(picture);
+}
+
+// ---- State shown -----------------------------------------------------------------------------
+
+void TImagesPage::FormEnableControls() {
+    TSubGridPage::FormEnableControls();
+    EnableFileControls();
+    if (!lblImageNameValue->font().bold()) {
+        QFont bold = lblImageNameValue->font();
+        bold.setBold(true);
+        lblImageNameValue->setFont(bold);
+    }
+    btnImageCopy->setEnabled(btnImageView->isEnabled());
+}
+
+void TImagesPage::FormUpdateFormDisplay() {
+    TSubGridPage::FormUpdateFormDisplay();
+    AutoSizeColumns();
+    const int descr =
+        qMax(40, (Grid1->ClientWidth() - Grid1->ColWidths(0) - Grid1->ColWidths(1) - 8) / 2);
+    Grid1->SetColWidths(2, descr);
+    Grid1->SetColWidths(3, descr);
+    ShowTopLeft();
+    EnableControls();
+}

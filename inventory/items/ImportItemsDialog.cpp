@@ -1,0 +1,186 @@
+#include "items/ImportItemsDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "controls/CursorGuard.h"
+#include "items/ItemsPage.h"
+#include "shell/CommonDialogs.h"
+#include "storage/InventoryDatabase.h"
+
+namespace {
+
+// The folder of the last file imported in this run.
+QString& LastCsvDir() {
+    static QString dir;
+    return dir;
+}
+
+QString MissingCodesText(const QList<TMissingCode>& missing) {
+    QStringList lines;
+    for (int code = 0; code < icCodeCount; ++code) {
+        QStringList codes;
+        for (const TMissingCode& m : missing)
+            if (m.Column == code)
+                codes << m.Code;
+        if (!codes.isEmpty())
+            lines << TItemsImport::CodeColumnName(TImportCode(code)) + QStringLiteral(": ") +
+                         codes.join(QStringLiteral(", "));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+TImportItemsDialog::TImportItemsDialog(TSQLite3Database* db, const QString& fileName,
+                                 TItemsImport& import, QWidget* parent)
+    : QDialog(parent), m_db(db), m_import(import) {
+    setObjectName(QStringLiteral("DlgImprtItms"));
+    setWindowTitle(QStringLiteral("Import Items from CSV"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    lblFile = new QLabel(QDir::toNativeSeparators(fileName), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSummary = new QLabel(this);
+    lblSummary->setObjectName(QStringLiteral("lblSummary"));
+    lblSummary->setWordWrap(true);
+    grdPreview = new QTableWidget(this);
+    grdPreview->setObjectName(QStringLiteral("grdPreview"));
+    grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdPreview->setWordWrap(false);
+    auto* problemsCaption = new QLabel(QStringLiteral("Problems:"), this);
+    problemsCaption->setObjectName(QStringLiteral("lblProblems"));
+    mmoProblems = new QPlainTextEdit(this);
+    mmoProblems->setObjectName(QStringLiteral("mmoProblems"));
+    mmoProblems->setReadOnly(true);
+    mmoProblems->setMaximumHeight(120);
+    btnImport = new QPushButton(QStringLiteral("&Import"), this);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnImport);
+    buttons->addWidget(btnCancel);
+    layout->addWidget(lblFile);
+    layout->addWidget(lblSummary);
+    layout->addWidget(grdPreview, 1);
+    layout->addWidget(problemsCaption);
+    layout->addWidget(mmoProblems);
+    layout->addLayout(buttons);
+    connect(btnImport, &QPushButton::clicked, this, &TImportItemsDialog::btnImportClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FillPreview();
+    resize(900, 520);
+}
+
+void TImportItemsDialog::FillPreview() {
+    const TItemsImport& im = m_import;
+    grdPreview->setColumnCount(im.Columns.size());
+    grdPreview->setHorizontalHeaderLabels(im.Columns);
+    const int shown = qMin<int>(kPreviewRows, im.Records.size());
+    grdPreview->setRowCount(shown);
+    QStringList lines;
+    for (int r = 0; r < shown; ++r) {
+        const TCsvRecord& record = im.Records[r];
+        lines << QString::number(record.Line);
+        for (int c = 0; c < im.Columns.size(); ++c) {
+            const int index = im.ColumnIndex[c];
+            QString text = index < record.Fields.size() ? record.Fields[index] : QString();
+            text.replace(QLatin1Char('\r'), QString());
+            text.replace(QLatin1Char('\n'), QChar(0x21B5));  // a line break as one mark
+            grdPreview->setItem(r, c, new QTableWidgetItem(text));
+        }
+    }
+    grdPreview->setVerticalHeaderLabels(lines);
+    grdPreview->resizeColumnsToContents();
+    for (int c = 0; c < grdPreview->columnCount(); ++c)
+        grdPreview->setColumnWidth(c, qMin(grdPreview->columnWidth(c), 260));
+
+    QString summary = QStringLiteral("%1 items in the file").arg(im.Rows.size());
+    if (shown < im.Records.size())
+        summary += QStringLiteral(" (the first %1 shown)").arg(shown);
+    summary += QStringLiteral(".");
+    if (!im.Ignored.isEmpty())
+        summary += QStringLiteral(" Columns not imported: ") +
+                   im.Ignored.join(QStringLiteral(", ")) + QStringLiteral(".");
+    if (!im.Missing.isEmpty())
+        summary +=
+            QStringLiteral(" Codes not in the inventory yet (created after asking): ") +
+            MissingCodesText(im.Missing).replace(QStringLiteral("\r\n"), QStringLiteral("; ")) +
+            QStringLiteral(".");
+    lblSummary->setText(summary);
+    if (im.Problems.isEmpty()) {
+        mmoProblems->setPlainText(im.Rows.isEmpty() ? QStringLiteral("The file has no items.")
+                                                    : QStringLiteral("None."));
+    } else {
+        mmoProblems->setPlainText(
+            QStringLiteral("Nothing can be imported until these are corrected in the file:\n") +
+            im.Problems.join(QLatin1Char('\n')));
+    }
+    btnImport->setEnabled(im.CanWrite());
+}
+
+void TImportItemsDialog::btnImportClick() {
+    if (!m_import.CanWrite())
+        return;
+    if (!m_import.Missing.isEmpty() &&
+        AskConfirm(QStringLiteral("These codes are not in the inventory:") +
+                       QStringLiteral("\r\n\r\n") + MissingCodesText(m_import.Missing) +
+                       QStringLiteral("\r\n\r\n") + QStringLiteral("Create them and import?"),
+                   mrYes) != mrYes)
+        return;
+    bool written = false;
+    {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        written = m_import.Write(m_db);
+    }
+    if (!written) {
+        ShowError(QStringLiteral("The items could not be imported; nothing was written:") +
+                  QStringLiteral("\r\n\r\n") + m_import.Error);
+        return;
+    }
+    accept();
+}
+
+bool RunImportItems(QWidget* parent) {
+    TSQLite3Database* db = MainDB();
+    if (!db || !db->IsConnected())
+        return false;
+    QString file = (LastCsvDir().isEmpty() ? QString() : LastCsvDir() + QLatin1Char('/')) +
+                   QStringLiteral("*.csv");
+    if (!AskOpenFile(QStringLiteral("Import Items from CSV"),
+                     QStringLiteral("CSV files (*.csv)|*.csv|All files(*.*)|*.*"), file))
+        return false;
+    LastCsvDir() = QFileInfo(file).absolutePath();
+    TItemsImport import;
+    {
+        TCursorGuard wait(TBusyCursor::Hourglass);
+        if (import.ReadFile(file))
+            import.FindMissingCodes(db);
+    }
+    if (!import.Error.isEmpty()) {
+        ShowError(import.Error);
+        return false;
+    }
+    TImportItemsDialog dialog(db, file, import, parent ? parent : QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // New codes join the lists the pages pick from; the Items tab lists the new items (asking
+    // first about its own unsaved edits, as any reload does).
+    LoadReferenceLists(db);
+    ReloadItemsPages();
+    ShowInformation(QStringLiteral("%1 items were imported.").arg(import.Written));
+    return true;
+}

@@ -1,0 +1,18 @@
+#include "items/ItemSubPage.h"
+
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "shell/Page.h"
+
+TItemSubPage::TItemSubPage(QWidget* owner, void* params) : TCurrentItemHeaderPage(owner, params) {
+    if (const auto* p = static_cast<const TPageParams*>(params)) {
+        m_db = p->DB;
+        m_tableName = p->TableName;
+    }
+    CreateRowCommandBar(this);
+    SetCommandButtonHint(btnRefresh, QStringLiteral("Refresh display (F5)"));
+    PageLayout()->addWidget(ToolBar1);
+}
+
+TItemSubPage::~TItemSubPage() = default;

@@ -1,0 +1,19 @@
+#include "items/ValueText.h"
+
+#include <QLocale>
+
+#include "controls/NumberText.h"
+
+QString ValueDisplayText(double value) {
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 2);
+}
+
+QString ValueEditText(double value) {
+    return Float2Str(static_cast<long double>(value));
+}
+
+double ValueFromText(const QString& text) {
+    return static_cast<double>(Str2Float(text.trimmed()));
+}

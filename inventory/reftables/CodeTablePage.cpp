@@ -1,0 +1,727 @@
+#include "reftables/CodeTablePage.h"
+
+#include <sqlite3.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+#include <memory>
+#include <vector>
+
+#include "controls/DataGrid.h"
+#include "controls/CursorGuard.h"
+#include "shell/CommonDialogs.h"
+#include "shell/PageMessages.h"
+#include "shell/Settings.h"
+#include "storage/InventoryDatabase.h"
+
+namespace {
+
+constexpr int kColCount = 3;
+// The "!_NS" row every code table is created with.
+constexpr qint64 kReservedID = 1;
+// Room for the bold style of a modified row beside the measured text.
+constexpr int kSlack = 6;
+
+const QString kUnsavedQuestion =
+    QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
+
+// Codes are upper case whatever the user types.
+class TUpperCaseValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+TCodeTablePage::TCodeTablePage(QWidget* owner, void* params) : TMessagePage(owner, params) {
+    setObjectName(QStringLiteral("PgRefTbl"));
+    if (const auto* p = static_cast<const TPageParams*>(params)) {
+        m_db = p->DB;
+        m_tableName = p->TableName;
+        m_itemsIdCol = p->ItemsIdCol;
+        m_valuesIdCol = p->ValuesIdCol;
+        m_docsIdCol = p->DocsIdCol;
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(16, 16));
+    QStyle* style = QApplication::style();
+    const struct {
+        QToolButton*& Button;
+        const char* Name;
+        int Tag;
+        QStyle::StandardPixmap Icon;
+        const char* Hint;
+    } buttons[] = {
+        {btnRowAdd, "btnRowAdd", qivmsg::RowAdd, QStyle::SP_FileDialogNewFolder,
+         "Add / Insert Row (Ctrl+Ins)"},
+        {btnRowDuplicate, "btnRowDuplicate", qivmsg::RowDuplicate, QStyle::SP_FileLinkIcon,
+         "Duplicate Row (Ctrl+D)"},
+        {btnRowDelete, "btnRowDelete", qivmsg::RowDelete, QStyle::SP_TrashIcon,
+         "(Un)Mark for Deletion (Ctrl+Del)"},
+        {btnEdit, "btnEdit", qivmsg::RowEdit, QStyle::SP_FileDialogDetailedView, "Edit Row"},
+        {btnSaveChanges, "btnSaveChanges", qivmsg::Save, QStyle::SP_DialogSaveButton,
+         "Save Changes (Ctrl+S)"},
+        {btnRefresh, "btnRefresh", qivmsg::Refresh, QStyle::SP_BrowserReload,
+         "Refresh display (F5)"},
+        {btnSetFilter, "btnSetFilter", qivmsg::SetFilter, QStyle::SP_FileDialogContentsView,
+         "Set / Clear Items Filter (Ctrl+Alt+F)"},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QString::fromLatin1(b.Name));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIcon(style->standardIcon(b.Icon));
+        button->setToolTip(QString::fromLatin1(b.Hint));
+        SetTag(button, b.Tag);
+        const int tag = b.Tag;
+        connect(button, &QToolButton::clicked, this, [this, tag] { SendQivMessage(this, tag); });
+        b.Button = button;
+        ToolBar1->addWidget(button);
+    }
+    // Only add, delete, save and refresh apply to a code table.
+    for (QAction* action : ToolBar1->actions()) {
+        QWidget* button = ToolBar1->widgetForAction(action);
+        if (button == btnRowDuplicate || button == btnEdit || button == btnSetFilter)
+            action->setVisible(false);
+    }
+    layout->addWidget(ToolBar1);
+
+    Grid1 = new TDataGrid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->SetDfltFmtStr4Fmt(QStringLiteral("G"));
+    Grid1->SetDfltFmtStr4FmtCurr(QStringLiteral("#,##0.00"));
+    Grid1->SetDfltFmtStr4FmtDT(QStringLiteral("YYYY-MM-DD"));
+    Grid1->SetDfltFmtStr4FmtFlt(QStringLiteral("0.000E+0000"));
+    Grid1->SetFixedRows(1);
+    Grid1->SetFixedCols(1);
+    Grid1->SetColCount(kColCount);
+    Grid1->SetColWidths(0, 40);
+    Grid1->SetOptions(goColSizing | goDrawFocusSelected | goEditing | goEnterMoves |
+                      goFixedHorzLine | goFixedVertLine | goHorzLine | goIndicateSelection |
+                      goRowSorting | goThemes | goThemedCells | goVertLine | goVirtualGrid);
+    Grid1->SetOptions2(Grid1->Options2() | go2FocusedRowArrow);
+    Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
+    layout->addWidget(Grid1, 1);
+    Grid1->AutoSizeRows();
+
+    Grid1->OnGetTextData = [this](TDataGrid*, int col, int row, QString& text, bool forDisplay) {
+        Grid1GetTextData(col, row, text, forDisplay);
+    };
+    Grid1->OnEditorCreate = [this](TDataGrid*, int col, int row, QWidget*& editor) {
+        Grid1EditorCreate(col, row, editor);
+        if (editor) {
+            m_editorOpen = true;
+            EnableControls();
+        }
+    };
+    Grid1->OnEditorDataFromGrid = [this](TDataGrid*, QWidget* editor, int col, int row,
+                                         bool& assignText) {
+        assignText = false;
+        Grid1EditorDataFromGrid(editor, col, row);
+    };
+    Grid1->OnEditorDataToGrid = [this](TDataGrid*, QWidget* editor, int col, int row,
+                                       bool& assignText) {
+        assignText = false;
+        Grid1EditorDataToGrid(editor, col, row);
+    };
+    Grid1->OnEditorDestroy = [this](TDataGrid*, QWidget*, int col, int row) {
+        Grid1EditorDestroy(col, row);
+    };
+    Grid1->OnCustomSortRows = [this](TDataGrid*, int col, TDataGridSortMode& mode, bool& sorted) {
+        Grid1CustomSortRows(col, mode, sorted);
+    };
+    Grid1->OnMouseClickCellFixed = [this](TDataGrid*, int col, int row, Qt::KeyboardModifiers) {
+        Grid1MouseClickCellFixed(col, row);
+    };
+    Grid1->OnMouseClickCell = [this](TDataGrid*, int, int, Qt::KeyboardModifiers) {
+        Grid1MouseClickCell();
+    };
+    // Moving with the keyboard changes what Row Delete applies to.
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { EnableControls(); });
+
+    OnEnableControls = [this] { FormEnableControls(); };
+    OnFormDataSave = [this] { FormFormDataSave(); };
+    OnRefreshKGrid = [this] { FormRefreshKGrid(); };
+    OnUpdateFormContents = [this] { FormUpdateFormContents(); };
+    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
+}
+
+TCodeTablePage::~TCodeTablePage() {
+    FreeStatements();
+}
+
+void TCodeTablePage::FormCreate() {
+    NoUnsavedChanges = true;
+    RefreshKGrid();
+}
+
+TSQLite3Database* TCodeTablePage::DB() const {
+    return m_db ? m_db : MainDB();
+}
+
+TRecordCacheBase& TCodeTablePage::Cache() {
+    return m_cache;
+}
+
+QWidget* TCodeTablePage::MainControl() {
+    return Grid1;
+}
+
+void TCodeTablePage::FreeStatements() {
+    for (TPageStatement* s :
+         {&m_countItemsStmt, &m_countValuesStmt, &m_countDocsStmt, &m_countRatesStmt, &m_deleteStmt,
+          &m_insertStmt, &m_selectStmt, &m_updateStmt})
+        s->Free();
+}
+
+void TCodeTablePage::ReleaseChild() {
+    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
+        // The page goes whatever happens: a failure is shown, not passed on.
+        try {
+            SaveChanges(true);
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    }
+    FreeStatements();
+    TMessagePage::ReleaseChild();
+}
+
+void TCodeTablePage::QivMessage(TPageMessage& m) {
+    switch (m.Msg) {
+        case qivmsg::RowAdd:
+        case qivmsg::RowDelete:
+        case qivmsg::Refresh:
+        case qivmsg::Save:
+            // A command from the keyboard may come while a cell is being edited: that edit
+            // belongs to what the command works on.
+            Grid1->SetEditorMode(false);
+            break;
+        default:
+            TMessagePage::QivMessage(m);
+            return;
+    }
+    switch (m.Msg) {
+        case qivmsg::RowAdd:
+            AddRow();
+            break;
+        case qivmsg::RowDelete:
+            ToggleDeletionMark(Grid1->Row());
+            break;
+        case qivmsg::Refresh:
+            RefreshKGrid();
+            NeedsContents = false;
+            break;
+        case qivmsg::Save:
+            SaveChanges(false);
+            break;
+        default:
+            break;
+    }
+    m.Result = 1;
+}
+
+void TCodeTablePage::showEvent(QShowEvent* event) {
+    TMessagePage::showEvent(event);
+    FocusGrid();
+}
+
+void TCodeTablePage::resizeEvent(QResizeEvent* event) {
+    TMessagePage::resizeEvent(event);
+    FitDescrColumn();
+}
+
+void TCodeTablePage::FocusGrid() {
+    Grid1->setFocus();
+    if ((Grid1->Row() >= 0 && !IsReservedRow(Grid1->Row())) ||
+        Grid1->RowCount() <= Grid1->FixedRows())
+        return;
+    // The cursor starts on the first row whose code the user may change, not on the reserved
+    // row, where the first keys typed would otherwise be lost.
+    int row = Grid1->FixedRows();
+    while (row + 1 < Grid1->RowCount() && IsReservedRow(row)) ++row;
+    Grid1->FocusCell(1, row);
+}
+
+bool TCodeTablePage::IsReservedRow(int row) const {
+    return Grid1->IsDataRow(row) && Grid1->RowID(row) == kReservedID;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+QString TCodeTablePage::SortKey(int col) const {
+    switch (col) {
+        case 1:
+            return QStringLiteral(" ORDER BY CODE");
+        case 2:
+            return QStringLiteral(" ORDER BY DESCR");
+        default:
+            return QString();
+    }
+}
+
+QString TCodeTablePage::RefreshQuery() const {
+    QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + ListFilter();
+    return sql + m_sort.OrderBy(SortKey(m_sort.Column())) + QStringLiteral(";");
+}
+
+void TCodeTablePage::FormRefreshKGrid() {
+    m_listLoaded = false;
+    if (!NoUnsavedChanges && Grid1->RowCount() > Grid1->FixedRows()) {
+        const int answer = AskVerify(kUnsavedQuestion, mrYes);
+        if (answer != mrYes && answer != mrNo)
+            return;
+        if (answer == mrYes) {
+            SaveChanges(false);
+            // Rows the save could not write would be lost by the reload: keep them.
+            if (HasMarkedRows())
+                return;
+        }
+    }
+    TSQLite3Database* db = DB();
+    std::vector<qint64> ids;
+    if (db && db->IsConnected()) {
+        // Read first: a query that fails leaves the grid and its marks as they were.
+        const std::unique_ptr<TSQLite3Statement> list(db->Prepare(RefreshQuery()));
+        while (list->Step() == SQLITE_ROW) ids.push_back(list->ColumnInt64(0));
+    }
+    Grid1->BeginUpdate();
+    Grid1->ClearRows();
+    Cache().Clear();
+    const int first = Grid1->FixedRows();
+    Grid1->SetRowCount(first + static_cast<int>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) Grid1->SetRowID(first + static_cast<int>(i), ids[i]);
+    Grid1->EndUpdate();
+    if (!m_sort.Requested())
+        Grid1->ClearSortMode();
+    NoUnsavedChanges = true;
+    m_listLoaded = true;
+    EnableControls();
+}
+
+void TCodeTablePage::FormUpdateFormContents() {
+    RefreshKGrid();
+}
+
+void TCodeTablePage::Grid1CustomSortRows(int col, TDataGridSortMode& mode, bool& sorted) {
+    m_sort.Sort(col, mode, sorted, [this] {
+        RefreshKGrid();
+        return m_listLoaded;
+    });
+}
+
+void TCodeTablePage::Grid1MouseClickCellFixed(int col, int row) {
+    if (col >= Grid1->FixedCols() || row >= Grid1->FixedRows())
+        return;
+    Grid1->ClearSortMode();
+    if (Grid1->RowCount() > Grid1->FixedRows())
+        Grid1->FocusCell(1, Grid1->FixedRows());
+}
+
+void TCodeTablePage::Grid1MouseClickCell() {
+    EnableControls();
+}
+
+// ---- Records and texts -----------------------------------------------------------------------
+
+void TCodeTablePage::SelectStmtPrepare() {
+    m_selectStmt.Get(
+        DB(), QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ID = ?;"));
+}
+
+TCodeTableData* TCodeTablePage::GetRowRecord(qint64 id) {
+    if (TCodeTableData* record = m_cache.GetItem(id))
+        return record;
+    SelectStmtPrepare();
+    TSQLite3Statement* s = m_selectStmt.Get(DB(), QString());
+    TCodeTableData* record = m_cache.AddItem(id);
+    try {
+        s->BindInt64(1, id);
+        if (s->Step() == SQLITE_ROW) {
+            record->ID = s->ColumnInt64(0);
+            record->CODE = s->ColumnText(1);
+            record->DESCR = s->ColumnText(2);
+        }
+        s->Reset();
+    } catch (...) {
+        m_cache.DeleteItem(id);
+        throw;
+    }
+    return record;
+}
+
+void TCodeTablePage::Grid1GetTextData(int col, int row, QString& text, bool) {
+    text.clear();
+    if (row < Grid1->FixedRows()) {
+        if (col == 1)
+            text = QStringLiteral("CODE");
+        else if (col == 2)
+            text = QStringLiteral("DESCR");
+        return;
+    }
+    if (col < 1 || col > 2)
+        return;
+    try {
+        const TCodeTableData* r = GetRowRecord(Grid1->RowID(row));
+        text = col == 1 ? r->CODE : r->DESCR;
+    } catch (const ESQLite3Error&) {
+        // Asked while painting, where nothing may pass: the cell stays blank.
+    }
+}
+
+// ---- Editing ---------------------------------------------------------------------------------
+
+void TCodeTablePage::Grid1EditorCreate(int col, int row, QWidget*& editor) {
+    editor = nullptr;
+    if (!Grid1->IsDataRow(row) || Grid1->RowDeleted(row) || (col != 1 && col != 2))
+        return;
+    if (col == 1 && IsReservedRow(row))
+        return;
+    auto* edit = new QLineEdit;
+    edit->setObjectName(col == 1 ? QStringLiteral("edtCode") : QStringLiteral("edtDescr"));
+    if (col == 1)
+        edit->setValidator(new TUpperCaseValidator(edit));
+    editor = edit;
+}
+
+void TCodeTablePage::Grid1EditorDataFromGrid(QWidget* editor, int col, int row) {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->setText(Grid1->CellText(col, row, false));
+}
+
+void TCodeTablePage::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || !Grid1->IsDataRow(row))
+        return;
+    if (col == 1 && IsReservedRow(row))
+        return;
+    TCodeTableData* r = GetRowRecord(Grid1->RowID(row));
+    QString& field = col == 1 ? r->CODE : r->DESCR;
+    if (edit->text() != field) {
+        field = edit->text();
+        NoteEdited(row);
+    }
+    Grid1->InvalidateRow(row);
+}
+
+void TCodeTablePage::Grid1EditorDestroy(int, int row) {
+    m_editorOpen = false;
+    NoUnsavedChanges = false;
+    if (Grid1->IsDataRow(row))
+        Grid1->InvalidateRow(row);
+    WidenColumns();
+    EnableControls();
+}
+
+void TCodeTablePage::WidenColumns() {
+    // A longer text just typed is shown whole; columns never shrink while the user edits.
+    for (int col = 1; col <= (m_fillDescr ? 1 : 2); ++col) {
+        const int width = Grid1->ColWidths(col);
+        Grid1->AutoSizeCol(col);
+        Grid1->SetColWidths(col, qMax(width, Grid1->ColWidths(col) + kSlack));
+    }
+    FitDescrColumn();
+}
+
+void TCodeTablePage::NoteEdited(int row) {
+    SetRowMarks(row, Grid1->RowDeleted(row), true);
+    NoUnsavedChanges = false;
+}
+
+void TCodeTablePage::SetRowMarks(int row, bool deleted, bool modified) {
+    Grid1->SetRowDeleted(row, deleted);
+    Grid1->SetRowModified(row, modified);
+    Cache().SetPinned(Grid1->RowID(row), deleted || modified);
+}
+
+bool TCodeTablePage::HasMarkedRows() const {
+    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
+        if (Grid1->RowDeleted(row) || Grid1->RowModified(row))
+            return true;
+    return false;
+}
+
+void TCodeTablePage::ReportLater(const QString& message) {
+    // The editor is closing while the grid hands its data over; the box waits until it has.
+    const QPointer<TCodeTablePage> alive(this);
+    QMetaObject::invokeMethod(
+        this,
+        [alive, message] {
+            if (alive)
+                ShowError(message);
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- Adding and marking ----------------------------------------------------------------------
+
+void TCodeTablePage::InsertStmtPrepare() {
+    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + m_tableName +
+                               QStringLiteral(" (CODE) VALUES(?)") + QStringLiteral(";"));
+}
+
+void TCodeTablePage::StoreNewRow(int row) {
+    if (Grid1->RowID(row) == 0) {
+        InsertStmtPrepare();
+        TSQLite3Statement* s = m_insertStmt.Get(DB(), QString());
+        // A code no user types, unique as long as the connection's last row ID is.
+        s->BindText(1, QStringLiteral("!__") + QString::number(DB()->LastInsertRowId()));
+        if (StepDone(s, &m_lastError)) {
+            Grid1->SetRowID(row, DB()->LastInsertRowId());
+            SetRowMarks(row, false, false);
+        }
+    }
+    if (Grid1->RowID(row) != 0)
+        GetRowRecord(Grid1->RowID(row));
+    Grid1->InvalidateRow(row);
+}
+
+void TCodeTablePage::AddRow() {
+    const int current = Grid1->Row();
+    const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
+    Grid1->InsertRow(row);
+    m_lastError.clear();
+    try {
+        StoreNewRow(row);
+    } catch (...) {
+        if (Grid1->RowID(row) == 0)
+            Grid1->DeleteRow(row);
+        throw;
+    }
+    if (Grid1->RowID(row) == 0) {
+        // Nothing was stored: a row that can never be saved would only take the user's typing.
+        Grid1->DeleteRow(row);
+        EnableControls();
+        ShowError(QStringLiteral("The new row could not be stored.") + QStringLiteral("\r\n\r\n") +
+                  m_lastError);
+        return;
+    }
+    Grid1->FocusCell(qMax(1, Grid1->Col()), row);
+    Grid1->InvalidateRow(row);
+    UpdateMenu();
+    EnableControls();
+}
+
+qint64 TCodeTablePage::Count(TPageStatement& statement, const QString& sql, qint64 id) {
+    TSQLite3Statement* s = statement.Get(DB(), sql);
+    s->BindInt64(1, id);
+    qint64 n = 0;
+    if (s->Step() == SQLITE_ROW)
+        n = s->ColumnInt64(0);
+    s->Reset();
+    return n;
+}
+
+qint64 TCodeTablePage::CountItemsUsing(qint64 id) {
+    if (m_itemsIdCol.isEmpty())
+        return 0;
+    return Count(m_countItemsStmt,
+                 QStringLiteral("SELECT COUNT() FROM tblITEMS WHERE ") + m_itemsIdCol +
+                     QStringLiteral(" = ?;"),
+                 id);
+}
+
+qint64 TCodeTablePage::CountValuesUsing(qint64 id) {
+    if (m_valuesIdCol.isEmpty())
+        return 0;
+    return Count(m_countValuesStmt,
+                 QStringLiteral("SELECT COUNT() FROM tblVALUES WHERE ") + m_valuesIdCol +
+                     QStringLiteral(" = ?;"),
+                 id);
+}
+
+qint64 TCodeTablePage::CountDocsUsing(qint64 id) {
+    if (m_docsIdCol.isEmpty())
+        return 0;
+    return Count(m_countDocsStmt,
+                 QStringLiteral("SELECT COUNT() FROM tblDOCUMENTS WHERE ") + m_docsIdCol +
+                     QStringLiteral(" = ?;"),
+                 id);
+}
+
+qint64 TCodeTablePage::CountRatesUsing(qint64 id) {
+    return Count(m_countRatesStmt,
+                 QStringLiteral("SELECT COUNT() FROM tblValEscRATES WHERE ValEscType_ID  = ?;"),
+                 id);
+}
+
+void TCodeTablePage::ToggleDeletionMark(int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    const qint64 id = Grid1->RowID(row);
+    const QString used = QStringLiteral("This code is used by ");
+    QString refusal;
+    qint64 n = 0;
+    if (id == kReservedID) {
+        refusal = QStringLiteral("This code cannot be deleted.");
+    } else if ((n = CountItemsUsing(id)) > 0) {
+        refusal = used + QString::number(n) + QStringLiteral(" items and cannot be deleted.");
+    } else if ((n = CountValuesUsing(id)) > 0) {
+        refusal = used + QString::number(n) + QStringLiteral(" Values and cannot be deleted.");
+    } else if ((n = CountDocsUsing(id)) > 0) {
+        refusal = used + QString::number(n) + QStringLiteral(" Documents and cannot be deleted.");
+    } else if (m_tableName.toUpper() == QStringLiteral("TBLVALESCTYPES") &&
+               (n = CountRatesUsing(id)) > 0) {
+        refusal = QStringLiteral("This ValEscType has ") + QString::number(n) +
+                  QStringLiteral(" ValEscRate(s) associated with it.") +
+                  QStringLiteral("\r\n\r\n") + QStringLiteral("It cannot be deleted.");
+    }
+    if (!refusal.isEmpty()) {
+        ShowInformation(refusal);
+        return;
+    }
+    SetRowMarks(row, !Grid1->RowDeleted(row), Grid1->RowModified(row));
+    NoUnsavedChanges = false;
+    Grid1->InvalidateRow(row);
+    EnableControls();
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+QString TCodeTablePage::RowName(int row) {
+    return QStringLiteral("CODE '") + GetRowRecord(Grid1->RowID(row))->CODE + QStringLiteral("'");
+}
+
+void TCodeTablePage::DeleteStmtPrepare() {
+    m_deleteStmt.Get(
+        DB(), QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ID = ?;"));
+}
+
+bool TCodeTablePage::DeleteStoredRow(int row) {
+    const qint64 id = Grid1->RowID(row);
+    if (id != 0) {
+        DeleteStmtPrepare();
+        TSQLite3Statement* s = m_deleteStmt.Get(DB(), QString());
+        s->BindInt64(1, id);
+        QString message;
+        if (!StepDone(s, &message)) {
+            // The row stays, marked, so that a later save can finish the deletion.
+            ShowError(RowName(row) + QStringLiteral(" was not deleted.") +
+                      QStringLiteral("\r\n\r\n") + message);
+            return false;
+        }
+        Cache().DeleteItem(id);
+    }
+    Grid1->DeleteRow(row);
+    return true;
+}
+
+void TCodeTablePage::UpdateStmtPrepare() {
+    m_updateStmt.Get(DB(), QStringLiteral("UPDATE ") + m_tableName +
+                               QStringLiteral(" SET CODE = ?, DESCR = ?") +
+                               QStringLiteral(" WHERE ID = ?;"));
+}
+
+bool TCodeTablePage::UpdateStoredRow(int row) {
+    const qint64 id = Grid1->RowID(row);
+    if (id == 0)
+        return false;
+    UpdateStmtPrepare();
+    TSQLite3Statement* s = m_updateStmt.Get(DB(), QString());
+    const TCodeTableData record = *GetRowRecord(id);
+    s->BindText(1, record.CODE);
+    s->BindText(2, record.DESCR);
+    s->BindInt64(3, id);
+    const bool done = StepDone(s);
+    if (done)
+        SetRowMarks(row, false, false);
+    else
+        ShowError(QStringLiteral("Duplicate CODE: '") + record.CODE + QStringLiteral("'.") +
+                  QStringLiteral("\r\n\r\n") + QStringLiteral("Update not saved."));
+    Grid1->InvalidateRow(row);
+    EnableControls();
+    return done;
+}
+
+void TCodeTablePage::SaveRow(int row) {
+    if (Grid1->RowDeleted(row))
+        DeleteStoredRow(row);
+    else if (Grid1->RowModified(row))
+        UpdateStoredRow(row);
+}
+
+void TCodeTablePage::SaveChanges(bool silent) {
+    auto finish = [this, silent] {
+        // Saved means nothing is left to write: rows that failed keep their marks.
+        NoUnsavedChanges = !HasMarkedRows();
+        if (!silent) {
+            EnableControls();
+            UpdateMenu();
+            Grid1->InvalidateGrid();
+        }
+    };
+    try {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        // Deletions first, so that a code (or a rate's year) given up by one row can be taken
+        // by another in the same save; each pass from the bottom up keeps the rows still to
+        // visit in place.
+        for (int row = Grid1->RowCount() - 1; row >= Grid1->FixedRows(); --row)
+            if (Grid1->RowDeleted(row))
+                SaveRow(row);
+        for (int row = Grid1->RowCount() - 1; row >= Grid1->FixedRows(); --row)
+            if (!Grid1->RowDeleted(row))
+                SaveRow(row);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TCodeTablePage::FormFormDataSave() {
+    SaveChanges(true);
+}
+
+// ---- State shown -----------------------------------------------------------------------------
+
+void TCodeTablePage::FormEnableControls() {
+    if (Grid1->CellLinesColor() != QivPrefs.GridLinesClr)
+        Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
+    if (bool(Grid1->Options() & goHorzLine) != QivPrefs.GridLinesHorizontalShow)
+        Grid1->SetOption(goHorzLine, QivPrefs.GridLinesHorizontalShow);
+    if (bool(Grid1->Options() & goVertLine) != QivPrefs.GridLinesVerticalShow)
+        Grid1->SetOption(goVertLine, QivPrefs.GridLinesVerticalShow);
+    const bool editing = m_editorOpen || Grid1->EditorMode();
+    btnRowAdd->setEnabled(!editing);
+    btnRowDelete->setEnabled(!editing && Grid1->IsDataRow(Grid1->Row()));
+    btnRefresh->setEnabled(!editing && Grid1->RowCount() > Grid1->FixedRows());
+    btnSaveChanges->setEnabled(!editing && !NoUnsavedChanges);
+}
+
+void TCodeTablePage::FitDescrColumn() {
+    if (!m_fillDescr)
+        return;
+    const int width = Grid1->width() - 24 - Grid1->ColWidths(0) - Grid1->ColWidths(1);
+    Grid1->SetColWidths(2, qMax(64, width));
+}
+
+void TCodeTablePage::FormUpdateFormDisplay() {
+    Grid1->SetOption2(go2ColorAlternateRows, QivPrefs.AlternateRowClrs);
+    if (QivPrefs.AlternateRowClrs)
+        Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
+    Grid1->AutoSizeRows();
+    Grid1->AutoSizeCol(1);
+    Grid1->SetColWidths(1, Grid1->ColWidths(1) + kSlack);
+    FitDescrColumn();
+    Grid1->InvalidateGrid();
+    NeedsDisplay = false;
+}

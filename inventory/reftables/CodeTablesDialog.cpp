@@ -1,0 +1,186 @@
+#include "reftables/CodeTablesDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPushButton>
+
+#include "controls/DataGrid.h"
+#include "reftables/CodeTablePage.h"
+#include "reftables/RatesPage.h"
+#include "reftables/CodeTables.h"
+#include "shell/CommonDialogs.h"
+#include "shell/PageMessages.h"
+#include "shell/Settings.h"
+#include "storage/InventoryDatabase.h"
+
+namespace {
+
+// The creation parameter, refilled for each page; the pages copy its fields.
+TPageParams g_params;
+
+template <class TPageClass>
+TChildFormFactory PageFactory() {
+    return [](QWidget* owner, void* params) -> TPage* {
+        auto* page = new TPageClass(owner, params);
+        try {
+            page->FormCreate();
+        } catch (...) {
+            delete page;
+            throw;
+        }
+        return page;
+    };
+}
+
+}  // namespace
+
+TCodeTablesDialog::TCodeTablesDialog(QWidget* parent) : TPageDialog(parent) {
+    setObjectName(QStringLiteral("DlgRefTbls"));
+    setWindowTitle(QStringLiteral("Edit Reference Tables"));
+    SetHelpContext(this, 32335);
+    resize(940, 560);
+    // OK is the only way out: every edit is saved (or dropped) by the pages themselves.
+    btnReset->hide();
+    btnCancel->hide();
+    PageControl1->setUsesScrollButtons(!QivPrefs.TabsMultiLine);
+
+    actRowAdd = MakeAction("actRowAdd", "Row Add / &Insert", qivmsg::RowAdd,
+                           QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    actRowDelete = MakeAction("actRowDelete", "Row &Delete", qivmsg::RowDelete,
+                              QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    actRowDuplicate = MakeAction("actRowDuplicate", "actRowDuplicate", qivmsg::RowDuplicate,
+                                 QKeySequence(Qt::CTRL | Qt::Key_D));
+    actTblRefresh =
+        MakeAction("actTblRefresh", "&Refresh", qivmsg::Refresh, QKeySequence(Qt::Key_F5));
+    actTblSave =
+        MakeAction("actTblSave", "&Save", qivmsg::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    actCloseCurrentTab = MakeAction("actCloseCurrentTab", "C&lose Current Tab",
+                                    qivmsg::CloseCurrentTab, QKeySequence(Qt::CTRL | Qt::Key_L));
+    for (QAction* action : {actRowAdd, actRowDelete, actRowDuplicate, actTblRefresh, actTblSave})
+        connect(action, &QAction::triggered, this,
+                [this, action] { PostToActiveChild(TagOf(action)); });
+
+    OnCreateChildForms = [this] { FormCreateChildForms(); };
+}
+
+TCodeTablesDialog::~TCodeTablesDialog() = default;
+
+QAction* TCodeTablesDialog::MakeAction(const char* name, const char* caption, int tag,
+                                 const QKeySequence& key) {
+    auto* action = new QAction(QString::fromLatin1(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    SetTag(action, tag);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    m_actions << action;
+    return action;
+}
+
+TCodeTablePage* TCodeTablesDialog::RefPage(int index) const {
+    auto* sheet = qobject_cast<TPageSheet*>(PageControl1->widget(index));
+    return sheet ? qobject_cast<TCodeTablePage*>(sheet->ChildForm()) : nullptr;
+}
+
+TCodeTablePage* TCodeTablesDialog::ActiveRefPage() const {
+    return qobject_cast<TCodeTablePage*>(ActiveChildForm());
+}
+
+void TCodeTablesDialog::FormCreateChildForms() {
+    for (int i = 0; i < RefTableCount; ++i) {
+        const TCodeTableInfo& t = RefTables[i];
+        g_params = TPageParams();
+        g_params.DB = MainDB();
+        g_params.TableName = RefTableText(t.TableName);
+        g_params.ItemsIdCol = RefTableText(t.ItemsIdCol);
+        g_params.ValuesIdCol = RefTableText(t.ValuesIdCol);
+        g_params.DocsIdCol = RefTableText(t.DocsIdCol);
+        CreateChildInTab(t.IsRates ? PageFactory<TRatesPage>() : PageFactory<TCodeTablePage>(),
+                         PageControl1, &g_params, 0, RefTableText(t.TabCaption));
+    }
+    PageControl1->setCurrentIndex(0);
+    SyncActivePage();
+    if (TCodeTablePage* page = ActiveRefPage()) {
+        page->UpdateForm();
+        page->MainControl()->setFocus();
+    }
+}
+
+void TCodeTablesDialog::PageControl1Changing(TPage* leaving) {
+    auto* page = qobject_cast<TCodeTablePage*>(leaving);
+    if (!page)
+        return;
+    page->Grid1->SetEditorMode(false);
+    if (QivPrefs.SaveChangesOnTabChanging && !page->NoUnsavedChanges)
+        page->FormDataSave();
+}
+
+void TCodeTablesDialog::PageControl1Change() {
+    TPageDialog::PageControl1Change();
+    TCodeTablePage* page = ActiveRefPage();
+    if (!page)
+        return;
+    // The types tab may have changed the list: reselect by ID before the grid is reloaded, so
+    // that the combo box and the grid show the same type.
+    if (auto* rates = qobject_cast<TRatesPage*>(page))
+        rates->ReloadTypes();
+    page->NeedsContents = true;
+    page->UpdateForm();
+    page->MainControl()->setFocus();
+}
+
+bool TCodeTablesDialog::FormCloseQuery() {
+    if (TCodeTablePage* page = ActiveRefPage())
+        page->Grid1->SetEditorMode(false);
+    for (TPage* page : ChildForms()) {
+        if (page->NoUnsavedChanges)
+            continue;
+        return AskConfirm(QStringLiteral("Unsaved changes will be lost!\r\n\r\nContinue?"), mrNo) ==
+               mrYes;
+    }
+    return true;
+}
+
+void TCodeTablesDialog::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        SetModalResult(mrNone);
+        return;
+    }
+    TPageDialog::closeEvent(event);
+}
+
+void TCodeTablesDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter that closes a cell editor (or that the grid did not use) stays in the grid: it
+    // would otherwise reach the dialog and press OK.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const TCodeTablePage* page = ActiveRefPage();
+        QWidget* focus = QApplication::focusWidget();
+        if (page && focus && (focus == page->Grid1 || page->Grid1->isAncestorOf(focus))) {
+            event->accept();
+            return;
+        }
+    }
+    TPageDialog::keyPressEvent(event);
+}
+
+bool RunReferenceTablesDialog() {
+    TSQLite3Database* db = MainDB();
+    if (!db || !db->IsConnected())
+        return false;
+    LoadReferenceLists(db);
+    bool ok = false;
+    try {
+        // The pages save (SaveChangesOnClose) while the dialog is freed: before the reload.
+        TCodeTablesDialog dialog;
+        ok = dialog.Execute();
+    } catch (...) {
+        LoadReferenceLists(db);
+        throw;
+    }
+    LoadReferenceLists(db);
+    return ok;
+}

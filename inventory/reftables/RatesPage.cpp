@@ -1,0 +1,368 @@
+#include "reftables/RatesPage.h"
+
+#include <sqlite3.h>
+
+#include <QComboBox>
+#include <QDate>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "controls/DataGrid.h"
+#include "reftables/RateText.h"
+#include "shell/CommonDialogs.h"
+#include "storage/InventoryDatabase.h"
+
+int SelectedValEscTypeIndex = 0;
+qint64 SelectedValEscTypeId = 0;
+
+namespace {
+
+constexpr int kSlack = 6;
+constexpr int kMinColWidth = 80;
+
+}  // namespace
+
+TRatesPage::TRatesPage(QWidget* owner, void* params) : TCodeTablePage(owner, params) {
+    setObjectName(QStringLiteral("PgRates"));
+    m_fillDescr = false;
+
+    lbl1 = new QLabel(QStringLiteral("Annual Escalaction Rates (%) for:"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setContentsMargins(4, 0, 4, 0);
+    cbb1 = new QComboBox(this);
+    cbb1->setObjectName(QStringLiteral("cbb1"));
+    cbb1->setEditable(false);
+    cbb1->setMaxVisibleItems(12);
+    cbb1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbb1->setMinimumWidth(160);
+    lbl1->setBuddy(cbb1);
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(lbl1);
+    Splitter1->addWidget(cbb1);
+    Splitter1->setStretchFactor(1, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 4, 0, 4);
+    row->addWidget(Splitter1);
+    row->addStretch(1);
+    // Between the tool bar and the grid.
+    static_cast<QVBoxLayout*>(layout())->insertLayout(1, row);
+    // Tab goes from the type to its rates, as they are laid out.
+    setTabOrder(cbb1, Grid1);
+
+    Grid1->SetDfltFmtStr4FmtFlt(QStringLiteral("0.00"));
+    for (int col = 1; col < Grid1->ColCount(); ++col)
+        Grid1->SetColFormats(col, {Grid1->DfltFmtStr4Fmt(), Grid1->DfltFmtStr4FmtCurr(),
+                                   Grid1->DfltFmtStr4FmtDT(), Grid1->DfltFmtStr4FmtFlt()});
+    connect(cbb1, &QComboBox::currentIndexChanged, this, &TRatesPage::cbb1Change);
+}
+
+TRatesPage::~TRatesPage() {
+    m_yearStmt.Free();
+}
+
+void TRatesPage::FormCreate() {
+    const QSignalBlocker quiet(cbb1);
+    cbb1->clear();
+    for (const TCodeEntry& entry : ValEscTypesList())
+        cbb1->addItem(entry.Code.toUpper(), QVariant::fromValue<qint64>(entry.ID));
+    cbb1->setCurrentIndex(cbb1->count() > 0 ? 0 : -1);
+    SelectedValEscTypeIndex = cbb1->currentIndex();
+    SelectedValEscTypeId =
+        SelectedValEscTypeIndex >= 0 ? cbb1->itemData(SelectedValEscTypeIndex).toLongLong() : 0;
+    Grid1->SetColAlignment(1, halRight);
+    Grid1->SetColAlignment(2, halRight);
+    TCodeTablePage::FormCreate();
+}
+
+TRecordCacheBase& TRatesPage::Cache() {
+    return m_rates;
+}
+
+void TRatesPage::ShowSelectedType() {
+    const QSignalBlocker quiet(cbb1);
+    cbb1->setCurrentIndex(SelectedValEscTypeIndex);
+}
+
+void TRatesPage::ReloadTypes() {
+    LoadValEscTypes(DB());
+    const QSignalBlocker quiet(cbb1);
+    cbb1->clear();
+    for (const TCodeEntry& entry : ValEscTypesList())
+        cbb1->addItem(entry.Code.toUpper(), QVariant::fromValue<qint64>(entry.ID));
+    // By ID: types added or deleted on the types tab move the others in the list.
+    int index = cbb1->findData(QVariant::fromValue<qint64>(SelectedValEscTypeId));
+    if (index < 0)
+        index = cbb1->count() > 0 ? 0 : -1;
+    cbb1->setCurrentIndex(index);
+    SelectedValEscTypeIndex = index;
+    SelectedValEscTypeId = index >= 0 ? cbb1->itemData(index).toLongLong() : 0;
+}
+
+void TRatesPage::cbb1Change(int index) {
+    const qint64 id = index >= 0 ? cbb1->itemData(index).toLongLong() : 0;
+    if (index == SelectedValEscTypeIndex && id == SelectedValEscTypeId)
+        return;
+    Grid1->SetEditorMode(false);
+    if (!NoUnsavedChanges) {
+        if (AskConfirm(QStringLiteral("Saved changes?"), mrYes) != mrYes) {
+            // The grid stays on the type it shows, and so does the combo box.
+            ShowSelectedType();
+            return;
+        }
+        SaveChanges(false);
+    }
+    const int oldIndex = SelectedValEscTypeIndex;
+    const qint64 oldId = SelectedValEscTypeId;
+    SelectedValEscTypeIndex = index;
+    SelectedValEscTypeId = id;
+    auto restore = [&] {
+        SelectedValEscTypeIndex = oldIndex;
+        SelectedValEscTypeId = oldId;
+        ShowSelectedType();
+    };
+    try {
+        RefreshKGrid();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    // A refresh that kept unsaved rows keeps their type too.
+    if (!ListLoaded()) {
+        restore();
+        return;
+    }
+    FocusGrid();
+}
+
+QString TRatesPage::ListFilter() const {
+    return QStringLiteral(" WHERE") + QStringLiteral(" ValEscType_Id = ") +
+           QString::number(SelectedValEscTypeId);
+}
+
+QString TRatesPage::SortKey(int col) const {
+    switch (col) {
+        case 1:
+            return QStringLiteral(" ORDER BY YEAR");
+        case 2:
+            return QStringLiteral(" ORDER BY RATE");
+        default:
+            return QString();
+    }
+}
+
+// ---- Records and texts -----------------------------------------------------------------------
+
+void TRatesPage::SelectStmtPrepare() {
+    m_selectStmt.Get(DB(), QStringLiteral("SELECT * FROM ") + TableName() +
+                               QStringLiteral(" WHERE") + QStringLiteral(" ID = ?") +
+                               QStringLiteral(";"));
+}
+
+TEscalationRatesData* TRatesPage::GetRateRecord(qint64 id) {
+    if (TEscalationRatesData* record = m_rates.GetItem(id))
+        return record;
+    SelectStmtPrepare();
+    TSQLite3Statement* s = m_selectStmt.Get(DB(), QString());
+    TEscalationRatesData* record = m_rates.AddItem(id);
+    try {
+        s->BindInt64(1, id);
+        if (s->Step() == SQLITE_ROW) {
+            record->ID = id;
+            record->VALESCTYPE_ID = s->ColumnInt64(1);
+            record->YEAR = s->ColumnInt64(2);
+            record->RATE = s->ColumnDouble(3);
+        }
+        s->Reset();
+    } catch (...) {
+        m_rates.DeleteItem(id);
+        throw;
+    }
+    return record;
+}
+
+void TRatesPage::Grid1GetTextData(int col, int row, QString& text, bool forDisplay) {
+    text.clear();
+    if (row < Grid1->FixedRows()) {
+        if (col == 1)
+            text = QStringLiteral("YEAR");
+        else if (col == 2)
+            text = QStringLiteral("RATE(%)");
+        return;
+    }
+    if (col < 1 || col > 2)
+        return;
+    try {
+        const TEscalationRatesData* r = GetRateRecord(Grid1->RowID(row));
+        if (col == 1)
+            text = QString::number(r->YEAR);
+        else
+            text = forDisplay ? RateDisplayText(r->RATE) : RateEditText(r->RATE);
+    } catch (const ESQLite3Error&) {
+        // Asked while painting, where nothing may pass: the cell stays blank.
+    }
+}
+
+QString TRatesPage::RowName(int row) {
+    return QStringLiteral("The rate for ") +
+           QString::number(GetRateRecord(Grid1->RowID(row))->YEAR);
+}
+
+// ---- Editing ---------------------------------------------------------------------------------
+
+void TRatesPage::Grid1EditorCreate(int col, int row, QWidget*& editor) {
+    editor = nullptr;
+    if (!Grid1->IsDataRow(row) || Grid1->RowDeleted(row))
+        return;
+    if (col == 1)
+        editor = NewYearEditor();
+    else if (col == 2)
+        editor = NewRateEditor();
+}
+
+void TRatesPage::Grid1EditorDataFromGrid(QWidget* editor, int col, int row) {
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        edit->setText(Grid1->CellText(col, row, false));
+}
+
+void TRatesPage::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || !Grid1->IsDataRow(row) || (col != 1 && col != 2))
+        return;
+    TEscalationRatesData* r = GetRateRecord(Grid1->RowID(row));
+    QString message;
+    if (col == 1) {
+        qint64 year = 0;
+        if (!YearFromText(edit->text(), year, message)) {
+            ReportLater(message);  // the record keeps its year
+            return;
+        }
+        if (year != r->YEAR) {
+            r->YEAR = year;
+            NoteEdited(row);
+        }
+    } else {
+        double rate = 0;
+        if (!RateFromText(edit->text(), rate, message)) {
+            ReportLater(message);
+            return;
+        }
+        if (rate != r->RATE) {
+            r->RATE = rate;
+            NoteEdited(row);
+        }
+    }
+    Grid1->InvalidateRow(row);
+}
+
+// ---- Adding, marking, saving -----------------------------------------------------------------
+
+void TRatesPage::ToggleDeletionMark(int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    SetRowMarks(row, !Grid1->RowDeleted(row), Grid1->RowModified(row));
+    NoUnsavedChanges = false;
+    Grid1->InvalidateRow(row);
+    EnableControls();
+    UpdateMenu();
+}
+
+void TRatesPage::InsertStmtPrepare() {
+    // A type's first rate gets the current year: the year after the highest stored one would
+    // be nothing, which the YEAR column refuses.
+    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + TableName() +
+                               QStringLiteral(" (VALESCTYPE_ID, YEAR)") +
+                               QStringLiteral(" VALUES( ?, (SELECT IFNULL(MAX(B.YEAR) + 1, ?) "
+                                              "FROM tblVALESCRATES  B") +
+                               QStringLiteral(" WHERE B.VALESCTYPE_ID = ?))") +
+                               QStringLiteral(";"));
+}
+
+void TRatesPage::StoreNewRow(int row) {
+    if (Grid1->RowID(row) == 0) {
+        InsertStmtPrepare();
+        TSQLite3Statement* s = m_insertStmt.Get(DB(), QString());
+        s->BindInt64(1, SelectedValEscTypeId);
+        s->BindInt64(2, QDate::currentDate().year());
+        s->BindInt64(3, SelectedValEscTypeId);
+        if (StepDone(s, &m_lastError)) {
+            Grid1->SetRowID(row, DB()->LastInsertRowId());
+            SetRowMarks(row, false, false);
+        }
+    }
+    if (Grid1->RowID(row) != 0)
+        GetRateRecord(Grid1->RowID(row));
+    Grid1->InvalidateRow(row);
+    EnableControls();
+}
+
+void TRatesPage::UpdateStmtPrepare() {
+    m_updateStmt.Get(DB(), QStringLiteral("UPDATE ") + TableName() +
+                               QStringLiteral(" SET VALESCTYPE_ID = ?, YEAR = ?, RATE = ?") +
+                               QStringLiteral(" WHERE ID = ?;"));
+}
+
+qint64 TRatesPage::RateOfYear(qint64 typeId, qint64 year, qint64 exceptId) {
+    TSQLite3Statement* s = m_yearStmt.Get(
+        DB(), QStringLiteral("SELECT ID FROM tblVALESCRATES WHERE VALESCTYPE_ID = ? AND YEAR = ? "
+                             "AND ID <> ? LIMIT 1;"));
+    s->BindInt64(1, typeId);
+    s->BindInt64(2, year);
+    s->BindInt64(3, exceptId);
+    const qint64 other = s->Step() == SQLITE_ROW ? s->ColumnInt64(0) : 0;
+    s->Reset();
+    return other;
+}
+
+bool TRatesPage::UpdateStoredRow(int row) {
+    const qint64 id = Grid1->RowID(row);
+    if (id == 0)
+        return false;
+    const TEscalationRatesData r = *GetRateRecord(id);
+    bool done = false;
+    // Reports count an item once per rate of a year: one rate per type and year.
+    if (RateOfYear(r.VALESCTYPE_ID, r.YEAR, id) != 0) {
+        ShowError(QStringLiteral("This escalation type already has a rate for the year ") +
+                  QString::number(r.YEAR) + QStringLiteral(".") + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("Update not saved."));
+    } else {
+        UpdateStmtPrepare();
+        TSQLite3Statement* s = m_updateStmt.Get(DB(), QString());
+        s->BindInt64(1, r.VALESCTYPE_ID);
+        s->BindInt64(2, r.YEAR);
+        s->BindDouble(3, r.RATE);
+        s->BindInt64(4, id);
+        QString message;
+        done = StepDone(s, &message);
+        if (done)
+            SetRowMarks(row, false, false);
+        else
+            ShowError(RowName(row) + QStringLiteral(" was not saved.") +
+                      QStringLiteral("\r\n\r\n") + message);
+    }
+    Grid1->InvalidateRow(row);
+    EnableControls();
+    return done;
+}
+
+// ---- Display ---------------------------------------------------------------------------------
+
+void TRatesPage::FormUpdateFormDisplay() {
+    // Bold in whatever font the dialog gives its pages.
+    QFont bold = lbl1->font();
+    bold.setBold(true);
+    lbl1->setFont(bold);
+    TCodeTablePage::FormUpdateFormDisplay();
+    for (int col = 1; col <= 2; ++col) {
+        Grid1->AutoSizeCol(col);
+        Grid1->SetColWidths(col, qMax(kMinColWidth, Grid1->ColWidths(col) + kSlack));
+    }
+    if (Grid1->RowCount() > Grid1->FixedRows())
+        Grid1->ScrollToCell(1, Grid1->FixedRows());
+    if (Grid1->IsDataRow(Grid1->Row()))
+        Grid1->InvalidateRow(Grid1->Row());
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The report layouts: one per family, each reading the work tables the report's builder made and
+// composing the page model. RunReport prepares the data and lays the report out in one go.
+#include <QDate>
+
+#include "reports/ReportEngine.h"
+
+class TSQLite3Database;
+class TReport;
+class TReportComposer;
+
+// Lays out the report from its work tables (already built on db) into document: its pages go
+// to the document's page sink when it has one, else they are kept.
+void ComposeReport(TSQLite3Database* db, const TReport& report, TReportDocument& document,
+                   const QDate& printDate = QDate::currentDate());
+// The same, every page kept.
+TReportDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
+                                 const QDate& printDate = QDate::currentDate());
+// PrepareReportData, then BuildReportDocument. SQLite failures pass on as ESQLite3Error.
+TReportDocument RunReport(TSQLite3Database* db, const TReport& report,
+                       const QDate& printDate = QDate::currentDate());
+// Lays out the report from its work tables and writes it as a PDF file a page at a time: a
+// first pass only counts the pages (for "page / pages"), the second paints each page as it is
+// composed and forgets it, so memory does not grow with the length of the report.
+bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& fileName,
+                    QString* error = nullptr, const QDate& printDate = QDate::currentDate());
+
+// ---- Shared by the layout units ------------------------------------------------------------
+namespace rptlayout {
+
+const int BodyPx = 13;
+// The title band: super-title, the report title, sub-title and (item families) the filter text.
+void AddTitleBand(TReportComposer& composer, const TReport& report);
+// A heading line (the group value): Arial 16 bold, centred.
+void AddGroupValue(class TReportBand& band, qreal& y, qreal width, const QString& value);
+
+void LayoutRates(TSQLite3Database* db, const TReport& report, TReportDocument& doc,
+                 TReportComposer& composer);
+void LayoutCodes(TSQLite3Database* db, const TReport& report, TReportDocument& doc,
+                 TReportComposer& composer);
+void LayoutSums(TSQLite3Database* db, const TReport& report, TReportDocument& doc,
+                TReportComposer& composer);
+void LayoutItems(TSQLite3Database* db, const TReport& report, TReportDocument& doc,
+                 TReportComposer& composer);
+void LayoutFullDetails(TSQLite3Database* db, const TReport& report, TReportDocument& doc,
+                       TReportComposer& composer);
+
+}  // namespace rptlayout

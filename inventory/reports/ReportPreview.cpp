@@ -1,0 +1,87 @@
+#include "reports/ReportPreview.h"
+
+#include "controls/CursorGuard.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportCsv.h"
+#include "reports/ReportData.h"
+#include "reports/ReportPreviewDialog.h"
+#include "reports/ReportRender.h"
+#include "shell/CommonDialogs.h"
+#include "shell/AppIdentity.h"
+#include "storage/InventoryDatabase.h"
+#include "storage/OutputClash.h"
+
+namespace {
+
+// A file name for the report's output: its title without characters that file systems refuse.
+QString SuggestedName(const QString& title, const QString& extension) {
+    QString name = title;
+    for (QChar& c : name)
+        if (QStringLiteral("\\/:*?\"<>|&").contains(c))
+            c = QLatin1Char('_');
+    return name.simplified() + QLatin1Char('.') + extension;
+}
+
+QString CurrentFolder() {
+    return CurrentDBFolder();
+}
+
+// Shows why file must not be written (the open inventory, its journals, the settings file, a
+// file of its folders) and says so; false when it is free to write.
+bool RefusedOutput(const QString& file) {
+    const QString clash = OutputClash(file, CurrentInventoryFile(), qiv::SettingsFile());
+    if (clash.isEmpty())
+        return false;
+    ShowError(clash + QStringLiteral("\r\nPlease choose another name or folder."));
+    return true;
+}
+
+}  // namespace
+
+bool AskAndSavePdf(const TReportDocument& document, QWidget*) {
+    QString file = CurrentFolder().isEmpty()
+                       ? SuggestedName(document.Title, QStringLiteral("pdf"))
+                       : CurrentFolder() + QLatin1Char('/') +
+                             SuggestedName(document.Title, QStringLiteral("pdf"));
+    if (!AskSaveFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)|*.pdf"),
+                     file))
+        return false;
+    if (RefusedOutput(file))
+        return false;
+    QString error;
+    TCursorGuard busy;
+    if (!WritePdf(document, file, &error)) {
+        ShowError(QStringLiteral("The PDF file could not be written:\r\n") + file +
+                  QStringLiteral("\r\n") + error);
+        return false;
+    }
+    return true;
+}
+
+bool AskAndExportCsv(TReport& report, bool prepare) {
+    QString file = SuggestedName(report.Title(), QStringLiteral("csv"));
+    if (!CurrentFolder().isEmpty())
+        file = CurrentFolder() + QLatin1Char('/') + file;
+    if (!AskSaveFile(QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)|*.csv"), file))
+        return false;
+    if (RefusedOutput(file))
+        return false;
+    QString error;
+    try {
+        TCursorGuard busy;
+        if (prepare)
+            PrepareReportData(MainDB(), report);
+        if (WriteWorkTableCsv(MainDB(), WorkTableName(0), file, &error))
+            return true;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    ShowError(QStringLiteral("The CSV file could not be written:\r\n") + file +
+              QStringLiteral("\r\n") + error);
+    return false;
+}
+
+bool PreviewReport(TReport& report, QWidget* parent) {
+    TReportPreviewDialog preview(report, parent);
+    return preview.Run();
+}

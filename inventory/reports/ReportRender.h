@@ -1,0 +1,43 @@
+#pragma once
+// Painting report pages on the preview, a printer or a PDF file: one renderer for all of them,
+// a page at a time.
+#include <QString>
+#include <functional>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class TReportDocument;
+struct TReportPage;
+
+// Paints a page and its footer with the painter scaled so that one unit is 1/96 inch.
+void RenderPage(QPainter& painter, const TReportDocument& document, const TReportPage& page, int index);
+// The same for a page the document holds (kept or stored).
+void RenderPage(QPainter& painter, const TReportDocument& document, int index);
+
+// Paints pages one after another on a printer or PDF writer set to US Letter.
+class TReportPagePainter {
+public:
+    explicit TReportPagePainter(QPagedPaintDevice& device);
+    ~TReportPagePainter();
+    TReportPagePainter(const TReportPagePainter&) = delete;
+    TReportPagePainter& operator=(const TReportPagePainter&) = delete;
+
+    bool IsActive() const;
+    void Paint(const TReportDocument& document, const TReportPage& page, int index);
+    void End();
+
+private:
+    QPagedPaintDevice& m_device;
+    QPainter* m_painter;
+    bool m_first = true;
+};
+
+// Paints the document's pages (all, or the printer's page range) on a printer.
+void RenderToPrinter(const TReportDocument& document, QPrinter* printer);
+// Writes a PDF file through a save file, so that a failure leaves no half file: paint hands
+// each page to the painter. A failure (or an exception, passed on) writes nothing.
+bool WritePdfPages(const QString& title, const QString& fileName,
+                   const std::function<void(TReportPagePainter&)>& paint, QString* error = nullptr);
+// Writes the document's pages as a PDF file.
+bool WritePdf(const TReportDocument& document, const QString& fileName, QString* error = nullptr);

@@ -1,0 +1,85 @@
+#pragma once
+// The Reports tab: the list of the fifty reports, the chosen report's description, titles,
+// footer, sub-lists and item filter, and the preview. The page keeps no report data: every
+// control writes straight into the selected report's parameters.
+#include <array>
+
+#include "reports/ReportCatalogue.h"
+#include "shell/CommandPage.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// The report the page edits; changes only through the page's list box.
+extern TReport* SelectedReport;
+
+class TReportsPage : public TCommandPage {
+    Q_OBJECT
+
+public:
+    TReportsPage(QWidget* owner, void* params);
+
+    QWidget* pnlLeft;
+    QWidget* pnlRight;
+    QListWidget* lstRpts;
+    QPlainTextEdit* mmoRptDescr;
+    QCheckBox* chkIncludeSuperTitle;
+    QLineEdit* edtSuperTitle;
+    QCheckBox* chkIncludeSubTitle;
+    QLineEdit* edtSubTitle;
+    QCheckBox* chkIncludeFtr1B;
+    QLineEdit* edtFtr1B;
+    QCheckBox* chkIncludeDocs;
+    QCheckBox* chkIncludeImages;
+    QGroupBox* grp3;
+    std::array<QRadioButton*, rfFlagCount> rbFlags{};
+    QCheckBox* chkWith;
+    QGroupBox* grp1;
+    std::array<QRadioButton*, rcCodeCount> rbWith{};
+    std::array<QComboBox*, rcCodeCount> cbbWith{};
+    QCheckBox* chkWithNot;
+    QGroupBox* grp2;
+    std::array<QRadioButton*, rcCodeCount> rbNot{};
+    std::array<QComboBox*, rcCodeCount> cbbNot{};
+    QPushButton* btnPreview;
+    QPushButton* btnExportCsv;
+    std::array<QLabel*, 5> Headings{};
+
+    void PopulateReportsList();
+    void PopulateComboBoxes();
+    void GetRptVariables();
+    void GenerateRptFilter();
+    void GenerateRptParams();
+
+    void btnPreviewClick();
+    void btnExportCsvClick();
+    QWidget* MainControl() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLeftPanel();
+    void BuildRightPanel();
+    QGroupBox* BuildCodeGroup(const QString& name, const QString& suffix,
+                              std::array<QRadioButton*, rcCodeCount>& radios,
+                              std::array<QComboBox*, rcCodeCount>& combos, bool exclude);
+    void FormEnableControls();
+    void FormUpdateFormDisplay();
+    void FormUpdateMenu();
+    void lstRptsSelectionChange();
+    void rbAllClick();
+    // Runs the change unless the page is filling its controls from the report.
+    template <class F>
+    void Write(F change);
+
+    bool m_loading = false;
+};

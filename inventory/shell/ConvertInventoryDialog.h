@@ -1,0 +1,23 @@
+#pragma once
+// The modal dialog "Convert an Inventory to Version 2".
+#include "shell/PageDialog.h"
+
+class TConvertInventoryPage;
+
+class TConvertInventoryDialog : public TPageDialog {
+    Q_OBJECT
+
+public:
+    explicit TConvertInventoryDialog(QWidget* parent = nullptr);
+    ~TConvertInventoryDialog() override;
+
+    TConvertInventoryPage* Page() const { return m_page; }
+
+protected:
+    void FormCreateChildForms();
+
+private:
+    TConvertInventoryPage* m_page = nullptr;
+};
+
+void RunConvertInventoryDialog();

@@ -1,0 +1,42 @@
+#pragma once
+// The page of the copy dialog: pick an inventory (the open one to start with) and a new name or
+// place, then copy the file with its documents and images folders.
+#include "shell/MessagePage.h"
+
+class QLabel;
+class QPushButton;
+
+class TCopyInventoryPage : public TMessagePage {
+    Q_OBJECT
+
+public:
+    TCopyInventoryPage(QWidget* owner, void* params);
+    ~TCopyInventoryPage() override;
+
+    QLabel* lblCurrentDBFile;
+    QLabel* lblCurrentDBName;
+    QPushButton* btnSelectDBtoCopyFrom;
+    QLabel* lblDBToCopyName;
+    QLabel* lbl2;
+    QLabel* lblDBSize;
+    QPushButton* btnSelectDBtoCopyTo;
+    QLabel* lblDBNewName;
+    QPushButton* btnDoCopy;
+
+    void btnSelectDBtoCopyFromClick();
+    void btnSelectDBtoCopyToClick();
+    void btnDoCopyClick();
+
+protected:
+    void FormCreate();
+    void FormShow();
+    void FormEnableControls();
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetSource(const QString& file);
+    void SetDestination(const QString& file);
+
+    QString m_source, m_sourceDocs, m_sourceImages;
+    QString m_destination, m_destinationDocs, m_destinationImages;
+};

@@ -1,0 +1,772 @@
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "controls/CursorGuard.h"
+#include "platform/Platform.h"
+#include "shell/CommonDialogs.h"
+#include "shell/RecentFilesMenu.h"
+#include "shell/StatusLine.h"
+#include "shell/AppIdentity.h"
+#include "shell/SupportEmail.h"
+#include "shell/SharedState.h"
+#include "shell/Help.h"
+#include "shell/PageMessages.h"
+#include "shell/PageRegistry.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+#include "storage/CopyLeftovers.h"
+#include "storage/InventoryDatabase.h"
+#include "storage/Maintenance.h"
+
+namespace {
+
+const QString kInventoryFilter = QStringLiteral("Database file (*.db3)|*.db3") +
+                                 QStringLiteral("|") + QStringLiteral("All files(*.*)|*.*");
+
+struct TTabInfo {
+    int Tag;
+    const char* Caption;
+    const char* TableName;  // nullptr: the page takes no creation parameter
+};
+
+const TTabInfo kTabs[] = {
+    {qivtab::Items, " Items", "tblITEMS"},    {qivtab::Values, " Values", "tblVALUES"},
+    {qivtab::Images, " Images", "tblIMAGES"}, {qivtab::Documents, " Documents", "tblDOCUMENTS"},
+    {qivtab::Reports, " Reports", ""},        {qivtab::Info, "In&fo", nullptr},
+};
+
+const TTabInfo* TabInfo(int tag) {
+    for (const TTabInfo& tab : kTabs)
+        if (tab.Tag == tag)
+            return &tab;
+    return nullptr;
+}
+
+// Suspends painting of the window for a scope.
+class TDrawingSuspended final {
+public:
+    explicit TDrawingSuspended(QWidget* w) : m_w(w), m_was(w->updatesEnabled()) {
+        w->setUpdatesEnabled(false);
+    }
+    ~TDrawingSuspended() { m_w->setUpdatesEnabled(m_was); }
+
+private:
+    QWidget* m_w;
+    bool m_was;
+};
+
+}  // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : TTabbedPageHost(parent) {
+    setObjectName(QStringLiteral("qivMainForm"));
+    SetMainForm(this);
+    SetDialogParentWindow(this);
+    SetHelpContext(this, 10005);
+    resize(1000, 700);
+    setWindowIcon(qiv::AppIcon());
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    m_layout->setMenuBar(MainMenu1);
+    StatusLine = new TStatusLine(this);
+    m_layout->addWidget(StatusLine);
+    PageControl1->setIconSize(QSize(16, 16));
+
+    CreateActions();
+    CreateMenus();
+    FormCreate();
+}
+
+TMainWindow::~TMainWindow() {
+    if (MainForm() == this)
+        SetMainForm(nullptr);
+}
+
+QAction* TMainWindow::MakeAction(const QString& name, const QString& caption, int tag,
+                                  int helpContext, const QString& shortcut) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    SetTag(action, tag);
+    SetHelpContext(action, helpContext);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);  // shortcuts work whether or not a menu shows the action
+    m_actions << action;
+    return action;
+}
+
+void TMainWindow::CreateActions() {
+    QStyle* style = QApplication::style();
+    actFileNewDB = MakeAction(QStringLiteral("actFileNewDB"), QStringLiteral("&New Inventory..."),
+                              2141, 0, QStringLiteral("Ctrl+N"));
+    actFileNewDB->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    actFileOpenDB =
+        MakeAction(QStringLiteral("actFileOpenDB"), QStringLiteral("&Open Inventory..."), 2142, 0,
+                   QStringLiteral("Ctrl+O"));
+    actFileOpenDB->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    actFileCloseDB =
+        MakeAction(QStringLiteral("actFileCloseDB"), QStringLiteral("C&lose Inventory"), 2133);
+    actFileCloseAllTabs =
+        MakeAction(QStringLiteral("actFileCloseAllTabs"), QStringLiteral("Close All Tabs"), 2130, 0,
+                   QStringLiteral("Ctrl+Alt+L"));
+    actFileCloseCurrentTab =
+        MakeAction(QStringLiteral("actFileCloseCurrentTab"), QStringLiteral("C&lose Current Tab "),
+                   2131, 0, QStringLiteral("Ctrl+L"));
+    actFileCloseCurrentTab->setToolTip(QStringLiteral("Close Current Tab"));
+    actFileExit = MakeAction(QStringLiteral("actFileExit"), QStringLiteral("E&xit"), 2136);
+    actFileImportItems = MakeAction(QStringLiteral("actFileImportItems"),
+                                    QStringLiteral("Import Items from CSV..."), 2137);
+
+    actViewItems =
+        MakeAction(QStringLiteral("actViewItems"), QStringLiteral("&Items"), 2318, 32345);
+    actViewValues =
+        MakeAction(QStringLiteral("actViewValues"), QStringLiteral("&Values"), 2350, 32360);
+    actViewImages =
+        MakeAction(QStringLiteral("actViewImages"), QStringLiteral("I&mages"), 2317, 32365);
+    actViewDocs =
+        MakeAction(QStringLiteral("actViewDocs"), QStringLiteral("Do&cuments"), 2311, 32355);
+    actRpts = MakeAction(QStringLiteral("actRpts"), QStringLiteral("&Reports"), 2325, 32325);
+    actInfo = MakeAction(QStringLiteral("actInfo"), QStringLiteral("&Info"), 2176);
+
+    actOptFontDefault =
+        MakeAction(QStringLiteral("actOptFontDefault"), QStringLiteral("QIV Default"), 2196);
+    actOptFontChoose =
+        MakeAction(QStringLiteral("actOptFontChoose"), QStringLiteral("Font..."), 2195);
+    actOptFontSystem =
+        MakeAction(QStringLiteral("actOptFontSystem"), QStringLiteral("System"), 2198);
+    actOptPref = MakeAction(QStringLiteral("actOptPref"), QStringLiteral("&Preferences..."), 2209);
+
+    actToolsRefTbls = MakeAction(QStringLiteral("actToolsRefTbls"),
+                                 QStringLiteral("Edit Reference &Tables..."), 2272, 32335);
+    actToolsImportRefTblVals =
+        MakeAction(QStringLiteral("actToolsImportRefTblVals"),
+                   QStringLiteral("Import Ref. Table Values..."), 2271, 32340);
+    actToolsSynchronizeCategories = MakeAction(QStringLiteral("actToolsSynchronizeCategories"),
+                                               QStringLiteral("Synchronize Categories..."), 2273);
+    actToolsDBVacuum = MakeAction(QStringLiteral("actToolsDBVacuum"),
+                                  QStringLiteral("Consolidate Inventory File"), 2270, 32375);
+    actToolsCopyDB = MakeAction(QStringLiteral("actToolsCopyDB"),
+                                QStringLiteral("Copy / Back-Up Inventory..."), 2269, 32390);
+    actToolsDBConvert = MakeAction(QStringLiteral("actToolsDBConvert"),
+                                   QStringLiteral("Convert / Update Inventory DB..."), 2268);
+
+    actHelpContents =
+        MakeAction(QStringLiteral("actHelpContents"), QStringLiteral("&Contents..."), 2165, 31145);
+    actHelpContents->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    actHelpUplatch = MakeAction(QStringLiteral("actHelpUplatch"),
+                                QStringLiteral("Check For &Updates..."), 2164, 32075);
+    actHelpWebHome =
+        MakeAction(QStringLiteral("actHelpWebHome"), QStringLiteral("Web Home..."), 2171, 31150);
+    actHelpWebForums = MakeAction(QStringLiteral("actHelpWebForums"),
+                                  QStringLiteral("Web Forums..."), 2170, 32160);
+    actHelpEmailSupport = MakeAction(QStringLiteral("actHelpEmailSupport"),
+                                     QStringLiteral("&Email QiV Support..."), 2167, 31155);
+    actHelpAbout =
+        MakeAction(QStringLiteral("actHelpAbout"), QStringLiteral("&About..."), 2161, 31160);
+
+    actRowAdd = MakeAction(QStringLiteral("actRowAdd"), QStringLiteral("Row Add"), 2221, 0,
+                           QStringLiteral("Ctrl+Ins"));
+    actRowAdd->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    actRowDelete = MakeAction(QStringLiteral("actRowDelete"), QStringLiteral("Row Delete"), 2222, 0,
+                              QStringLiteral("Ctrl+Del"));
+    actRowDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    actRowDuplicate = MakeAction(QStringLiteral("actRowDuplicate"), QStringLiteral("Row Duplicate"),
+                                 2223, 0, QStringLiteral("Ctrl+D"));
+    actRowDuplicate->setToolTip(QStringLiteral("Duplicate current item. (Ctrl+D)"));
+    actRowDuplicate->setIcon(style->standardIcon(QStyle::SP_FileLinkIcon));
+    actRowEdit = MakeAction(QStringLiteral("actRowEdit"), QStringLiteral("Row Edit"), 2224, 0,
+                            QStringLiteral("F2"));
+    actRowEdit->setToolTip(QStringLiteral("Edit current item"));
+    actRowEdit->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    actSetTblFilter =
+        MakeAction(QStringLiteral("actSetTblFilter"), QStringLiteral("Set Items Filter"), 2236, 0,
+                   QStringLiteral("Ctrl+Alt+F"));
+    actSetTblFilter->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+    actTblRefresh = MakeAction(QStringLiteral("actTblRefresh"), QStringLiteral("Refresh Table"),
+                               2254, 0, QStringLiteral("F5"));
+    actTblRefresh->setToolTip(QStringLiteral("Refresh (F5)"));
+    actTblRefresh->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+    actTblSave = MakeAction(QStringLiteral("actTblSave"), QStringLiteral("Save Table"), 2255, 0,
+                            QStringLiteral("Ctrl+S"));
+    actTblSave->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
+
+    connect(actFileNewDB, &QAction::triggered, this, &TMainWindow::actFileNewDBExecute);
+    connect(actFileOpenDB, &QAction::triggered, this, &TMainWindow::actFileOpenDBExecute);
+    connect(actFileCloseDB, &QAction::triggered, this, &TMainWindow::CloseInventory);
+    connect(actFileCloseAllTabs, &QAction::triggered, this, [this] {
+        CloseAllTabs();
+        SetHelpContext(PageControl1, 0);
+        UpdateMenu();
+        EnableControls();
+    });
+    connect(actFileCloseCurrentTab, &QAction::triggered, this, [this] {
+        CloseCurrentTab();
+        SetHelpContext(PageControl1, HelpContextOf(ActiveChildForm()));
+        UpdateMenu();
+        EnableControls();
+    });
+    connect(actFileExit, &QAction::triggered, this, &TMainWindow::actFileExitExecute);
+    connect(actFileImportItems, &QAction::triggered, this, [] { RunCommand(qivcmd::ImportItems); });
+    for (QAction* view : {actViewItems, actViewValues, actViewImages, actViewDocs})
+        connect(view, &QAction::triggered, this, [this, view] { OpenPageTab(TagOf(view)); });
+    connect(actRpts, &QAction::triggered, this, [this] { OpenPageTab(qivtab::Reports); });
+    connect(actInfo, &QAction::triggered, this, [this] {
+        if (TPage* page = OpenPageTab(qivtab::Info)) {
+            page->UpdateMenu();
+            page->EnableControls();
+        }
+    });
+    connect(actOptFontDefault, &QAction::triggered, this, [this] {
+        qiv::CurrentFont() = qiv::DefaultFont();
+        ApplyFont(qiv::DefaultFont());
+    });
+    connect(actOptFontChoose, &QAction::triggered, this, [this] {
+        QFont chosen = font();
+        if (!AskFont(QStringLiteral("View / Change Main Form Font"), chosen))
+            return;
+        qiv::CurrentFont() = chosen;
+        ApplyFont(chosen);
+    });
+    connect(actOptFontSystem, &QAction::triggered, this,
+            [this] { ApplyFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont)); });
+    connect(actOptPref, &QAction::triggered, this, &TMainWindow::ShowPreferences);
+    connect(actToolsRefTbls, &QAction::triggered, this, [this] {
+        ShowReferenceTables();
+        QCoreApplication::processEvents();
+        if (TPage* page = ActiveChildForm())
+            page->UpdateForm();
+        UpdateMenu();
+        EnableControls();
+    });
+    connect(actToolsImportRefTblVals, &QAction::triggered, this,
+            &TMainWindow::ShowImportRefValues);
+    connect(actToolsSynchronizeCategories, &QAction::triggered, this,
+            &TMainWindow::actToolsSynchronizeCategoriesExecute);
+    connect(actToolsDBVacuum, &QAction::triggered, this, &TMainWindow::actToolsDBVacuumExecute);
+    connect(actToolsCopyDB, &QAction::triggered, this, &TMainWindow::ShowCopyInventory);
+    connect(actToolsDBConvert, &QAction::triggered, this, &TMainWindow::ShowConvertInventory);
+    connect(actHelpContents, &QAction::triggered, this,
+            [] { qivhelp::ShowContents(QStringLiteral("qivrefg")); });
+    connect(actHelpUplatch, &QAction::triggered, this, &TMainWindow::actHelpUplatchExecute);
+    connect(actHelpWebHome, &QAction::triggered, this, &TMainWindow::actHelpWebHomeExecute);
+    connect(actHelpEmailSupport, &QAction::triggered, this,
+            &TMainWindow::actHelpEmailSupportExecute);
+    connect(actHelpAbout, &QAction::triggered, this, &TMainWindow::ShowAbout);
+    const QList<QPair<QAction*, int>> rowCommands = {{actRowAdd, qivmsg::RowAdd},
+                                                     {actRowDelete, qivmsg::RowDelete},
+                                                     {actRowDuplicate, qivmsg::RowDuplicate},
+                                                     {actRowEdit, qivmsg::RowEdit},
+                                                     {actSetTblFilter, qivmsg::SetFilter},
+                                                     {actTblRefresh, qivmsg::Refresh},
+                                                     {actTblSave, qivmsg::Save}};
+    for (const auto& command : rowCommands) {
+        const int msg = command.second;
+        connect(command.first, &QAction::triggered, this, [this, msg] { PostToActiveChild(msg); });
+    }
+}
+
+void TMainWindow::CreateMenus() {
+    auto menu = [this](const QString& name, const QString& caption) {
+        QMenu* m = MainMenu1->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+    QMenu* file = menu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    file->addAction(actFileNewDB);
+    file->addAction(actFileOpenDB);
+    file->addAction(actFileCloseDB);
+    mrulist1 = new TRecentFilesMenu(file, actFileCloseDB, this);
+    mrulist1->OnClick = [this](const QString& f) { MruFileClick(f); };
+    file->addSeparator();
+    file->addAction(actFileCloseAllTabs);
+    file->addAction(actFileCloseCurrentTab);
+    file->addSeparator();
+    file->addAction(actFileImportItems);
+    file->addSeparator();
+    file->addAction(actFileExit);
+
+    QMenu* view = menu(QStringLiteral("mnuView"), QStringLiteral("&View"));
+    view->addActions({actViewItems, actViewValues, actViewImages, actViewDocs});
+
+    MainMenu1->addAction(actRpts);
+
+    QMenu* options = menu(QStringLiteral("mnuOptions"), QStringLiteral("Options"));
+    QMenu* fonts = options->addMenu(QStringLiteral("Change font"));
+    fonts->setObjectName(QStringLiteral("mnuChangeFont"));
+    fonts->addActions({actOptFontDefault, actOptFontChoose, actOptFontSystem});
+    options->addSeparator();
+    options->addAction(actOptPref);
+
+    MainMenu1->addAction(actInfo);
+
+    QMenu* tools = menu(QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
+    tools->addActions({actToolsRefTbls, actToolsImportRefTblVals});
+    tools->addSeparator();
+    tools->addActions(
+        {actToolsSynchronizeCategories, actToolsDBVacuum, actToolsCopyDB, actToolsDBConvert});
+
+    QMenu* help = menu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    help->addAction(actHelpContents);
+    help->addSeparator();
+    help->addActions({actHelpUplatch, actHelpWebHome, actHelpWebForums});
+    // The menu names the e-mail command more briefly than the action does.
+    auto* emailItem = new QAction(QStringLiteral("Email Support..."), help);
+    emailItem->setObjectName(QStringLiteral("mnuHelpEmailSupport"));
+    SetTag(emailItem, TagOf(actHelpEmailSupport));
+    SetHelpContext(emailItem, HelpContextOf(actHelpEmailSupport));
+    connect(emailItem, &QAction::triggered, actHelpEmailSupport, &QAction::trigger);
+    connect(actHelpEmailSupport, &QAction::changed, emailItem, [this, emailItem] {
+        emailItem->setEnabled(actHelpEmailSupport->isEnabled());
+        emailItem->setVisible(actHelpEmailSupport->isVisible());
+    });
+    help->addAction(emailItem);
+    help->addSeparator();
+    help->addAction(actHelpAbout);
+}
+
+void TMainWindow::FormCreate() {
+    SettingsSection = QString::number(qiv::InstanceNbr);
+    RegisterFirstInstanceWindow(this);
+    qivhelp::InstallHelpHandler();
+    actToolsDBConvert->setVisible(false);
+    actHelpWebForums->setVisible(false);
+
+    setFont(qiv::DefaultFont());
+    SetParentFontAll(this, true);
+    FormSettingsRead();
+    SetParentFontAll(this, true);
+    SetMessageFont(font());
+
+    OpenStartInventory();
+    m_startTabs = false;
+    InitRunSuffix();
+    if (AutomaticUpdateCheckDue(qiv::TodayDayNumber())) {
+        m_automaticUpdateCheck = true;
+        PostQivMessage(this, qivmsg::ExecuteByTag, static_cast<quintptr>(TagOf(actHelpUplatch)));
+    }
+    Relayout();
+    UpdateFormCaption();
+    UpdateActiveChildForm();
+    UpdateMenu();
+}
+
+void TMainWindow::OpenStartInventory() {
+    // Nothing passes on from here: the window must come up whatever the file holds.
+    try {
+        const QString commandLineFile = qiv::CommandLineInventory();
+        if (!commandLineFile.isEmpty()) {
+            OpenInventoryFile(commandLineFile);
+        } else if (QivPrefs.MruFileOpenOnStart && !mrulist1->IsEmpty()) {
+            const QString file = mrulist1->Items().constFirst();
+            m_lastInventory.clear();
+            if (!file.isEmpty() && OpenInventory(MainDB(), file)) {
+                TDrawingSuspended frozen(this);
+                InventoryOpened(file);
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        CloseInventory();
+    }
+}
+
+void TMainWindow::FormSettingsRead() {
+    QFont windowFont = font();
+    QStringList mruFiles;
+    SettingsReadMainForm(this, windowFont, mruFiles);
+    setFont(windowFont);
+    mrulist1->SetMaxItems(QivPrefs.MruMax);
+    for (int i = mruFiles.size() - 1; i >= 0; --i) mrulist1->AddItem(mruFiles[i]);
+    EnableControls();
+    SetParentFontAll(this, true);
+}
+
+void TMainWindow::FormSettingsSave() {
+    SettingsSaveMainForm(this, font(), mrulist1->Items());
+}
+
+void TMainWindow::InventoryOpened(const QString& file) {
+    m_currentInventory = file;
+    m_lastInventory = file;
+    SetCurrentInventory(file);
+    mrulist1->AddItem(file);
+    try {
+        QString dbFolder, docsFolder, imagesFolder;
+        PrepareCompanionFolders(file, dbFolder, docsFolder, imagesFolder);
+        RemoveCopyLeftovers(docsFolder, imagesFolder);
+        LoadReferenceLists(MainDB());
+        OpenStartTabs();
+    } catch (...) {
+        // The file is open even when a list or a page failed to load: caption and menus say so.
+        UpdateFormCaption();
+        UpdateMenu();
+        EnableControls();
+        throw;
+    }
+}
+
+void TMainWindow::OpenStartTabs() {
+    {
+        // Restored on a failure too, or later view actions would never activate their tabs.
+        const QScopedValueRollback<bool> starting(m_startTabs, true);
+        OpenPageTab(qivtab::Items);
+        if (QivPrefs.TabOpenOnStartValues)
+            OpenPageTab(qivtab::Values);
+        if (QivPrefs.TabOpenOnStartImages)
+            OpenPageTab(qivtab::Images);
+        if (QivPrefs.TabOpenOnStartDocs)
+            OpenPageTab(qivtab::Documents);
+        if (QivPrefs.TabOpenOnStartRpts)
+            OpenPageTab(qivtab::Reports);
+        if (QivPrefs.TabOpenOnStartInfo)
+            OpenPageTab(qivtab::Info);
+    }
+    if (PageControl1->count() > 0)
+        PageControl1->setCurrentIndex(0);
+    EnableControls();
+    UpdateActiveChildMenu();
+}
+
+TPage* TMainWindow::OpenPageTab(int tabTag) {
+    const int existing = PageIndexByTag(tabTag);
+    if (existing >= 0) {
+        PageControl1->setCurrentIndex(existing);
+    } else if (const TTabInfo* tab = TabInfo(tabTag)) {
+        const TChildFormFactory factory = PageFactory(tabTag);
+        if (factory) {
+            m_childParams = TPageParams();
+            m_childParams.DB = MainDB();
+            if (tab->TableName)
+                m_childParams.TableName = QString::fromLatin1(tab->TableName);
+            void* params = tab->TableName ? &m_childParams : nullptr;
+            const bool blocked = PageControl1->blockSignals(true);
+            CreateChildInTab(factory, PageControl1, params, tabTag,
+                             QString::fromLatin1(tab->Caption));
+            const int index = PageControl1->count() - 1;
+            PageControl1->setTabIcon(index,
+                                     QivPrefs.TabImagesShow
+                                         ? QApplication::style()->standardIcon(QStyle::SP_FileIcon)
+                                         : QIcon());
+            PageControl1->blockSignals(blocked);
+            SyncActivePage();
+            if (!m_startTabs)
+                PageControl1->setCurrentIndex(index);
+            UpdateActiveChildForm();
+        }
+    }
+    UpdateMenu();
+    EnableControls();
+    const int index = PageIndexByTag(tabTag);
+    auto* sheet = index >= 0 ? qobject_cast<TPageSheet*>(PageControl1->widget(index)) : nullptr;
+    return sheet ? sheet->ChildForm() : nullptr;
+}
+
+bool TMainWindow::OpenInventoryFile(const QString& file) {
+    CloseInventory();
+    bool opened = false;
+    {
+        TDrawingSuspended frozen(this);
+        TCursorGuard busy;
+        opened = OpenInventory(MainDB(), file);
+        if (opened)
+            InventoryOpened(file);
+    }
+    RefreshAfterOpen();
+    return opened;
+}
+
+void TMainWindow::CloseInventory() {
+    CloseAllTabs();
+    CloseConnection(MainDB());
+    ClearCurrentInventory();
+    m_currentInventory.clear();
+    m_lastInventory.clear();
+    UpdateFormCaption();
+    UpdateMenu();
+    EnableControls();
+}
+
+void TMainWindow::MruFileClick(const QString& file) {
+    if (!QFileInfo::exists(file)) {
+        ShowError(file + QStringLiteral("\r\n") + QStringLiteral("not found!"));
+        return;
+    }
+    TDrawingSuspended frozen(this);
+    CloseInventory();
+    if (!OpenInventory(MainDB(), file))
+        return;
+    InventoryOpened(file);  // moves the file to the top of the list and activates the first tab
+    UpdateFormCaption();
+    UpdateActiveChildForm();
+    UpdateMenu();
+    if (TPage* page = ActiveChildForm())
+        page->EnableControls();
+}
+
+void TMainWindow::actFileNewDBExecute() {
+    QString file = m_lastInventory;
+    {
+        TCursorGuard busy;
+        if (!AskSaveFile(
+                QStringLiteral("Create a New ") + qiv::ProductName + QStringLiteral(" Inventory"),
+                kInventoryFilter, file))
+            return;
+        if (QFileInfo::exists(file) &&
+            AskConfirm(QStringLiteral("This file already exists.\r\nContinuing will overwrite it "
+                                      "and delete all of its data.\r\n\r\nContinue?"),
+                       mrNo) != mrYes)
+            return;
+    }
+    {
+        TCursorGuard wait(TBusyCursor::DatabaseWait);
+        CloseInventory();
+        CreateInventory(MainDB(), file, QStringLiteral("2"));
+        InventoryOpened(file);
+    }
+    UpdateFormCaption();
+    UpdateActiveChildForm();
+}
+
+void TMainWindow::actFileOpenDBExecute() {
+    QString file = m_currentInventory;
+    bool chosen = false;
+    {
+        TCursorGuard busy;
+        chosen = AskOpenFile(
+            QStringLiteral("Open an Existing ") + qiv::ProductName + QStringLiteral(" Inventory"),
+            kInventoryFilter, file);
+    }
+    if (chosen) {
+        OpenInventoryFile(file);
+        return;
+    }
+    RefreshAfterOpen();
+}
+
+void TMainWindow::RefreshAfterOpen() {
+    QCoreApplication::processEvents();
+    UpdateFormCaption();
+    UpdateMenu();
+    EnableControls();
+    UpdateActiveChildForm();
+}
+
+void TMainWindow::actFileExitExecute() {
+    showMinimized();
+    close();
+}
+
+void TMainWindow::ApplyFont(const QFont& newFont) {
+    {
+        TDrawingSuspended frozen(this);
+        setFont(newFont);
+        SetMessageFont(newFont);
+    }
+    SetParentFontAll(this, true);
+    PostToAllChildren(qivmsg::NeedsDisplay, 0, 1);
+    QCoreApplication::processEvents();
+    if (TPage* page = ActiveChildForm()) {
+        page->UpdateForm();
+        page->setFocus();
+        Relayout();
+    }
+}
+
+void TMainWindow::Relayout() {
+    TDrawingSuspended frozen(this);
+    resize(width() + 2, height());
+    resize(width() - 2, height());
+}
+
+void TMainWindow::actToolsDBVacuumExecute() {
+    try {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        ConsolidateInventory(MainDB());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainWindow::actToolsSynchronizeCategoriesExecute() {
+    if (AskConfirm(QStringLiteral("Do you want to synchronize the \r\nCategory and Sub-Category "
+                                  "lists?"),
+                   mrYes) != mrYes)
+        return;
+    try {
+        TCursorGuard wait(TBusyCursor::SqlWait);
+        SynchronizeCategories(MainDB());
+        LoadCategories(MainDB());
+        LoadSubCategories(MainDB());
+        LoadReferenceLists(MainDB());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainWindow::actHelpUplatchExecute() {
+    const QString program = qiv::UplatchProgram();
+    // A check the program started on its own stays quiet when the checker is not installed.
+    const bool automatic = m_automaticUpdateCheck;
+    m_automaticUpdateCheck = false;
+    // Started as the program it is: the shell's open verb never runs a file.
+    if (!platform::StartProgram(program) && !automatic)
+        ShowError(program + QStringLiteral("\r\n") + QStringLiteral("could not be started."));
+    QivPrefs.UpdateCheckLast = qiv::TodayDayNumber();
+}
+
+void TMainWindow::actHelpWebHomeExecute() {
+    platform::ShellOpen(QivPrefs.AppWebLink);
+}
+
+void TMainWindow::actHelpEmailSupportExecute() {
+    platform::ShellOpen(SupportMailtoAddress());
+}
+
+void TMainWindow::ShowPreferences() {
+    RunCommand(qivcmd::Preferences);
+}
+void TMainWindow::ShowReferenceTables() {
+    RunCommand(qivcmd::ReferenceTables);
+}
+void TMainWindow::ShowImportRefValues() {
+    RunCommand(qivcmd::ImportRefValues);
+}
+void TMainWindow::ShowCopyInventory() {
+    RunCommand(qivcmd::CopyInventory);
+}
+void TMainWindow::ShowConvertInventory() {
+    RunCommand(qivcmd::ConvertInventory);
+}
+void TMainWindow::ShowAbout() {
+    if (RunCommand(qivcmd::About))
+        return;
+    ShowInformation(qiv::ProductName + QString(QChar(0x2122)) +
+                    QStringLiteral("\r\n\r\nVersion: ") + qiv::FileVersion +
+                    QStringLiteral("\r\n\r\n") + QivPrefs.AppContactBlock);
+}
+
+void TMainWindow::UpdateFormCaption() {
+    QString caption = qiv::ProductName;
+    if (qiv::InstanceNbr > 1)
+        caption += QStringLiteral("[%1]").arg(qiv::InstanceNbr);
+    const bool open = MainDB() && MainDB()->IsConnected() && !m_currentInventory.isEmpty();
+    if (open)
+        caption = QStringLiteral("%1-%2").arg(caption + QLatin1Char(' '),
+                                              QLatin1Char(' ') + m_currentInventory);
+    setWindowTitle(caption);
+    // The storage layer never uses WAL there; the user should know why saves are slower.
+    StatusLine->SetNote(open && platform::IsOnNetworkFileSystem(m_currentInventory)
+                            ? QStringLiteral("Network file system: opened in rollback-journal mode")
+                            : QString());
+}
+
+void TMainWindow::UpdateMenu() {
+    const bool open = MainDB() && MainDB()->IsConnected();
+    const bool items = PageIndexByTag(qivtab::Items) >= 0;
+    const bool anyTab = PageControl1->count() > 0;
+    actFileCloseAllTabs->setEnabled(anyTab);
+    actFileCloseCurrentTab->setEnabled(anyTab);
+    for (QAction* a : {actFileCloseDB, actFileImportItems, actRpts, actViewItems, actToolsRefTbls,
+                       actToolsImportRefTblVals, actToolsDBVacuum})
+        a->setEnabled(open);
+    for (QAction* a : {actViewValues, actViewImages, actViewDocs}) a->setEnabled(open && items);
+    actHelpUplatch->setVisible(true);
+    for (QAction* a : {actRowAdd, actRowDelete, actRowDuplicate, actRowEdit, actSetTblFilter,
+                       actTblRefresh, actTblSave})
+        a->setEnabled(false);
+    actRowDuplicate->setVisible(false);
+    actSetTblFilter->setVisible(false);
+    actRowEdit->setVisible(true);
+    TTabbedPageHost::UpdateMenu();
+}
+
+void TMainWindow::EnableControls() {
+    StatusLine->setVisible(QivPrefs.StatusLineVisible);
+    PageControl1->setTabPosition(QivPrefs.TabsAtTop ? QTabWidget::North : QTabWidget::South);
+    PageControl1->tabBar()->setExpanding(false);
+    PageControl1->setUsesScrollButtons(!QivPrefs.TabsMultiLine);
+    PageControl1->update();
+    mrulist1->Display = QivPrefs.MruDisplay;
+    mrulist1->SetMaxItems(QivPrefs.MruMax);
+    mrulist1->UseSubmenu = QivPrefs.MruAsSubmenu;
+    mrulist1->Separator = QivPrefs.MruSeparator;
+    mrulist1->SeparatorBelow = QivPrefs.MruSeparatorBelow;
+    mrulist1->Rebuild();
+    actToolsSynchronizeCategories->setEnabled(MainDB() && MainDB()->IsConnected());
+    TPageHostBase::EnableControls();
+}
+
+void TMainWindow::PageControl1Changing(TPage* leaving) {
+    // The current item is taken after the save (which may drop rows), and also when the save
+    // fails; not when the page went away while the save was reporting.
+    const QPointer<TPage> page(leaving);
+    auto recordCurrentItem = [&page] {
+        const TPageSheet* sheet = page ? page->Sheet() : nullptr;
+        if (sheet && sheet->Tag() == qivtab::Items)
+            CurrentItemID = page->CurrentRecordID();
+    };
+    try {
+        if (QivPrefs.SaveChangesOnTabChanging && !leaving->NoUnsavedChanges)
+            leaving->FormDataSave();
+    } catch (...) {
+        recordCurrentItem();
+        throw;
+    }
+    recordCurrentItem();
+}
+
+void TMainWindow::PageControl1Change() {
+    TTabbedPageHost::PageControl1Change();
+    SetParentFontAll(this, true);
+    TPage* page = ActiveChildForm();
+    if (!page) {
+        UpdateMenu();
+        return;
+    }
+    const TPageSheet* sheet = page->Sheet();
+    if (!sheet || sheet->Tag() != qivtab::Items) {
+        page->NeedsContents = true;
+        page->UpdateForm();
+    } else {
+        page->EnableControls();
+    }
+    // The window's menu, then the page's commands as its contents now stand.
+    UpdateMenu();
+    if (QWidget* control = page->MainControl())
+        control->setFocus();
+}
+
+void TMainWindow::HostMessage(TPageMessage& m) {
+    if (m.Msg == qivmsg::CloseCurrentTab) {
+        actFileCloseCurrentTab->trigger();
+        m.Result = 1;
+        return;
+    }
+    TTabbedPageHost::HostMessage(m);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    // Pages save their pending edits (and their settings) before the window's settings go.
+    CloseAllTabs();
+    TTabbedPageHost::closeEvent(event);
+    // Closing the main window ends the program: nothing else may stay on screen.
+    qivhelp::CloseHelpWindow();
+}

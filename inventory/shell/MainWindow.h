@@ -1,0 +1,104 @@
+#pragma once
+// The main window: the open inventory, the menus and actions, the page tabs, the recent-files
+// list and the status line.
+#include <QFont>
+
+#include "shell/Page.h"
+#include "shell/TabbedPageHost.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class TRecentFilesMenu;
+class TStatusLine;
+
+class TMainWindow : public TTabbedPageHost {
+    Q_OBJECT
+
+public:
+    explicit TMainWindow(QWidget* parent = nullptr);
+    ~TMainWindow() override;
+
+    QMenuBar* MainMenu1;
+    TStatusLine* StatusLine;
+    TRecentFilesMenu* mrulist1;
+
+    QAction *actFileNewDB, *actFileOpenDB, *actFileCloseDB, *actFileCloseAllTabs,
+        *actFileCloseCurrentTab, *actFileExit, *actFileImportItems;
+    QAction *actViewItems, *actViewValues, *actViewImages, *actViewDocs, *actRpts, *actInfo;
+    QAction *actOptFontDefault, *actOptFontChoose, *actOptFontSystem, *actOptPref;
+    QAction *actToolsRefTbls, *actToolsImportRefTblVals, *actToolsSynchronizeCategories,
+        *actToolsDBVacuum, *actToolsCopyDB, *actToolsDBConvert;
+    QAction *actHelpContents, *actHelpUplatch, *actHelpWebHome, *actHelpWebForums,
+        *actHelpEmailSupport, *actHelpAbout;
+    QAction *actRowAdd, *actRowDelete, *actRowDuplicate, *actRowEdit, *actSetTblFilter,
+        *actTblRefresh, *actTblSave;
+
+    QMenuBar* MenuComponent() const override { return MainMenu1; }
+    QList<QAction*> ActionList() const override { return m_actions; }
+
+    QString CurrentInventory() const { return m_currentInventory; }
+    QString LastInventory() const { return m_lastInventory; }
+
+    // Opens the page of a tab (or activates it when open); the view actions use it.
+    TPage* OpenPageTab(int tabTag);
+
+    // File commands, also usable without the dialogs (the open dialog picks `file`).
+    bool OpenInventoryFile(const QString& file);
+    void CloseInventory();
+    void MruFileClick(const QString& file);
+
+    void UpdateFormCaption() override;
+    void UpdateMenu() override;
+    void EnableControls() override;
+    void FormSettingsRead() override;
+    void FormSettingsSave() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void HostMessage(TPageMessage& message) override;
+    void PageControl1Changing(TPage* leaving) override;
+    void PageControl1Change() override;
+
+    // Commands of the dialogs and pages that plug in here.
+    virtual void ShowPreferences();
+    virtual void ShowReferenceTables();
+    virtual void ShowImportRefValues();
+    virtual void ShowCopyInventory();
+    virtual void ShowConvertInventory();
+    virtual void ShowAbout();
+
+private:
+    QAction* MakeAction(const QString& name, const QString& caption, int tag, int helpContext = 0,
+                        const QString& shortcut = QString());
+    void CreateActions();
+    void CreateMenus();
+    void FormCreate();
+    // Opens the command line's inventory, or the most recent one when the settings ask for it.
+    void OpenStartInventory();
+
+    void actFileNewDBExecute();
+    void actFileOpenDBExecute();
+    void actFileExitExecute();
+    void ApplyFont(const QFont& font);
+    void actToolsDBVacuumExecute();
+    void actToolsSynchronizeCategoriesExecute();
+    void actHelpUplatchExecute();
+    void actHelpWebHomeExecute();
+    void actHelpEmailSupportExecute();
+
+    // Makes file the current inventory and opens its start tabs.
+    void InventoryOpened(const QString& file);
+    void OpenStartTabs();
+    // Caption, menus and the active page after an open (or a cancelled one).
+    void RefreshAfterOpen();
+    void Relayout();
+
+    QList<QAction*> m_actions;
+    TPageParams m_childParams;
+    QString m_currentInventory;
+    QString m_lastInventory;
+    bool m_startTabs = true;
+    bool m_closing = false;
+    bool m_automaticUpdateCheck = false;
+};

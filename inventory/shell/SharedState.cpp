@@ -1,0 +1,4 @@
+#include "shell/SharedState.h"
+
+qint64 CurrentItemID = 0;
+QString ItemsFilterCondition;

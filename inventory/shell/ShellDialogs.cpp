@@ -1,0 +1,17 @@
+#include "shell/ShellDialogs.h"
+
+#include "shell/AboutDialog.h"
+#include "shell/ConvertInventoryDialog.h"
+#include "shell/CopyInventoryDialog.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/InfoPage.h"
+#include "shell/PageRegistry.h"
+
+void RegisterShellDialogs() {
+    RegisterPage(qivtab::Info,
+                 [](QWidget* owner, void* params) { return new TInfoPage(owner, params); });
+    RegisterCommand(qivcmd::Preferences, [] { RunPreferencesDialog(); });
+    RegisterCommand(qivcmd::CopyInventory, [] { RunCopyInventoryDialog(); });
+    RegisterCommand(qivcmd::ConvertInventory, [] { RunConvertInventoryDialog(); });
+    RegisterCommand(qivcmd::About, [] { RunAboutBox(); });
+}
