@@ -46,7 +46,7 @@ void SetBold(QWidget* widget) {
 
 }  // namespace
 
-TAttachmentsPage::TAttachmentsPage(QWidget* owner, void* params) : TSubGridPage(owner, params) {
+TAttachmentsPage::TAttachmentsPage(QWidget* owner, const TPageParams& params) : TSubGridPage(owner, params) {
     setAcceptDrops(true);
 }
 

@@ -25,7 +25,7 @@ class TAttachmentsPage : public TSubGridPage {
     Q_OBJECT
 
 public:
-    TAttachmentsPage(QWidget* owner, void* params);
+    TAttachmentsPage(QWidget* owner, const TPageParams& params);
 
     // "ITM" + item + tag + row + the source's extension ("ITM12-IMG7.jpg"; no extension when
     // the source has none, or one that would not make a plain copy name).

@@ -21,8 +21,8 @@ const QString kItemInfoSql = QStringLiteral(
 
 }  // namespace
 
-TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
-    if (const auto* p = static_cast<const TPageParams*>(params))
+TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, const TPageParams& params) : TCommandPage(owner, params) {
+    if (const auto* p = &params)
         m_db = p->DB;
 
     m_pageLayout = new QVBoxLayout(this);
@@ -81,12 +81,9 @@ TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, void* params) : T
     m_splitter->installEventFilter(this);
     m_pageLayout->addWidget(header);
 
-    OnEnableControls = [this] { FormEnableControls(); };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
-
     if (DB() && DB()->IsConnected())
         RefreshItemInfo();
-    FormEnableControls();
+    ApplyEnableRules();
 }
 
 TCurrentItemHeaderPage::~TCurrentItemHeaderPage() {
@@ -136,7 +133,7 @@ void TCurrentItemHeaderPage::RefreshItemInfo() {
     s->Reset();
 }
 
-void TCurrentItemHeaderPage::FormEnableControls() {
+void TCurrentItemHeaderPage::ApplyEnableRules() {
     for (QLabel* caption : m_captions) {
         QFont bold = caption->font();
         bold.setBold(true);
@@ -144,7 +141,7 @@ void TCurrentItemHeaderPage::FormEnableControls() {
     }
 }
 
-void TCurrentItemHeaderPage::FormUpdateFormDisplay() {
+void TCurrentItemHeaderPage::UpdateFormDisplay() {
     RefreshItemInfo();
     EnableControls();
 }

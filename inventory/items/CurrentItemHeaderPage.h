@@ -17,7 +17,7 @@ class TCurrentItemHeaderPage : public TCommandPage {
     Q_OBJECT
 
 public:
-    TCurrentItemHeaderPage(QWidget* owner, void* params);
+    TCurrentItemHeaderPage(QWidget* owner, const TPageParams& params);
     ~TCurrentItemHeaderPage() override;
 
     QLabel* lblIDvalue;
@@ -43,8 +43,8 @@ public:
 
 protected:
     // Handlers of the framework events; sub-pages that replace an event call these first.
-    virtual void FormEnableControls();
-    virtual void FormUpdateFormDisplay();
+    void ApplyEnableRules() override;
+    void UpdateFormDisplay() override;
     virtual void FormResize();
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,14 +18,13 @@ TDetailsDialog::TDetailsDialog(QWidget* parent) : TPageDialog(parent) {
         bold.setBold(true);
         button->setFont(bold);
     }
-    OnCreateChildForms = [this] { FormCreateChildForms(); };
 }
 
 TDetailsDialog::~TDetailsDialog() = default;
 
-void TDetailsDialog::FormCreateChildForms() {
+void TDetailsDialog::CreateChildForms() {
     m_page = static_cast<TDetailsPage*>(
-        CreateChildInTab<TDetailsPage>(PageControl1, Record, 0, QStringLiteral("Details")));
+        PageControl1->CreatePage<TDetailsPage>(0, QStringLiteral("Details"), Record));
     if (PageControl1->count() > 0)
         PageControl1->setCurrentIndex(0);
 }

@@ -9,6 +9,7 @@ class TDetailsDialog : public TPageDialog {
     Q_OBJECT
 
 public:
+    void CreateChildForms() override;
     explicit TDetailsDialog(QWidget* parent = nullptr);
     ~TDetailsDialog() override;
 
@@ -17,7 +18,6 @@ public:
     TDetailsPage* Page() const { return m_page; }
 
 protected:
-    void FormCreateChildForms();
 
 private:
     TDetailsPage* m_page = nullptr;

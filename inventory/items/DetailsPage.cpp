@@ -48,8 +48,8 @@ TEditButton* NewDateEdit(QWidget* parent, const QString& objectName, const QStri
 
 }  // namespace
 
-TDetailsPage::TDetailsPage(QWidget* owner, void* params)
-    : TMessagePage(owner, params), m_record(static_cast<TItemsData*>(params)) {
+TDetailsPage::TDetailsPage(QWidget* owner, TItemsData* record)
+    : TPage(owner), m_record(record) {
     setObjectName(QStringLiteral("PgDetails"));
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(8, 8, 8, 4);
@@ -135,8 +135,6 @@ TDetailsPage::TDetailsPage(QWidget* owner, void* params)
     FillCodeCombo(cbbValEscType, ValEscTypesList());
 
     setFocusProxy(edtDescr);
-    OnTransferDataToForm = [this] { FormTransferDataToForm(); };
-    OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
 }
 
 TDetailsPage::~TDetailsPage() = default;
@@ -189,7 +187,7 @@ double TDetailsPage::ReadDate(const TEditButton* edit, double shownValue, const 
     return ItemTextToDate(text);
 }
 
-void TDetailsPage::FormTransferDataToForm() {
+void TDetailsPage::FillFromTransferRecord() {
     if (!m_record)
         return;
     const TItemsData& r = *m_record;
@@ -230,7 +228,7 @@ bool TDetailsPage::FormDataValidate() {
            DateReadable(edtDT_DIS, QStringLiteral("DATE DISPOSED"));
 }
 
-void TDetailsPage::FormTransferDataFromForm() {
+void TDetailsPage::TransferDataFromForm() {
     if (!m_record)
         return;
     TItemsData& r = *m_record;
@@ -273,11 +271,11 @@ void TDetailsPage::FormResize() {
 }
 
 void TDetailsPage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     FormShow();
 }
 
 void TDetailsPage::resizeEvent(QResizeEvent* event) {
-    TMessagePage::resizeEvent(event);
+    TPage::resizeEvent(event);
     FormResize();
 }

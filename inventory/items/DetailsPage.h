@@ -3,7 +3,7 @@
 // page holds no copy; nothing is written to the database here).
 #include <QList>
 
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QComboBox;
 class QGridLayout;
@@ -15,12 +15,12 @@ class TEditButton;
 class TCodeList;
 struct TItemsData;
 
-class TDetailsPage : public TMessagePage {
+class TDetailsPage : public TPage {
     Q_OBJECT
 
 public:
-    // params: the item record to edit (the dialog's transfer record).
-    TDetailsPage(QWidget* owner, void* params);
+    // record: the item record to edit (the dialog's transfer record).
+    TDetailsPage(QWidget* owner, TItemsData* record);
     ~TDetailsPage() override;
 
     QLabel* lblItemIDValue;
@@ -47,8 +47,8 @@ public:
     const QList<QLabel*>& CaptionLabels() const { return m_captions; }
 
 protected:
-    void FormTransferDataToForm();
-    void FormTransferDataFromForm();
+    void FillFromTransferRecord() override;
+    void TransferDataFromForm() override;
     void FormShow();
     void FormResize();
     void showEvent(QShowEvent* event) override;

@@ -31,7 +31,7 @@ const QString kColumns = QStringLiteral(
 
 }  // namespace
 
-TDocumentsPage::TDocumentsPage(QWidget* owner, void* params) : TAttachmentsPage(owner, params) {
+TDocumentsPage::TDocumentsPage(QWidget* owner, const TPageParams& params) : TAttachmentsPage(owner, params) {
     setObjectName(QStringLiteral("PgDocuments"));
     if (m_tableName.isEmpty())
         m_tableName = QStringLiteral("tblDOCUMENTS");
@@ -304,13 +304,13 @@ bool TDocumentsPage::AskSourceFile(QString& fileName) {
 
 // ---- State shown -----------------------------------------------------------------------------
 
-void TDocumentsPage::FormEnableControls() {
-    TSubGridPage::FormEnableControls();
+void TDocumentsPage::ApplyEnableRules() {
+    TSubGridPage::ApplyEnableRules();
     EnableFileControls();
 }
 
-void TDocumentsPage::FormUpdateFormDisplay() {
-    TSubGridPage::FormUpdateFormDisplay();
+void TDocumentsPage::UpdateFormDisplay() {
+    TSubGridPage::UpdateFormDisplay();
     Grid1->AutoSizeCol(1);
     Grid1->AutoSizeCol(3);
     const int descr = qMax(40, (Grid1->ClientWidth() - Grid1->ColWidths(0) - Grid1->ColWidths(1) -

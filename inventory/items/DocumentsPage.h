@@ -11,7 +11,7 @@ class TDocumentsPage : public TAttachmentsPage {
     Q_OBJECT
 
 public:
-    TDocumentsPage(QWidget* owner, void* params);
+    TDocumentsPage(QWidget* owner, const TPageParams& params);
 
     QLabel* lblDocName;
     QLabel* lblDocNameValue;
@@ -67,6 +67,6 @@ protected:
     QString SaveAsTitle() const override { return QStringLiteral("SaveAs"); }
     QString NameText(const QString& sourceName) const override { return WrappableName(sourceName); }
 
-    void FormEnableControls() override;
-    void FormUpdateFormDisplay() override;
+    void ApplyEnableRules() override;
+    void UpdateFormDisplay() override;
 };

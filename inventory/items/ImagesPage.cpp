@@ -35,7 +35,7 @@ const QString kPictureFilter = QStringLiteral(
 
 }  // namespace
 
-TImagesPage::TImagesPage(QWidget* owner, void* params) : TAttachmentsPage(owner, params) {
+TImagesPage::TImagesPage(QWidget* owner, const TPageParams& params) : TAttachmentsPage(owner, params) {
     setObjectName(QStringLiteral("PgImages"));
     if (m_tableName.isEmpty())
         m_tableName = QStringLiteral("tblIMAGES");
@@ -367,8 +367,8 @@ void TImagesPage::btnImageCopyClick() {
 
 // ---- State shown -----------------------------------------------------------------------------
 
-void TImagesPage::FormEnableControls() {
-    TSubGridPage::FormEnableControls();
+void TImagesPage::ApplyEnableRules() {
+    TSubGridPage::ApplyEnableRules();
     EnableFileControls();
     if (!lblImageNameValue->font().bold()) {
         QFont bold = lblImageNameValue->font();
@@ -378,8 +378,8 @@ void TImagesPage::FormEnableControls() {
     btnImageCopy->setEnabled(btnImageView->isEnabled());
 }
 
-void TImagesPage::FormUpdateFormDisplay() {
-    TSubGridPage::FormUpdateFormDisplay();
+void TImagesPage::UpdateFormDisplay() {
+    TSubGridPage::UpdateFormDisplay();
     AutoSizeColumns();
     const int descr =
         qMax(40, (Grid1->ClientWidth() - Grid1->ColWidths(0) - Grid1->ColWidths(1) - 8) / 2);

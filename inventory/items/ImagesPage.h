@@ -14,7 +14,7 @@ class TImagesPage : public TAttachmentsPage {
     Q_OBJECT
 
 public:
-    TImagesPage(QWidget* owner, void* params);
+    TImagesPage(QWidget* owner, const TPageParams& params);
 
     QLabel* lblImageName;
     QLabel* lblImageNameValue;
@@ -80,8 +80,8 @@ protected:
     void ClearShownFile() override;
     void ShowFileOf(qint64 id) override;
 
-    void FormEnableControls() override;
-    void FormUpdateFormDisplay() override;
+    void ApplyEnableRules() override;
+    void UpdateFormDisplay() override;
 
 private:
     // The new thumbnail while replacing a picture, freed after each replacement.

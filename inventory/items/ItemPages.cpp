@@ -9,12 +9,12 @@
 
 void RegisterItemPages() {
     RegisterPage(qivtab::Items,
-                 [](QWidget* owner, void* params) { return new TItemsPage(owner, params); });
+                 [](QWidget* owner, const TPageParams& params) { return new TItemsPage(owner, params); });
     RegisterPage(qivtab::Values,
-                 [](QWidget* owner, void* params) { return new TValuesPage(owner, params); });
+                 [](QWidget* owner, const TPageParams& params) { return new TValuesPage(owner, params); });
     RegisterPage(qivtab::Images,
-                 [](QWidget* owner, void* params) { return new TImagesPage(owner, params); });
+                 [](QWidget* owner, const TPageParams& params) { return new TImagesPage(owner, params); });
     RegisterPage(qivtab::Documents,
-                 [](QWidget* owner, void* params) { return new TDocumentsPage(owner, params); });
+                 [](QWidget* owner, const TPageParams& params) { return new TDocumentsPage(owner, params); });
     RegisterCommand(qivcmd::ImportItems, [] { RunImportItems(); });
 }

@@ -5,8 +5,8 @@
 
 #include "shell/Page.h"
 
-TItemSubPage::TItemSubPage(QWidget* owner, void* params) : TCurrentItemHeaderPage(owner, params) {
-    if (const auto* p = static_cast<const TPageParams*>(params)) {
+TItemSubPage::TItemSubPage(QWidget* owner, const TPageParams& params) : TCurrentItemHeaderPage(owner, params) {
+    if (const auto* p = &params) {
         m_db = p->DB;
         m_tableName = p->TableName;
     }

@@ -10,7 +10,7 @@ class TItemSubPage : public TCurrentItemHeaderPage, public TRowCommandBar {
     Q_OBJECT
 
 public:
-    TItemSubPage(QWidget* owner, void* params);
+    TItemSubPage(QWidget* owner, const TPageParams& params);
     ~TItemSubPage() override;
 
     const QString& TableName() const { return m_tableName; }

@@ -17,15 +17,14 @@ TItemsFilterDialog::TItemsFilterDialog(QWidget* parent) : TPageDialog(parent) {
         bold.setBold(true);
         button->setFont(bold);
     }
-    OnCreateChildForms = [this] { FormCreateChildForms(); };
 }
 
 TItemsFilterDialog::~TItemsFilterDialog() = default;
 
-void TItemsFilterDialog::FormCreateChildForms() {
+void TItemsFilterDialog::CreateChildForms() {
     // The page works on the program-wide filter state itself: no transfer record.
     m_page = static_cast<TItemsFilterPage*>(
-        CreateChildInTab<TItemsFilterPage>(PageControl1, nullptr, 0, QStringLiteral(" ")));
+        PageControl1->CreatePage<TItemsFilterPage>(0, QStringLiteral(" ")));
     if (PageControl1->count() > 0)
         PageControl1->setCurrentIndex(0);
 }

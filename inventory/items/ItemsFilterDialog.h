@@ -9,13 +9,13 @@ class TItemsFilterDialog : public TPageDialog {
     Q_OBJECT
 
 public:
+    void CreateChildForms() override;
     explicit TItemsFilterDialog(QWidget* parent = nullptr);
     ~TItemsFilterDialog() override;
 
     TItemsFilterPage* Page() const { return m_page; }
 
 protected:
-    void FormCreateChildForms();
 
 private:
     TItemsFilterPage* m_page = nullptr;

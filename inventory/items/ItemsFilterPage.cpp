@@ -34,7 +34,7 @@ void SetBold(QWidget* w) {
 
 }  // namespace
 
-TItemsFilterPage::TItemsFilterPage(QWidget* owner, void* params) : TMessagePage(owner, params) {
+TItemsFilterPage::TItemsFilterPage(QWidget* owner) : TPage(owner) {
     setObjectName(QStringLiteral("PgFltrItems2"));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
@@ -174,10 +174,6 @@ TItemsFilterPage::TItemsFilterPage(QWidget* owner, void* params) : TMessagePage(
         connect(c.Radio, &QRadioButton::toggled, this, [this] { rbClick(); });
     connect(chkFilterBy, &QCheckBox::toggled, this, [this] { chkFilterByClick(); });
     connect(chkFilterByNot, &QCheckBox::toggled, this, [this] { chkFilterByNotClick(); });
-
-    OnEnableControls = [this] { FormEnableControls(); };
-    OnTransferDataToForm = [this] { FormTransferDataToForm(); };
-    OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
     FormCreate();
 }
 
@@ -288,11 +284,11 @@ void TItemsFilterPage::FormShow() {
 }
 
 void TItemsFilterPage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     FormShow();
 }
 
-void TItemsFilterPage::FormEnableControls() {
+void TItemsFilterPage::ApplyEnableRules() {
     grp02->setEnabled(chkFilterBy->isChecked());
     for (const TCodeChoice& c : m_by)
         c.Combo->setEnabled(chkFilterBy->isChecked() && c.Radio->isChecked());
@@ -302,15 +298,15 @@ void TItemsFilterPage::FormEnableControls() {
 }
 
 void TItemsFilterPage::TransferDataToForm() {
-    TMessagePage::TransferDataToForm();
+    TPage::TransferDataToForm();
     EnableControls();
 }
 
-void TItemsFilterPage::FormTransferDataToForm() {
+void TItemsFilterPage::FillFromTransferRecord() {
     ShowStoredChoices();
 }
 
-void TItemsFilterPage::FormTransferDataFromForm() {
+void TItemsFilterPage::TransferDataFromForm() {
     for (const TShowChoice& c : m_show) *c.State = c.Radio->isChecked();
     QivPrefs.Filter_b_FilterBy = chkFilterBy->isChecked();
     QivPrefs.Filter_b_FilterByNot = chkFilterByNot->isChecked();
@@ -373,5 +369,5 @@ bool TItemsFilterPage::eventFilter(QObject* watched, QEvent* event) {
             // The key first picks the matching code, then the list opens on it.
             QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
     }
-    return TMessagePage::eventFilter(watched, event);
+    return TPage::eventFilter(watched, event);
 }

@@ -5,7 +5,7 @@
 #include <QList>
 
 #include "items/ItemsFilterChoice.h"
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,11 +13,11 @@ class QGroupBox;
 class QRadioButton;
 class TCodeList;
 
-class TItemsFilterPage : public TMessagePage {
+class TItemsFilterPage : public TPage {
     Q_OBJECT
 
 public:
-    TItemsFilterPage(QWidget* owner, void* params);
+    TItemsFilterPage(QWidget* owner);
     ~TItemsFilterPage() override;
 
     // Group 1.
@@ -49,9 +49,9 @@ public:
 protected:
     void FormCreate();
     void FormShow();
-    void FormEnableControls();
-    void FormTransferDataToForm();
-    void FormTransferDataFromForm();
+    void ApplyEnableRules() override;
+    void FillFromTransferRecord() override;
+    void TransferDataFromForm() override;
     void rbClick();
     void chkFilterByClick();
     void chkFilterByNotClick();

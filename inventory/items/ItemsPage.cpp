@@ -21,9 +21,9 @@
 #include "controls/StoredColors.h"
 #include "items/FindText.h"
 #include "shell/CommonDialogs.h"
-#include "shell/PageHostBase.h"
+#include "shell/TabbedPageHost.h"
 #include "shell/SharedState.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
 
@@ -109,9 +109,9 @@ const QString kUnsavedQuestion =
     QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
 }  // namespace
 
-TItemsPage::TItemsPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
+TItemsPage::TItemsPage(QWidget* owner, const TPageParams& params) : TCommandPage(owner, params) {
     setObjectName(QStringLiteral("PgItems"));
-    if (const auto* p = static_cast<const TPageParams*>(params)) {
+    if (const auto* p = &params) {
         m_db = p->DB;
         m_tableName = p->TableName;
     }
@@ -201,13 +201,6 @@ TItemsPage::TItemsPage(QWidget* owner, void* params) : TCommandPage(owner, param
         Grid1MouseClickCellFixed(col, row);
     };
 
-    OnEnableControls = [this] { FormEnableControls(); };
-    OnFormDataSave = [this] { FormFormDataSave(); };
-    OnRefreshKGrid = [this] { FormRefreshKGrid(); };
-    OnUpdateMenu = [this] { FormUpdateMenu(); };
-    OnUpdateFormContents = [this] { FormUpdateFormContents(); };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
-
     NoUnsavedChanges = true;
     // The list itself is loaded by the first update once the page sits in its tab.
     EnableControls();
@@ -261,35 +254,34 @@ void TItemsPage::showEvent(QShowEvent* event) {
     Grid1->setFocus();
 }
 
-void TItemsPage::QivMessage(TPageMessage& m) {
-    switch (m.Msg) {
-        case qivmsg::RowAdd:
+bool TItemsPage::RunCommand(int tag) {
+    switch (tag) {
+        case commandtag::RowAdd:
             AddItemRow();
             break;
-        case qivmsg::RowDelete:
+        case commandtag::RowDelete:
             ToggleItemDeleteMark(Grid1->Row());
             break;
-        case qivmsg::RowDuplicate:
+        case commandtag::RowDuplicate:
             DuplicateItemRow();
             break;
-        case qivmsg::RowEdit:
+        case commandtag::RowEdit:
             EditCurrentItem();
             break;
-        case qivmsg::SetFilter:
+        case commandtag::SetFilter:
             if (btnSetFilter->isEnabled())
                 btnSetFilterClick();
             break;
-        case qivmsg::Refresh:
+        case commandtag::Refresh:
             RefreshKGrid();
             break;
-        case qivmsg::Save:
+        case commandtag::Save:
             FormDataSave();
             break;
         default:
-            TCommandPage::QivMessage(m);
-            return;
+            return TCommandPage::RunCommand(tag);
     }
-    m.Result = 1;
+    return true;
 }
 
 // ---- Marks and pins --------------------------------------------------------------------------
@@ -414,7 +406,7 @@ qint64 TItemsPage::CountLinkedFiles(qint64 itemID) {
 
 // ---- Loading ---------------------------------------------------------------------------------
 
-void TItemsPage::FormRefreshKGrid() {
+void TItemsPage::RefreshKGrid() {
     m_listLoaded = false;
     if (!NoUnsavedChanges && Grid1->RowCount() > 1) {
         const int answer = AskVerify(kUnsavedQuestion, mrYes);
@@ -481,7 +473,7 @@ void TItemsPage::FormRefreshKGrid() {
                   QStringLiteral("Only the first %1 items are listed.").arg(Grid1->RowCount() - 1));
 }
 
-void TItemsPage::FormUpdateFormContents() {
+void TItemsPage::UpdateFormContents() {
     // The refresh sets "no unsaved changes" itself, and only when it reloaded: a cancelled
     // question keeps the edits and their state.
     RefreshKGrid();
@@ -562,7 +554,7 @@ void TItemsPage::btnSetFilterClick() {
     RefreshKGrid();
     Grid1->setFocus();
     NeedsDisplay = true;
-    UpdateFormDisplay();
+    RefreshDisplay();
 }
 
 // ---- Find ----------------------------------------------------------------------------------
@@ -641,7 +633,7 @@ bool TItemsPage::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- State shown -----------------------------------------------------------------------------
 
-void TItemsPage::FormEnableControls() {
+void TItemsPage::ApplyEnableRules() {
     QFont bold = lblItemCount->font();
     bold.setBold(true);
     lblItemCount->setFont(bold);
@@ -690,7 +682,7 @@ void TItemsPage::changeEvent(QEvent* event) {
         SizeColumns();
 }
 
-void TItemsPage::FormUpdateFormDisplay() {
+void TItemsPage::UpdateFormDisplay() {
     if (QivPrefs.AlternateRowClrs) {
         Grid1->SetOption2(go2ColorAlternateRows, true);
         Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
@@ -701,7 +693,7 @@ void TItemsPage::FormUpdateFormDisplay() {
     EnableControls();
 }
 
-void TItemsPage::FormUpdateMenu() {
+void TItemsPage::UpdateMenu() {
     const bool editing = Grid1->EditorMode();
     const int rows = Grid1->RowCount();
     const struct {
@@ -710,13 +702,13 @@ void TItemsPage::FormUpdateMenu() {
         bool Enabled;
         bool Show;
     } commands[] = {
-        {qivmsg::RowAdd, btnRowAdd, !editing, false},
-        {qivmsg::RowDelete, btnRowDelete, !editing && rows > 1, false},
-        {qivmsg::RowDuplicate, btnRowDuplicate, !editing && rows > 1, true},
-        {qivmsg::RowEdit, btnRowEdit, !editing && rows > 0, true},
-        {qivmsg::SetFilter, btnSetFilter, !editing, true},
-        {qivmsg::Refresh, btnRefresh, !editing && rows > 1, false},
-        {qivmsg::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges, false},
+        {commandtag::RowAdd, btnRowAdd, !editing, false},
+        {commandtag::RowDelete, btnRowDelete, !editing && rows > 1, false},
+        {commandtag::RowDuplicate, btnRowDuplicate, !editing && rows > 1, true},
+        {commandtag::RowEdit, btnRowEdit, !editing && rows > 0, true},
+        {commandtag::SetFilter, btnSetFilter, !editing, true},
+        {commandtag::Refresh, btnRefresh, !editing && rows > 1, false},
+        {commandtag::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges, false},
     };
     for (const auto& c : commands) {
         if (c.Show)

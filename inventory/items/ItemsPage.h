@@ -33,7 +33,7 @@ class TItemsPage : public TCommandPage, public TRowCommandBar {
     Q_OBJECT
 
 public:
-    TItemsPage(QWidget* owner, void* params);
+    TItemsPage(QWidget* owner, const TPageParams& params);
     ~TItemsPage() override;
 
     QLabel* lblItemCount;
@@ -88,7 +88,8 @@ public:
 
     qint64 CurrentRecordID() const override;
     QWidget* MainControl() override;
-    void QivMessage(TPageMessage& message) override;
+    bool RunCommand(int tag) override;
+    void RefreshKGrid() override;
     void ReleaseChild() override;
 
     int SortColumn() const { return m_sort.Column(); }
@@ -96,12 +97,11 @@ public:
 
 protected:
     // Framework events.
-    void FormEnableControls();
-    void FormFormDataSave();
-    void FormRefreshKGrid();
-    void FormUpdateMenu();
-    void FormUpdateFormContents();
-    void FormUpdateFormDisplay();
+    void ApplyEnableRules() override;
+    void SaveData() override;
+    void UpdateMenu() override;
+    void UpdateFormContents() override;
+    void UpdateFormDisplay() override;
     // Rows' height and the ID and code columns' widths, measured in the grid's current font.
     void SizeColumns();
     void showEvent(QShowEvent* event) override;

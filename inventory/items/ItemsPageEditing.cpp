@@ -10,7 +10,7 @@
 #include "items/ItemsPage.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
@@ -131,7 +131,7 @@ void TItemsPage::AddItemRow() {
     EditCurrentItem();
     if (!alive)
         return;
-    PostToMainWindow(qivmsg::UpdateMenu);
+    Q_EMIT CommandStatesChanged();
     UpdateMenu();
 }
 
@@ -176,6 +176,6 @@ void TItemsPage::ToggleItemDeleteMark(int row) {
     NoUnsavedChanges = false;
     Grid1->InvalidateRow(row);
     EnableControls();
-    PostToMainWindow(qivmsg::UpdateMenu);
+    Q_EMIT CommandStatesChanged();
     UpdateMenu();
 }

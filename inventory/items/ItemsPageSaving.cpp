@@ -6,7 +6,7 @@
 #include "items/ItemsPage.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "storage/InventoryDatabase.h"
 
 void TItemsPage::NoteNotSaved(qint64 itemID, const QString& reason) {
@@ -126,7 +126,7 @@ void TItemsPage::SaveChanges(bool quiet) {
         NoUnsavedChanges = !marksLeft;
         if (!quiet) {
             Grid1->setFocus();
-            PostToMainWindow(qivmsg::UpdateMenu);
+            Q_EMIT CommandStatesChanged();
             UpdateMenu();
             EnableControls();
         }
@@ -143,7 +143,7 @@ void TItemsPage::SaveChanges(bool quiet) {
     finish();
 }
 
-void TItemsPage::FormFormDataSave() {
+void TItemsPage::SaveData() {
     SaveChanges(false);
     Grid1->InvalidateGrid();
 }

@@ -20,7 +20,7 @@
 #include "items/GridEditors.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/Settings.h"
 #include "storage/RecordCache.h"
 #include "storage/InventoryDatabase.h"
@@ -57,7 +57,7 @@ double SubGridTextToDate(const QString& text) {
     return static_cast<double>(kDayZero.daysTo(date));
 }
 
-TSubGridPage::TSubGridPage(QWidget* owner, void* params) : TItemSubPage(owner, params) {
+TSubGridPage::TSubGridPage(QWidget* owner, const TPageParams& params) : TItemSubPage(owner, params) {
     Grid1 = nullptr;
 }
 
@@ -138,13 +138,6 @@ void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
         if (i > 0 && bar[i - 1]->isSeparator())
             bar[i - 1]->setVisible(false);
     }
-
-    OnEnableControls = [this] { FormEnableControls(); };
-    OnFormDataSave = [this] { FormFormDataSave(); };
-    OnRefreshKGrid = [this] { FormRefreshKGrid(); };
-    OnUpdateMenu = [this] { FormUpdateMenu(); };
-    OnUpdateFormContents = [this] { FormUpdateFormContents(); };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
     NoUnsavedChanges = true;
 }
 
@@ -179,28 +172,27 @@ bool TSubGridPage::Editing() const {
     return Grid1->EditorMode();
 }
 
-void TSubGridPage::QivMessage(TPageMessage& m) {
-    switch (m.Msg) {
-        case qivmsg::RowAdd:
+bool TSubGridPage::RunCommand(int tag) {
+    switch (tag) {
+        case commandtag::RowAdd:
             AddRow();
             break;
-        case qivmsg::RowDelete:
+        case commandtag::RowDelete:
             ToggleDeleteMark(Grid1->Row());
             EnableControls();
             break;
-        case qivmsg::Refresh:
+        case commandtag::Refresh:
             RefreshKGrid();
             NeedsDisplay = true;
-            UpdateFormDisplay();
+            RefreshDisplay();
             break;
-        case qivmsg::Save:
+        case commandtag::Save:
             FormDataSave();
             break;
         default:
-            TItemSubPage::QivMessage(m);
-            return;
+            return TItemSubPage::RunCommand(tag);
     }
-    m.Result = 1;
+    return true;
 }
 
 // ---- Marks and pins --------------------------------------------------------------------------
@@ -227,7 +219,7 @@ void TSubGridPage::MarkModified(int row) {
 
 // ---- Loading ---------------------------------------------------------------------------------
 
-void TSubGridPage::FormRefreshKGrid() {
+void TSubGridPage::RefreshKGrid() {
     m_listLoaded = false;
     TSQLite3Database* db = DB();
     if (!db || !db->IsConnected())
@@ -278,7 +270,7 @@ void TSubGridPage::FormRefreshKGrid() {
     EnableControls();
 }
 
-void TSubGridPage::FormUpdateFormContents() {
+void TSubGridPage::UpdateFormContents() {
     RefreshKGrid();
 }
 
@@ -372,7 +364,7 @@ void TSubGridPage::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
 
 void TSubGridPage::Grid1EditorDestroy() {
     NoUnsavedChanges = false;
-    PostToMainWindow(qivmsg::UpdateMenu);
+    Q_EMIT CommandStatesChanged();
     UpdateMenu();
     if (Grid1->IsDataRow(Grid1->Row()))
         Grid1->InvalidateRow(Grid1->Row());
@@ -405,7 +397,7 @@ void TSubGridPage::AddRow() {
     if (AddSetsUnsaved())
         NoUnsavedChanges = false;
     AutoSizeColumns();
-    PostToMainWindow(qivmsg::UpdateMenu);
+    Q_EMIT CommandStatesChanged();
     UpdateMenu();
     EnableControls();
 }
@@ -430,7 +422,7 @@ void TSubGridPage::ToggleDeleteMark(int row) {
     SetRowMarks(row, !Grid1->RowDeleted(row), Grid1->RowModified(row));
     NoUnsavedChanges = false;
     Grid1->InvalidateRow(row);
-    PostToMainWindow(qivmsg::UpdateMenu);
+    Q_EMIT CommandStatesChanged();
     UpdateMenu();
     EnableControls();
 }
@@ -545,7 +537,7 @@ void TSubGridPage::SaveChanges(bool quiet) {
         Cache().SetMaxCount(Cache().MaxCount());
         if (!quiet) {
             Grid1->setFocus();
-            PostToMainWindow(qivmsg::UpdateMenu);
+            Q_EMIT CommandStatesChanged();
             UpdateMenu();
             EnableControls();
         }
@@ -562,7 +554,7 @@ void TSubGridPage::SaveChanges(bool quiet) {
     finish();
 }
 
-void TSubGridPage::FormFormDataSave() {
+void TSubGridPage::SaveData() {
     SaveChanges(false);
     Grid1->InvalidateGrid();
 }
@@ -593,12 +585,12 @@ void TSubGridPage::ShowTopLeft() {
         Grid1->InvalidateRow(Grid1->Row());
 }
 
-void TSubGridPage::FormEnableControls() {
-    TItemSubPage::FormEnableControls();
+void TSubGridPage::ApplyEnableRules() {
+    TItemSubPage::ApplyEnableRules();
     ApplyGridPrefs();
 }
 
-void TSubGridPage::FormUpdateFormDisplay() {
+void TSubGridPage::UpdateFormDisplay() {
     RefreshItemInfo();
     ApplyGridPrefs();
     if (QivPrefs.AlternateRowClrs) {
@@ -610,7 +602,7 @@ void TSubGridPage::FormUpdateFormDisplay() {
     EnableControls();
 }
 
-void TSubGridPage::FormUpdateMenu() {
+void TSubGridPage::UpdateMenu() {
     const bool editing = Editing();
     const int rows = Grid1->RowCount();
     const struct {
@@ -619,10 +611,10 @@ void TSubGridPage::FormUpdateMenu() {
         bool Enabled;
     } commands[] = {
         // A new row belongs to the current item: without one there is nothing to add to.
-        {qivmsg::RowAdd, btnRowAdd, !editing && CurrentItemID != 0},
-        {qivmsg::RowDelete, btnRowDelete, !editing && rows >= 2},
-        {qivmsg::Refresh, btnRefresh, !editing && rows >= 2},
-        {qivmsg::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges},
+        {commandtag::RowAdd, btnRowAdd, !editing && CurrentItemID != 0},
+        {commandtag::RowDelete, btnRowDelete, !editing && rows >= 2},
+        {commandtag::Refresh, btnRefresh, !editing && rows >= 2},
+        {commandtag::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges},
     };
     for (const auto& c : commands) {
         EnableCommand(c.Tag, c.Enabled);
@@ -630,9 +622,9 @@ void TSubGridPage::FormUpdateMenu() {
         if (!IsBoundToAction(c.Button))
             c.Button->setEnabled(c.Enabled);
     }
-    for (const auto& [tag, button] : {std::pair{int(qivmsg::RowDuplicate), btnRowDuplicate},
-                                      std::pair{int(qivmsg::RowEdit), btnRowEdit},
-                                      std::pair{int(qivmsg::SetFilter), btnSetFilter}}) {
+    for (const auto& [tag, button] : {std::pair{int(commandtag::RowDuplicate), btnRowDuplicate},
+                                      std::pair{int(commandtag::RowEdit), btnRowEdit},
+                                      std::pair{int(commandtag::SetFilter), btnSetFilter}}) {
         ShowCommand(tag, false);
         EnableCommand(tag, false);
         if (!IsBoundToAction(button)) {

@@ -20,7 +20,7 @@ class TSubGridPage : public TItemSubPage {
     Q_OBJECT
 
 public:
-    TSubGridPage(QWidget* owner, void* params);
+    TSubGridPage(QWidget* owner, const TPageParams& params);
     ~TSubGridPage() override;
 
     TDataGrid* Grid1;
@@ -31,7 +31,7 @@ public:
 
     qint64 CurrentRecordID() const override;
     QWidget* MainControl() override;
-    void QivMessage(TPageMessage& message) override;
+    bool RunCommand(int tag) override;
     void ReleaseChild() override;
 
     int SortColumn() const { return m_sort.Column(); }
@@ -119,12 +119,12 @@ protected:
     TPageStatement m_updateStmt;
 
     // Framework events.
-    virtual void FormFormDataSave();
-    virtual void FormRefreshKGrid();
-    virtual void FormUpdateMenu();
-    virtual void FormUpdateFormContents();
-    void FormEnableControls() override;
-    void FormUpdateFormDisplay() override;
+    void SaveData() override;
+    void RefreshKGrid() override;
+    void UpdateMenu() override;
+    void UpdateFormContents() override;
+    void ApplyEnableRules() override;
+    void UpdateFormDisplay() override;
 
     // Grid events.
     void Grid1CustomSortRows(int col, TDataGridSortMode& mode, bool& sorted);

@@ -24,7 +24,7 @@ const char* const kSortKeys[kColCount] = {"", " ORDER BY VAL_DT", " ORDER BY B.C
 
 }  // namespace
 
-TValuesPage::TValuesPage(QWidget* owner, void* params) : TSubGridPage(owner, params) {
+TValuesPage::TValuesPage(QWidget* owner, const TPageParams& params) : TSubGridPage(owner, params) {
     setObjectName(QStringLiteral("PgValues"));
     if (m_tableName.isEmpty())
         m_tableName = QStringLiteral("tblVALUES");

@@ -7,7 +7,7 @@ class TValuesPage : public TSubGridPage {
     Q_OBJECT
 
 public:
-    TValuesPage(QWidget* owner, void* params);
+    TValuesPage(QWidget* owner, const TPageParams& params);
     ~TValuesPage() override;
 
     // Page operations.

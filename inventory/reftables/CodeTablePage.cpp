@@ -17,7 +17,7 @@
 #include "controls/DataGrid.h"
 #include "controls/CursorGuard.h"
 #include "shell/CommonDialogs.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
 
@@ -44,9 +44,9 @@ public:
 
 }  // namespace
 
-TCodeTablePage::TCodeTablePage(QWidget* owner, void* params) : TMessagePage(owner, params) {
+TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params) : TPage(owner, params) {
     setObjectName(QStringLiteral("PgRefTbl"));
-    if (const auto* p = static_cast<const TPageParams*>(params)) {
+    if (const auto* p = &params) {
         m_db = p->DB;
         m_tableName = p->TableName;
         m_itemsIdCol = p->ItemsIdCol;
@@ -69,18 +69,18 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, void* params) : TMessagePage(owne
         QStyle::StandardPixmap Icon;
         const char* Hint;
     } buttons[] = {
-        {btnRowAdd, "btnRowAdd", qivmsg::RowAdd, QStyle::SP_FileDialogNewFolder,
+        {btnRowAdd, "btnRowAdd", commandtag::RowAdd, QStyle::SP_FileDialogNewFolder,
          "Add / Insert Row (Ctrl+Ins)"},
-        {btnRowDuplicate, "btnRowDuplicate", qivmsg::RowDuplicate, QStyle::SP_FileLinkIcon,
+        {btnRowDuplicate, "btnRowDuplicate", commandtag::RowDuplicate, QStyle::SP_FileLinkIcon,
          "Duplicate Row (Ctrl+D)"},
-        {btnRowDelete, "btnRowDelete", qivmsg::RowDelete, QStyle::SP_TrashIcon,
+        {btnRowDelete, "btnRowDelete", commandtag::RowDelete, QStyle::SP_TrashIcon,
          "(Un)Mark for Deletion (Ctrl+Del)"},
-        {btnEdit, "btnEdit", qivmsg::RowEdit, QStyle::SP_FileDialogDetailedView, "Edit Row"},
-        {btnSaveChanges, "btnSaveChanges", qivmsg::Save, QStyle::SP_DialogSaveButton,
+        {btnEdit, "btnEdit", commandtag::RowEdit, QStyle::SP_FileDialogDetailedView, "Edit Row"},
+        {btnSaveChanges, "btnSaveChanges", commandtag::Save, QStyle::SP_DialogSaveButton,
          "Save Changes (Ctrl+S)"},
-        {btnRefresh, "btnRefresh", qivmsg::Refresh, QStyle::SP_BrowserReload,
+        {btnRefresh, "btnRefresh", commandtag::Refresh, QStyle::SP_BrowserReload,
          "Refresh display (F5)"},
-        {btnSetFilter, "btnSetFilter", qivmsg::SetFilter, QStyle::SP_FileDialogContentsView,
+        {btnSetFilter, "btnSetFilter", commandtag::SetFilter, QStyle::SP_FileDialogContentsView,
          "Set / Clear Items Filter (Ctrl+Alt+F)"},
     };
     for (const auto& b : buttons) {
@@ -92,7 +92,7 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, void* params) : TMessagePage(owne
         button->setToolTip(QString::fromLatin1(b.Hint));
         SetTag(button, b.Tag);
         const int tag = b.Tag;
-        connect(button, &QToolButton::clicked, this, [this, tag] { SendQivMessage(this, tag); });
+        connect(button, &QToolButton::clicked, this, [this, tag] { RunCommand(tag); });
         b.Button = button;
         ToolBar1->addWidget(button);
     }
@@ -157,12 +157,6 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, void* params) : TMessagePage(owne
     // Moving with the keyboard changes what Row Delete applies to.
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { EnableControls(); });
-
-    OnEnableControls = [this] { FormEnableControls(); };
-    OnFormDataSave = [this] { FormFormDataSave(); };
-    OnRefreshKGrid = [this] { FormRefreshKGrid(); };
-    OnUpdateFormContents = [this] { FormUpdateFormContents(); };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
 }
 
 TCodeTablePage::~TCodeTablePage() {
@@ -203,50 +197,49 @@ void TCodeTablePage::ReleaseChild() {
         }
     }
     FreeStatements();
-    TMessagePage::ReleaseChild();
+    TPage::ReleaseChild();
 }
 
-void TCodeTablePage::QivMessage(TPageMessage& m) {
-    switch (m.Msg) {
-        case qivmsg::RowAdd:
-        case qivmsg::RowDelete:
-        case qivmsg::Refresh:
-        case qivmsg::Save:
+bool TCodeTablePage::RunCommand(int tag) {
+    switch (tag) {
+        case commandtag::RowAdd:
+        case commandtag::RowDelete:
+        case commandtag::Refresh:
+        case commandtag::Save:
             // A command from the keyboard may come while a cell is being edited: that edit
             // belongs to what the command works on.
             Grid1->SetEditorMode(false);
             break;
         default:
-            TMessagePage::QivMessage(m);
-            return;
+            return TPage::RunCommand(tag);
     }
-    switch (m.Msg) {
-        case qivmsg::RowAdd:
+    switch (tag) {
+        case commandtag::RowAdd:
             AddRow();
             break;
-        case qivmsg::RowDelete:
+        case commandtag::RowDelete:
             ToggleDeletionMark(Grid1->Row());
             break;
-        case qivmsg::Refresh:
+        case commandtag::Refresh:
             RefreshKGrid();
             NeedsContents = false;
             break;
-        case qivmsg::Save:
+        case commandtag::Save:
             SaveChanges(false);
             break;
         default:
             break;
     }
-    m.Result = 1;
+    return true;
 }
 
 void TCodeTablePage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     FocusGrid();
 }
 
 void TCodeTablePage::resizeEvent(QResizeEvent* event) {
-    TMessagePage::resizeEvent(event);
+    TPage::resizeEvent(event);
     FitDescrColumn();
 }
 
@@ -284,7 +277,7 @@ QString TCodeTablePage::RefreshQuery() const {
     return sql + m_sort.OrderBy(SortKey(m_sort.Column())) + QStringLiteral(";");
 }
 
-void TCodeTablePage::FormRefreshKGrid() {
+void TCodeTablePage::RefreshKGrid() {
     m_listLoaded = false;
     if (!NoUnsavedChanges && Grid1->RowCount() > Grid1->FixedRows()) {
         const int answer = AskVerify(kUnsavedQuestion, mrYes);
@@ -318,7 +311,7 @@ void TCodeTablePage::FormRefreshKGrid() {
     EnableControls();
 }
 
-void TCodeTablePage::FormUpdateFormContents() {
+void TCodeTablePage::UpdateFormContents() {
     RefreshKGrid();
 }
 
@@ -687,13 +680,13 @@ void TCodeTablePage::SaveChanges(bool silent) {
     finish();
 }
 
-void TCodeTablePage::FormFormDataSave() {
+void TCodeTablePage::SaveData() {
     SaveChanges(true);
 }
 
 // ---- State shown -----------------------------------------------------------------------------
 
-void TCodeTablePage::FormEnableControls() {
+void TCodeTablePage::ApplyEnableRules() {
     if (Grid1->CellLinesColor() != QivPrefs.GridLinesClr)
         Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
     if (bool(Grid1->Options() & goHorzLine) != QivPrefs.GridLinesHorizontalShow)
@@ -714,7 +707,7 @@ void TCodeTablePage::FitDescrColumn() {
     Grid1->SetColWidths(2, qMax(64, width));
 }
 
-void TCodeTablePage::FormUpdateFormDisplay() {
+void TCodeTablePage::UpdateFormDisplay() {
     Grid1->SetOption2(go2ColorAlternateRows, QivPrefs.AlternateRowClrs);
     if (QivPrefs.AlternateRowClrs)
         Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);

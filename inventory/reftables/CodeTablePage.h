@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "controls/DataGridTypes.h"
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 #include "shell/PageStatement.h"
 #include "shell/ReloadSort.h"
 #include "storage/RecordTypes.h"
@@ -15,14 +15,13 @@ class QToolBar;
 class QToolButton;
 class TDataGrid;
 class TSQLite3Database;
-class TPageMessage;
 
-class TCodeTablePage : public TMessagePage {
+class TCodeTablePage : public TPage {
     Q_OBJECT
 
 public:
     // params is a TPageParams; the page copies its fields.
-    TCodeTablePage(QWidget* owner, void* params);
+    TCodeTablePage(QWidget* owner, const TPageParams& params);
     ~TCodeTablePage() override;
 
     // The rest of the page's creation, once the object is whole: loads the grid.
@@ -76,17 +75,17 @@ public:
     // Some row still carries a mark.
     bool HasMarkedRows() const;
 
-    void QivMessage(TPageMessage& message) override;
+    bool RunCommand(int tag) override;
     void ReleaseChild() override;
     QWidget* MainControl() override;
 
 protected:
     // Framework events.
-    void FormEnableControls();
-    void FormFormDataSave();
-    void FormRefreshKGrid();
-    void FormUpdateFormContents();
-    virtual void FormUpdateFormDisplay();
+    void ApplyEnableRules() override;
+    void SaveData() override;
+    void RefreshKGrid() override;
+    void UpdateFormContents() override;
+    void UpdateFormDisplay() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

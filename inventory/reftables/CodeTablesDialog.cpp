@@ -12,18 +12,15 @@
 #include "reftables/RatesPage.h"
 #include "reftables/CodeTables.h"
 #include "shell/CommonDialogs.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
 
-// The creation parameter, refilled for each page; the pages copy its fields.
-TPageParams g_params;
-
 template <class TPageClass>
-TChildFormFactory PageFactory() {
-    return [](QWidget* owner, void* params) -> TPage* {
+TPageFactory PageFactory(const TPageParams& params) {
+    return [params](QWidget* owner) -> TPage* {
         auto* page = new TPageClass(owner, params);
         try {
             page->FormCreate();
@@ -47,23 +44,24 @@ TCodeTablesDialog::TCodeTablesDialog(QWidget* parent) : TPageDialog(parent) {
     btnCancel->hide();
     PageControl1->setUsesScrollButtons(!QivPrefs.TabsMultiLine);
 
-    actRowAdd = MakeAction("actRowAdd", "Row Add / &Insert", qivmsg::RowAdd,
+    actRowAdd = MakeAction("actRowAdd", "Row Add / &Insert", commandtag::RowAdd,
                            QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    actRowDelete = MakeAction("actRowDelete", "Row &Delete", qivmsg::RowDelete,
+    actRowDelete = MakeAction("actRowDelete", "Row &Delete", commandtag::RowDelete,
                               QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    actRowDuplicate = MakeAction("actRowDuplicate", "actRowDuplicate", qivmsg::RowDuplicate,
+    actRowDuplicate = MakeAction("actRowDuplicate", "actRowDuplicate", commandtag::RowDuplicate,
                                  QKeySequence(Qt::CTRL | Qt::Key_D));
     actTblRefresh =
-        MakeAction("actTblRefresh", "&Refresh", qivmsg::Refresh, QKeySequence(Qt::Key_F5));
+        MakeAction("actTblRefresh", "&Refresh", commandtag::Refresh, QKeySequence(Qt::Key_F5));
     actTblSave =
-        MakeAction("actTblSave", "&Save", qivmsg::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+        MakeAction("actTblSave", "&Save", commandtag::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
     actCloseCurrentTab = MakeAction("actCloseCurrentTab", "C&lose Current Tab",
-                                    qivmsg::CloseCurrentTab, QKeySequence(Qt::CTRL | Qt::Key_L));
+                                    commandtag::CloseCurrentTab, QKeySequence(Qt::CTRL | Qt::Key_L));
     for (QAction* action : {actRowAdd, actRowDelete, actRowDuplicate, actTblRefresh, actTblSave})
         connect(action, &QAction::triggered, this,
-                [this, action] { PostToActiveChild(TagOf(action)); });
-
-    OnCreateChildForms = [this] { FormCreateChildForms(); };
+                [this, action] {
+                    if (TPage* page = ActiveChildForm())
+                        page->RunCommand(TagOf(action));
+                });
 }
 
 TCodeTablesDialog::~TCodeTablesDialog() = default;
@@ -89,27 +87,28 @@ TCodeTablePage* TCodeTablesDialog::ActiveRefPage() const {
     return qobject_cast<TCodeTablePage*>(ActiveChildForm());
 }
 
-void TCodeTablesDialog::FormCreateChildForms() {
+void TCodeTablesDialog::CreateChildForms() {
     for (int i = 0; i < RefTableCount; ++i) {
         const TCodeTableInfo& t = RefTables[i];
-        g_params = TPageParams();
-        g_params.DB = MainDB();
-        g_params.TableName = RefTableText(t.TableName);
-        g_params.ItemsIdCol = RefTableText(t.ItemsIdCol);
-        g_params.ValuesIdCol = RefTableText(t.ValuesIdCol);
-        g_params.DocsIdCol = RefTableText(t.DocsIdCol);
-        CreateChildInTab(t.IsRates ? PageFactory<TRatesPage>() : PageFactory<TCodeTablePage>(),
-                         PageControl1, &g_params, 0, RefTableText(t.TabCaption));
+        TPageParams params;
+        params.DB = MainDB();
+        params.TableName = RefTableText(t.TableName);
+        params.ItemsIdCol = RefTableText(t.ItemsIdCol);
+        params.ValuesIdCol = RefTableText(t.ValuesIdCol);
+        params.DocsIdCol = RefTableText(t.DocsIdCol);
+        PageControl1->CreatePage(
+            t.IsRates ? PageFactory<TRatesPage>(params) : PageFactory<TCodeTablePage>(params), 0,
+            RefTableText(t.TabCaption));
     }
     PageControl1->setCurrentIndex(0);
-    SyncActivePage();
+    PageControl1->SyncActivePage();
     if (TCodeTablePage* page = ActiveRefPage()) {
         page->UpdateForm();
         page->MainControl()->setFocus();
     }
 }
 
-void TCodeTablesDialog::PageControl1Changing(TPage* leaving) {
+void TCodeTablesDialog::PageLeaving(TPage* leaving) {
     auto* page = qobject_cast<TCodeTablePage*>(leaving);
     if (!page)
         return;
@@ -118,8 +117,7 @@ void TCodeTablesDialog::PageControl1Changing(TPage* leaving) {
         page->FormDataSave();
 }
 
-void TCodeTablesDialog::PageControl1Change() {
-    TPageDialog::PageControl1Change();
+void TCodeTablesDialog::PageEntered() {
     TCodeTablePage* page = ActiveRefPage();
     if (!page)
         return;
@@ -144,13 +142,8 @@ bool TCodeTablesDialog::FormCloseQuery() {
     return true;
 }
 
-void TCodeTablesDialog::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        SetModalResult(mrNone);
-        return;
-    }
-    TPageDialog::closeEvent(event);
+bool TCodeTablesDialog::CanClose() {
+    return FormCloseQuery();
 }
 
 void TCodeTablesDialog::keyPressEvent(QKeyEvent* event) {

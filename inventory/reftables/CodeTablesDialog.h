@@ -12,6 +12,7 @@ class TCodeTablesDialog : public TPageDialog {
     Q_OBJECT
 
 public:
+    void CreateChildForms() override;
     explicit TCodeTablesDialog(QWidget* parent = nullptr);
     ~TCodeTablesDialog() override;
 
@@ -31,10 +32,9 @@ public:
     bool FormCloseQuery();
 
 protected:
-    void FormCreateChildForms();
-    void PageControl1Changing(TPage* leaving) override;
-    void PageControl1Change() override;
-    void closeEvent(QCloseEvent* event) override;
+    void PageLeaving(TPage* leaving) override;
+    void PageEntered() override;
+    bool CanClose() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

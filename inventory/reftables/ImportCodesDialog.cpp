@@ -19,16 +19,15 @@ TImportCodesDialog::TImportCodesDialog(QWidget* parent) : TPageDialog(parent) {
         bold.setBold(true);
         button->setFont(bold);
     }
-    OnCreateChildForms = [this] { PgCtrlBaseFormCreateChildForms(); };
 }
 
 TImportCodesDialog::~TImportCodesDialog() = default;
 
-void TImportCodesDialog::PgCtrlBaseFormCreateChildForms() {
+void TImportCodesDialog::CreateChildForms() {
     m_page = static_cast<TImportCodesPage*>(
-        CreateChildInTab<TImportCodesPage>(PageControl1, nullptr, 0, QStringLiteral(" ")));
+        PageControl1->CreatePage<TImportCodesPage>(0, QStringLiteral(" ")));
     PageControl1->setCurrentIndex(0);
-    SyncActivePage();
+    PageControl1->SyncActivePage();
 }
 
 void RunImportRefsDialog() {

@@ -8,13 +8,13 @@ class TImportCodesDialog : public TPageDialog {
     Q_OBJECT
 
 public:
+    void CreateChildForms() override;
     explicit TImportCodesDialog(QWidget* parent = nullptr);
     ~TImportCodesDialog() override;
 
     TImportCodesPage* Page() const { return m_page; }
 
 protected:
-    void PgCtrlBaseFormCreateChildForms();
 
 private:
     TImportCodesPage* m_page = nullptr;

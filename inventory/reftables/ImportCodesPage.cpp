@@ -9,7 +9,7 @@
 
 #include "controls/CursorGuard.h"
 #include "shell/CommonDialogs.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
@@ -22,7 +22,7 @@ void MakeBold(QWidget* widget) {
 
 }  // namespace
 
-TImportCodesPage::TImportCodesPage(QWidget* owner, void* params) : TMessagePage(owner, params) {
+TImportCodesPage::TImportCodesPage(QWidget* owner) : TPage(owner) {
     setObjectName(QStringLiteral("PgImportRefs"));
     SetHelpContext(this, 32340);
 
@@ -96,8 +96,6 @@ TImportCodesPage::TImportCodesPage(QWidget* owner, void* params) : TMessagePage(
     connect(btnSelectNone, &QPushButton::clicked, this, &TImportCodesPage::btnSelectNoneClick);
     connect(btnSelectImportDB, &QPushButton::clicked, this, &TImportCodesPage::btnSelectImportDBClick);
     connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
-
-    OnEnableControls = [this] { FormEnableControls(); };
     // FormCreate.
     lblCurrentDBName->setText(CurrentInventoryFile());
     EnableControls();
@@ -110,12 +108,12 @@ QWidget* TImportCodesPage::MainControl() {
 }
 
 void TImportCodesPage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     EnableControls();
     btnSelectImportDB->setFocus();
 }
 
-void TImportCodesPage::FormEnableControls() {
+void TImportCodesPage::ApplyEnableRules() {
     for (QWidget* w :
          {static_cast<QWidget*>(lblValuesToImport), static_cast<QWidget*>(btnSelectImportDB),
           static_cast<QWidget*>(btnSelectAll), static_cast<QWidget*>(btnSelectNone),

@@ -5,17 +5,17 @@
 #include <QString>
 
 #include "reftables/CodeImport.h"
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-class TImportCodesPage : public TMessagePage {
+class TImportCodesPage : public TPage {
     Q_OBJECT
 
 public:
-    TImportCodesPage(QWidget* owner, void* params);
+    TImportCodesPage(QWidget* owner);
     ~TImportCodesPage() override;
 
     QLabel* lblCurrentDB;
@@ -54,7 +54,7 @@ public:
     QWidget* MainControl() override;
 
 protected:
-    void FormEnableControls();
+    void ApplyEnableRules() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -25,7 +25,7 @@ constexpr int kMinColWidth = 80;
 
 }  // namespace
 
-TRatesPage::TRatesPage(QWidget* owner, void* params) : TCodeTablePage(owner, params) {
+TRatesPage::TRatesPage(QWidget* owner, const TPageParams& params) : TCodeTablePage(owner, params) {
     setObjectName(QStringLiteral("PgRates"));
     m_fillDescr = false;
 
@@ -351,12 +351,12 @@ bool TRatesPage::UpdateStoredRow(int row) {
 
 // ---- Display ---------------------------------------------------------------------------------
 
-void TRatesPage::FormUpdateFormDisplay() {
+void TRatesPage::UpdateFormDisplay() {
     // Bold in whatever font the dialog gives its pages.
     QFont bold = lbl1->font();
     bold.setBold(true);
     lbl1->setFont(bold);
-    TCodeTablePage::FormUpdateFormDisplay();
+    TCodeTablePage::UpdateFormDisplay();
     for (int col = 1; col <= 2; ++col) {
         Grid1->AutoSizeCol(col);
         Grid1->SetColWidths(col, qMax(kMinColWidth, Grid1->ColWidths(col) + kSlack));

@@ -17,7 +17,7 @@ class TRatesPage : public TCodeTablePage {
     Q_OBJECT
 
 public:
-    TRatesPage(QWidget* owner, void* params);
+    TRatesPage(QWidget* owner, const TPageParams& params);
     ~TRatesPage() override;
 
     void FormCreate() override;
@@ -50,7 +50,7 @@ protected:
     QString RowName(int row) override;
     // Rates have no reserved row.
     bool IsReservedRow(int) const override { return false; }
-    void FormUpdateFormDisplay() override;
+    void UpdateFormDisplay() override;
     void Grid1GetTextData(int col, int row, QString& text, bool forDisplay) override;
     void Grid1EditorCreate(int col, int row, QWidget*& editor) override;
     void Grid1EditorDataFromGrid(QWidget* editor, int col, int row) override;

@@ -8,7 +8,7 @@
 
 void RegisterReportPages() {
     RegisterPage(qivtab::Reports,
-                 [](QWidget* owner, void* params) { return new TReportsPage(owner, params); });
+                 [](QWidget* owner, const TPageParams& params) { return new TReportsPage(owner, params); });
     static bool loaded = false;
     if (loaded)
         return;

@@ -16,7 +16,7 @@
 
 #include "reports/ReportFilter.h"
 #include "reports/ReportPreview.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "storage/CodeList.h"
 
 TReport* SelectedReport = nullptr;
@@ -41,7 +41,7 @@ void TReportsPage::Write(F change) {
         change(SelectedReport->Params);
 }
 
-TReportsPage::TReportsPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
+TReportsPage::TReportsPage(QWidget* owner, const TPageParams& params) : TCommandPage(owner, params) {
     setObjectName(QStringLiteral("PgReports"));
     // The filter column is taller than a small or scaled screen (1280 x 720 at 200 %): the page
     // scrolls instead of pushing the main window's bottom off the screen.
@@ -65,10 +65,6 @@ TReportsPage::TReportsPage(QWidget* owner, void* params) : TCommandPage(owner, p
     BuildLeftPanel();
     BuildRightPanel();
     scroller->setWidget(content);
-
-    OnEnableControls = [this] { FormEnableControls(); };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
-    OnUpdateMenu = [this] { FormUpdateMenu(); };
 
     PopulateComboBoxes();
     PopulateReportsList();
@@ -383,7 +379,7 @@ void TReportsPage::btnExportCsvClick() {
     AskAndExportCsv(*SelectedReport);
 }
 
-void TReportsPage::FormEnableControls() {
+void TReportsPage::ApplyEnableRules() {
     btnPreview->setEnabled(SelectedReport != nullptr);
     btnExportCsv->setEnabled(SelectedReport != nullptr);
     grp1->setEnabled(chkWith->isChecked());
@@ -397,7 +393,7 @@ void TReportsPage::FormEnableControls() {
     edtFtr1B->setEnabled(chkIncludeFtr1B->isChecked());
 }
 
-void TReportsPage::FormUpdateFormDisplay() {
+void TReportsPage::UpdateFormDisplay() {
     for (QWidget* w : {static_cast<QWidget*>(btnPreview), static_cast<QWidget*>(Headings[0]),
                        static_cast<QWidget*>(Headings[1]), static_cast<QWidget*>(Headings[2]),
                        static_cast<QWidget*>(Headings[3]), static_cast<QWidget*>(Headings[4])}) {
@@ -409,8 +405,8 @@ void TReportsPage::FormUpdateFormDisplay() {
     EnableControls();
 }
 
-void TReportsPage::FormUpdateMenu() {
-    ShowCommand(qivmsg::RowEdit, false);
+void TReportsPage::UpdateMenu() {
+    ShowCommand(commandtag::RowEdit, false);
 }
 
 void TReportsPage::showEvent(QShowEvent* event) {

@@ -25,7 +25,7 @@ class TReportsPage : public TCommandPage {
     Q_OBJECT
 
 public:
-    TReportsPage(QWidget* owner, void* params);
+    TReportsPage(QWidget* owner, const TPageParams& params);
 
     QWidget* pnlLeft;
     QWidget* pnlRight;
@@ -72,9 +72,9 @@ private:
     QGroupBox* BuildCodeGroup(const QString& name, const QString& suffix,
                               std::array<QRadioButton*, rcCodeCount>& radios,
                               std::array<QComboBox*, rcCodeCount>& combos, bool exclude);
-    void FormEnableControls();
-    void FormUpdateFormDisplay();
-    void FormUpdateMenu();
+    void ApplyEnableRules() override;
+    void UpdateFormDisplay() override;
+    void UpdateMenu() override;
     void lstRptsSelectionChange();
     void rbAllClick();
     // Runs the change unless the page is filling its controls from the report.

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/StoredColors.h"
-#include "shell/PageHostBase.h"
+#include "shell/TabbedPageHost.h"
 #include "shell/AppIdentity.h"
 #include "shell/Settings.h"
 

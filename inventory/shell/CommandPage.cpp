@@ -4,9 +4,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include "shell/PageHostBase.h"
 #include "shell/TabbedPageHost.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 
 namespace {
 
@@ -28,22 +27,22 @@ void CopyAction(QAction* item, const QAction* action) {
 
 }  // namespace
 
-TCommandPage::TCommandPage(QWidget* owner, void* params)
-    : TMessagePage(owner, params), m_popup(new QMenu(this)) {
+TCommandPage::TCommandPage(QWidget* owner, const TPageParams& params)
+    : TPage(owner, params), m_popup(new QMenu(this)) {
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-    AddItem(QStringLiteral("mnuRowAdd"), 2221);
-    AddItem(QStringLiteral("mnuRowDuplicate"), 2223);
-    AddItem(QStringLiteral("mnuRowDelete"), 2222);
+    AddItem(QStringLiteral("mnuRowAdd"), commandtag::RowAdd);
+    AddItem(QStringLiteral("mnuRowDuplicate"), commandtag::RowDuplicate);
+    AddItem(QStringLiteral("mnuRowDelete"), commandtag::RowDelete);
     // Row Edit has no tag of its own: it works through the main window's action alone.
     m_rowEdit = AddItem(QStringLiteral("mnuRowEdit"), 0);
-    AddItem(QStringLiteral("mnuSave"), 2255);
-    AddItem(QStringLiteral("mnuRefresh"), 2254);
-    AddItem(QStringLiteral("mnuSetFilter"), 2236);
+    AddItem(QStringLiteral("mnuSave"), commandtag::Save);
+    AddItem(QStringLiteral("mnuRefresh"), commandtag::Refresh);
+    AddItem(QStringLiteral("mnuSetFilter"), commandtag::SetFilter);
     m_popup->addSeparator();
-    QAction* closeCurrent = AddItem(QStringLiteral("mnuCloseCurrentTab"), 2131);
+    QAction* closeCurrent = AddItem(QStringLiteral("mnuCloseCurrentTab"), commandtag::CloseCurrentTab);
     closeCurrent->setText(QStringLiteral("C&lose Current Tab "));
     closeCurrent->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    QAction* closeAll = AddItem(QStringLiteral("mnuCloseAllTabs"), 2130);
+    QAction* closeAll = AddItem(QStringLiteral("mnuCloseAllTabs"), commandtag::CloseAllTabs);
     closeAll->setText(QStringLiteral("Close All Tabs"));
     closeAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+L")));
     connect(m_rowEdit, &QAction::triggered, this, [] {
@@ -59,8 +58,10 @@ QAction* TCommandPage::AddItem(const QString& objectName, int tag) {
     // Shortcuts belong to the main window's actions; here they are only shown.
     item->setShortcutContext(Qt::WidgetShortcut);
     if (tag != 0) {
-        connect(item, &QAction::triggered, this,
-                [tag] { PostToMainWindow(qivmsg::ExecuteByTag, static_cast<quintptr>(tag)); });
+        connect(item, &QAction::triggered, this, [tag] {
+            if (auto* host = qobject_cast<TTabbedPageHost*>(MainForm()))
+                host->ExecuteCommand(tag);
+        });
     }
     return item;
 }
@@ -92,6 +93,6 @@ void TCommandPage::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TCommandPage::ReleaseChild() {
-    TMessagePage::ReleaseChild();
+    TPage::ReleaseChild();
     FormSettingsSave();
 }

@@ -1,16 +1,16 @@
 #pragma once
 // The page most pages derive from: adds the popup menu of row and tab commands, which follows
 // the main window's actions each time it pops up.
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QMenu;
 class QAction;
 
-class TCommandPage : public TMessagePage {
+class TCommandPage : public TPage {
     Q_OBJECT
 
 public:
-    TCommandPage(QWidget* owner, void* params);
+    TCommandPage(QWidget* owner, const TPageParams& params = TPageParams());
 
     void ReleaseChild() override;
 

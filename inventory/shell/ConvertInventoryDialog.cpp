@@ -8,14 +8,13 @@ TConvertInventoryDialog::TConvertInventoryDialog(QWidget* parent) : TPageDialog(
     setWindowTitle(QStringLiteral("Convert an Inventory to Version 2"));
     resize(680, 260);
     MakeCloseOnlyDialog(this);
-    OnCreateChildForms = [this] { FormCreateChildForms(); };
 }
 
 TConvertInventoryDialog::~TConvertInventoryDialog() = default;
 
-void TConvertInventoryDialog::FormCreateChildForms() {
+void TConvertInventoryDialog::CreateChildForms() {
     m_page = static_cast<TConvertInventoryPage*>(
-        CreateChildInTab<TConvertInventoryPage>(PageControl1, nullptr, 0, QStringLiteral(" ")));
+        PageControl1->CreatePage<TConvertInventoryPage>(0, QStringLiteral(" ")));
 }
 
 void RunConvertInventoryDialog() {

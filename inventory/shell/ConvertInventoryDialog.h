@@ -8,13 +8,13 @@ class TConvertInventoryDialog : public TPageDialog {
     Q_OBJECT
 
 public:
+    void CreateChildForms() override;
     explicit TConvertInventoryDialog(QWidget* parent = nullptr);
     ~TConvertInventoryDialog() override;
 
     TConvertInventoryPage* Page() const { return m_page; }
 
 protected:
-    void FormCreateChildForms();
 
 private:
     TConvertInventoryPage* m_page = nullptr;

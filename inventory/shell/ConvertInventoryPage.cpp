@@ -10,7 +10,7 @@
 #include "storage/InventoryDatabase.h"
 #include "storage/Maintenance.h"
 
-TConvertInventoryPage::TConvertInventoryPage(QWidget* owner, void* params) : TMessagePage(owner, params) {
+TConvertInventoryPage::TConvertInventoryPage(QWidget* owner) : TPage(owner) {
     setObjectName(QStringLiteral("PgDBConvert"));
     auto label = [this](const QString& name, const QString& text = QString()) {
         auto* l = new QLabel(text, this);
@@ -54,7 +54,6 @@ TConvertInventoryPage::TConvertInventoryPage(QWidget* owner, void* params) : TMe
     connect(btnSelectDBtoConvert, &QPushButton::clicked, this,
             [this] { btnSelectDBtoConvertClick(); });
     connect(btnDoConvert, &QPushButton::clicked, this, [this] { btnDoConvertClick(); });
-    OnEnableControls = [this] { FormEnableControls(); };
     FormCreate();
 }
 
@@ -72,11 +71,11 @@ void TConvertInventoryPage::FormShow() {
 }
 
 void TConvertInventoryPage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     FormShow();
 }
 
-void TConvertInventoryPage::FormEnableControls() {
+void TConvertInventoryPage::ApplyEnableRules() {
     lblDBVersion->setText(m_file.isEmpty() ? QString() : ReadInventoryVersion(m_file));
     btnDoConvert->setEnabled(!lblDBToConvertName->text().isEmpty() &&
                              lblDBVersion->text() != QLatin1String("2"));

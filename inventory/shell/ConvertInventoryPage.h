@@ -1,15 +1,15 @@
 #pragma once
 // The page of the convert dialog: pick a version 1 inventory and convert it to version 2.
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QLabel;
 class QPushButton;
 
-class TConvertInventoryPage : public TMessagePage {
+class TConvertInventoryPage : public TPage {
     Q_OBJECT
 
 public:
-    TConvertInventoryPage(QWidget* owner, void* params);
+    TConvertInventoryPage(QWidget* owner);
     ~TConvertInventoryPage() override;
 
     QLabel* lblCurrentDBFile;
@@ -26,7 +26,7 @@ public:
 protected:
     void FormCreate();
     void FormShow();
-    void FormEnableControls();
+    void ApplyEnableRules() override;
     void showEvent(QShowEvent* event) override;
 
 private:

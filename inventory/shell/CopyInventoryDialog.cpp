@@ -8,14 +8,13 @@ TCopyInventoryDialog::TCopyInventoryDialog(QWidget* parent) : TPageDialog(parent
     setWindowTitle(QStringLiteral("Copy an Inventory"));
     resize(720, 300);
     MakeCloseOnlyDialog(this);
-    OnCreateChildForms = [this] { PgCtrlBaseFormCreateChildForms(); };
 }
 
 TCopyInventoryDialog::~TCopyInventoryDialog() = default;
 
-void TCopyInventoryDialog::PgCtrlBaseFormCreateChildForms() {
+void TCopyInventoryDialog::CreateChildForms() {
     m_page = static_cast<TCopyInventoryPage*>(
-        CreateChildInTab<TCopyInventoryPage>(PageControl1, nullptr, 0, QStringLiteral(" ")));
+        PageControl1->CreatePage<TCopyInventoryPage>(0, QStringLiteral(" ")));
 }
 
 void RunCopyInventoryDialog() {

@@ -8,13 +8,13 @@ class TCopyInventoryDialog : public TPageDialog {
     Q_OBJECT
 
 public:
+    void CreateChildForms() override;
     explicit TCopyInventoryDialog(QWidget* parent = nullptr);
     ~TCopyInventoryDialog() override;
 
     TCopyInventoryPage* Page() const { return m_page; }
 
 protected:
-    void PgCtrlBaseFormCreateChildForms();
 
 private:
     TCopyInventoryPage* m_page = nullptr;

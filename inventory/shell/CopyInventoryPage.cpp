@@ -32,7 +32,7 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& text
 
 }  // namespace
 
-TCopyInventoryPage::TCopyInventoryPage(QWidget* owner, void* params) : TMessagePage(owner, params) {
+TCopyInventoryPage::TCopyInventoryPage(QWidget* owner) : TPage(owner) {
     setObjectName(QStringLiteral("PgDBCopy"));
     lblCurrentDBFile = NewLabel(this, QStringLiteral("lblCurrentDBFile"),
                                 QStringLiteral("Current Inventory File:"));
@@ -70,7 +70,6 @@ TCopyInventoryPage::TCopyInventoryPage(QWidget* owner, void* params) : TMessageP
     connect(btnSelectDBtoCopyTo, &QPushButton::clicked, this,
             [this] { btnSelectDBtoCopyToClick(); });
     connect(btnDoCopy, &QPushButton::clicked, this, [this] { btnDoCopyClick(); });
-    OnEnableControls = [this] { FormEnableControls(); };
     FormCreate();
 }
 
@@ -107,11 +106,11 @@ void TCopyInventoryPage::FormShow() {
 }
 
 void TCopyInventoryPage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     FormShow();
 }
 
-void TCopyInventoryPage::FormEnableControls() {
+void TCopyInventoryPage::ApplyEnableRules() {
     lblDBSize->setText(m_source.isEmpty()
                            ? QString()
                            : ByteSizeText(FileSize(m_source) + FolderSize(m_sourceDocs) +

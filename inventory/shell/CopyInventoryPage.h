@@ -1,16 +1,16 @@
 #pragma once
 // The page of the copy dialog: pick an inventory (the open one to start with) and a new name or
 // place, then copy the file with its documents and images folders.
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QLabel;
 class QPushButton;
 
-class TCopyInventoryPage : public TMessagePage {
+class TCopyInventoryPage : public TPage {
     Q_OBJECT
 
 public:
-    TCopyInventoryPage(QWidget* owner, void* params);
+    TCopyInventoryPage(QWidget* owner);
     ~TCopyInventoryPage() override;
 
     QLabel* lblCurrentDBFile;
@@ -30,7 +30,7 @@ public:
 protected:
     void FormCreate();
     void FormShow();
-    void FormEnableControls();
+    void ApplyEnableRules() override;
     void showEvent(QShowEvent* event) override;
 
 private:

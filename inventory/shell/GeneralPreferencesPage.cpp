@@ -10,8 +10,8 @@
 #include "shell/PreferencesDialog.h"
 #include "shell/ModalTools.h"
 
-TGeneralPreferencesPage::TGeneralPreferencesPage(QWidget* owner, void* params)
-    : TMessagePage(owner, params), m_rec(static_cast<TPrefsTransferRec*>(params)) {
+TGeneralPreferencesPage::TGeneralPreferencesPage(QWidget* owner, TPrefsTransferRec* rec)
+    : TPage(owner), m_rec(rec) {
     setObjectName(QStringLiteral("PgPrefGen"));
     // Two halves of equal width.
     auto* halves = new QHBoxLayout(this);
@@ -120,25 +120,21 @@ TGeneralPreferencesPage::TGeneralPreferencesPage(QWidget* owner, void* params)
     mru->addWidget(seMruMaxItems, 2, 1, Qt::AlignLeft);
     right->addLayout(mru);
     right->addStretch(1);
-
-    OnTransferDataToForm = [this] { FormTransferDataToForm(); };
-    OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
-    OnEnableControls = [this] { FormEnableControls(); };
 }
 
 TGeneralPreferencesPage::~TGeneralPreferencesPage() = default;
 
 void TGeneralPreferencesPage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     FormShow();
 }
 
 void TGeneralPreferencesPage::TransferDataToForm() {
-    TMessagePage::TransferDataToForm();
+    TPage::TransferDataToForm();
     EnableControls();
 }
 
-void TGeneralPreferencesPage::FormTransferDataToForm() {
+void TGeneralPreferencesPage::FillFromTransferRecord() {
     if (!m_rec)
         return;
     const TPrefsTransferRec& r = *m_rec;
@@ -166,7 +162,7 @@ void TGeneralPreferencesPage::FormTransferDataToForm() {
     seMruMaxItems->setValue(r.MruMax);
 }
 
-void TGeneralPreferencesPage::FormTransferDataFromForm() {
+void TGeneralPreferencesPage::TransferDataFromForm() {
     if (!m_rec)
         return;
     TPrefsTransferRec& r = *m_rec;
@@ -193,7 +189,7 @@ void TGeneralPreferencesPage::FormTransferDataFromForm() {
     r.MruMax = seMruMaxItems->value();
 }
 
-void TGeneralPreferencesPage::FormEnableControls() {
+void TGeneralPreferencesPage::ApplyEnableRules() {
     for (QLabel* heading : {lblOnStartUp, lblSaveChanges, lblRecentlyUsedFiles})
         SetBoldFont(heading);
     seUpdateFrequency->setEnabled(chkUplatch->isChecked());

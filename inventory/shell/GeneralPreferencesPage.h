@@ -1,7 +1,7 @@
 #pragma once
 // The "General" page of the preferences: start-up, saving, instances, updates, display and the
 // recent-files menu.
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QCheckBox;
 class QLabel;
@@ -9,12 +9,12 @@ class QSpinBox;
 class QWidget;
 struct TPrefsTransferRec;
 
-class TGeneralPreferencesPage : public TMessagePage {
+class TGeneralPreferencesPage : public TPage {
     Q_OBJECT
 
 public:
-    // params: the dialog's transfer record.
-    TGeneralPreferencesPage(QWidget* owner, void* params);
+    // rec: the dialog's transfer record.
+    TGeneralPreferencesPage(QWidget* owner, TPrefsTransferRec* rec);
     ~TGeneralPreferencesPage() override;
 
     QWidget *pnl1, *pnl2;
@@ -37,9 +37,9 @@ public:
     void TransferDataToForm() override;
 
 protected:
-    void FormTransferDataToForm();
-    void FormTransferDataFromForm();
-    void FormEnableControls();
+    void FillFromTransferRecord() override;
+    void TransferDataFromForm() override;
+    void ApplyEnableRules() override;
     void chkboxClick() { EnableControls(); }
     void FormShow() { EnableControls(); }
     void showEvent(QShowEvent* event) override;

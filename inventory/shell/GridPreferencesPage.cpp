@@ -13,8 +13,8 @@
 #include "shell/PreferencesDialog.h"
 #include "shell/ModalTools.h"
 
-TGridPreferencesPage::TGridPreferencesPage(QWidget* owner, void* params)
-    : TMessagePage(owner, params), m_rec(static_cast<TPrefsTransferRec*>(params)) {
+TGridPreferencesPage::TGridPreferencesPage(QWidget* owner, TPrefsTransferRec* rec)
+    : TPage(owner), m_rec(rec) {
     setObjectName(QStringLiteral("PgPrefGrd"));
     auto* halves = new QHBoxLayout(this);
     auto* pnlLeft = new QWidget(this);
@@ -108,16 +108,12 @@ TGridPreferencesPage::TGridPreferencesPage(QWidget* owner, void* params)
     lines->setColumnStretch(1, 1);
     right->addLayout(lines);
     right->addStretch(1);
-
-    OnTransferDataToForm = [this] { FormTransferDataToForm(); };
-    OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
-    OnEnableControls = [this] { FormEnableControls(); };
 }
 
 TGridPreferencesPage::~TGridPreferencesPage() = default;
 
 void TGridPreferencesPage::showEvent(QShowEvent* event) {
-    TMessagePage::showEvent(event);
+    TPage::showEvent(event);
     FormShow();
 }
 
@@ -128,11 +124,11 @@ void TGridPreferencesPage::PickColour(TColorBox* box) {
 }
 
 void TGridPreferencesPage::TransferDataToForm() {
-    TMessagePage::TransferDataToForm();
+    TPage::TransferDataToForm();
     EnableControls();
 }
 
-void TGridPreferencesPage::FormTransferDataToForm() {
+void TGridPreferencesPage::FillFromTransferRecord() {
     if (!m_rec)
         return;
     const TPrefsTransferRec& r = *m_rec;
@@ -147,7 +143,7 @@ void TGridPreferencesPage::FormTransferDataToForm() {
     clrbx3->SetSelected(r.GridLinesClr);
 }
 
-void TGridPreferencesPage::FormTransferDataFromForm() {
+void TGridPreferencesPage::TransferDataFromForm() {
     if (!m_rec)
         return;
     TPrefsTransferRec& r = *m_rec;
@@ -162,7 +158,7 @@ void TGridPreferencesPage::FormTransferDataFromForm() {
     r.GridLinesClr = clrbx3->Selected();
 }
 
-void TGridPreferencesPage::FormEnableControls() {
+void TGridPreferencesPage::ApplyEnableRules() {
     SetBoldFont(lblRtnEnterKey);
     SetBoldFont(lblShowGridLines);
     chkRtnAppends->setEnabled(chkRtnMoves->isChecked());

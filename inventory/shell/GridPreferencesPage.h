@@ -1,7 +1,7 @@
 #pragma once
 // The "Tables" page of the preferences: how the grids take the Return key and typed letters,
 // and their row and line colours.
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,12 +10,12 @@ class QWidget;
 class TColorBox;
 struct TPrefsTransferRec;
 
-class TGridPreferencesPage : public TMessagePage {
+class TGridPreferencesPage : public TPage {
     Q_OBJECT
 
 public:
-    // params: the dialog's transfer record.
-    TGridPreferencesPage(QWidget* owner, void* params);
+    // rec: the dialog's transfer record.
+    TGridPreferencesPage(QWidget* owner, TPrefsTransferRec* rec);
     ~TGridPreferencesPage() override;
 
     QLabel* lblRtnEnterKey;
@@ -38,9 +38,9 @@ public:
     void TransferDataToForm() override;
 
 protected:
-    void FormTransferDataToForm();
-    void FormTransferDataFromForm();
-    void FormEnableControls();
+    void FillFromTransferRecord() override;
+    void TransferDataFromForm() override;
+    void ApplyEnableRules() override;
     void ClickAChkBox() { EnableControls(); }
     void FormShow() { EnableControls(); }
     void showEvent(QShowEvent* event) override;

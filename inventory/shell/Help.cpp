@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "shell/AppIdentity.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 
 namespace qivhelp {
 

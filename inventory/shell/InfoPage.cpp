@@ -9,7 +9,7 @@
 #include "shell/CommonDialogs.h"
 #include "shell/AppIdentity.h"
 #include "shell/GridPreferences.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
@@ -67,7 +67,7 @@ QString CPUText() {
 
 }  // namespace
 
-TInfoPage::TInfoPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
+TInfoPage::TInfoPage(QWidget* owner, const TPageParams& params) : TCommandPage(owner, params) {
     setObjectName(QStringLiteral("PgAppInfo"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,8 +77,6 @@ TInfoPage::TInfoPage(QWidget* owner, void* params) : TCommandPage(owner, params)
     Grid1->OnGetTextData = [this](TDataGrid*, int col, int row, QString& text, bool) {
         Grid1GetTextData(col, row, text);
     };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
-    OnUpdateMenu = [this] { FormUpdateMenu(); };
     FormCreate();
 }
 
@@ -97,7 +95,7 @@ void TInfoPage::FormCreate() {
     NoUnsavedChanges = true;
     NeedsDisplay = true;
     UpdateForm();
-    UpdateFormDisplay();
+    RefreshDisplay();
 }
 
 QWidget* TInfoPage::MainControl() {
@@ -164,7 +162,7 @@ void TInfoPage::Grid1GetTextData(int col, int row, QString& text) {
     }
 }
 
-void TInfoPage::FormUpdateFormDisplay() {
+void TInfoPage::UpdateFormDisplay() {
     ApplyGridPreferences(Grid1);
     Grid1->AutoSizeCol(0);
     Grid1->AutoSizeCol(1);
@@ -174,11 +172,11 @@ void TInfoPage::FormUpdateFormDisplay() {
     NeedsDisplay = false;
 }
 
-void TInfoPage::FormUpdateMenu() {
-    ShowCommand(qivmsg::RowEdit, false);
+void TInfoPage::UpdateMenu() {
+    ShowCommand(commandtag::RowEdit, false);
 }
 
 void TInfoPage::resizeEvent(QResizeEvent* event) {
     TCommandPage::resizeEvent(event);
-    UpdateFormDisplay();
+    RefreshDisplay();
 }

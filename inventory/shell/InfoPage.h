@@ -12,7 +12,7 @@ class TInfoPage : public TCommandPage {
     Q_OBJECT
 
 public:
-    TInfoPage(QWidget* owner, void* params);
+    TInfoPage(QWidget* owner, const TPageParams& params);
     ~TInfoPage() override;
 
     TDataGrid* Grid1;
@@ -23,8 +23,8 @@ public:
 
 protected:
     void FormCreate();
-    void FormUpdateFormDisplay();
-    void FormUpdateMenu();
+    void UpdateFormDisplay() override;
+    void UpdateMenu() override;
     void Grid1GetTextData(int col, int row, QString& text);
     void resizeEvent(QResizeEvent* event) override;
     QWidget* MainControl() override;

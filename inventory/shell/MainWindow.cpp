@@ -22,7 +22,7 @@
 #include "shell/SupportEmail.h"
 #include "shell/SharedState.h"
 #include "shell/Help.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/PageRegistry.h"
 #include "shell/Settings.h"
 #include "shell/Startup.h"
@@ -245,7 +245,6 @@ void TMainWindow::CreateActions() {
     connect(actOptPref, &QAction::triggered, this, &TMainWindow::ShowPreferences);
     connect(actToolsRefTbls, &QAction::triggered, this, [this] {
         ShowReferenceTables();
-        QCoreApplication::processEvents();
         if (TPage* page = ActiveChildForm())
             page->UpdateForm();
         UpdateMenu();
@@ -265,16 +264,19 @@ void TMainWindow::CreateActions() {
     connect(actHelpEmailSupport, &QAction::triggered, this,
             &TMainWindow::actHelpEmailSupportExecute);
     connect(actHelpAbout, &QAction::triggered, this, &TMainWindow::ShowAbout);
-    const QList<QPair<QAction*, int>> rowCommands = {{actRowAdd, qivmsg::RowAdd},
-                                                     {actRowDelete, qivmsg::RowDelete},
-                                                     {actRowDuplicate, qivmsg::RowDuplicate},
-                                                     {actRowEdit, qivmsg::RowEdit},
-                                                     {actSetTblFilter, qivmsg::SetFilter},
-                                                     {actTblRefresh, qivmsg::Refresh},
-                                                     {actTblSave, qivmsg::Save}};
+    const QList<QPair<QAction*, int>> rowCommands = {{actRowAdd, commandtag::RowAdd},
+                                                     {actRowDelete, commandtag::RowDelete},
+                                                     {actRowDuplicate, commandtag::RowDuplicate},
+                                                     {actRowEdit, commandtag::RowEdit},
+                                                     {actSetTblFilter, commandtag::SetFilter},
+                                                     {actTblRefresh, commandtag::Refresh},
+                                                     {actTblSave, commandtag::Save}};
     for (const auto& command : rowCommands) {
         const int msg = command.second;
-        connect(command.first, &QAction::triggered, this, [this, msg] { PostToActiveChild(msg); });
+        connect(command.first, &QAction::triggered, this, [this, msg] {
+            if (TPage* page = ActiveChildForm())
+                page->RunCommand(msg);
+        });
     }
 }
 
@@ -355,7 +357,9 @@ void TMainWindow::FormCreate() {
     InitRunSuffix();
     if (AutomaticUpdateCheckDue(qiv::TodayDayNumber())) {
         m_automaticUpdateCheck = true;
-        PostQivMessage(this, qivmsg::ExecuteByTag, static_cast<quintptr>(TagOf(actHelpUplatch)));
+        // Once the window is up: the check starts the update checker beside it.
+        QMetaObject::invokeMethod(
+            this, [this] { ExecuteCommand(TagOf(actHelpUplatch)); }, Qt::QueuedConnection);
     }
     Relayout();
     UpdateFormCaption();
@@ -437,7 +441,7 @@ void TMainWindow::OpenStartTabs() {
     if (PageControl1->count() > 0)
         PageControl1->setCurrentIndex(0);
     EnableControls();
-    UpdateActiveChildMenu();
+    PageControl1->UpdateActiveMenu();
 }
 
 TPage* TMainWindow::OpenPageTab(int tabTag) {
@@ -445,23 +449,22 @@ TPage* TMainWindow::OpenPageTab(int tabTag) {
     if (existing >= 0) {
         PageControl1->setCurrentIndex(existing);
     } else if (const TTabInfo* tab = TabInfo(tabTag)) {
-        const TChildFormFactory factory = PageFactory(tabTag);
+        const TRegisteredPageFactory factory = PageFactory(tabTag);
         if (factory) {
-            m_childParams = TPageParams();
-            m_childParams.DB = MainDB();
+            TPageParams params;
+            params.DB = MainDB();
             if (tab->TableName)
-                m_childParams.TableName = QString::fromLatin1(tab->TableName);
-            void* params = tab->TableName ? &m_childParams : nullptr;
+                params.TableName = QString::fromLatin1(tab->TableName);
             const bool blocked = PageControl1->blockSignals(true);
-            CreateChildInTab(factory, PageControl1, params, tabTag,
-                             QString::fromLatin1(tab->Caption));
+            AddPage([&](QWidget* owner) { return factory(owner, params); }, tabTag,
+                    QString::fromLatin1(tab->Caption));
             const int index = PageControl1->count() - 1;
             PageControl1->setTabIcon(index,
                                      QivPrefs.TabImagesShow
                                          ? QApplication::style()->standardIcon(QStyle::SP_FileIcon)
                                          : QIcon());
             PageControl1->blockSignals(blocked);
-            SyncActivePage();
+            PageControl1->SyncActivePage();
             if (!m_startTabs)
                 PageControl1->setCurrentIndex(index);
             UpdateActiveChildForm();
@@ -557,7 +560,6 @@ void TMainWindow::actFileOpenDBExecute() {
 }
 
 void TMainWindow::RefreshAfterOpen() {
-    QCoreApplication::processEvents();
     UpdateFormCaption();
     UpdateMenu();
     EnableControls();
@@ -576,8 +578,7 @@ void TMainWindow::ApplyFont(const QFont& newFont) {
         SetMessageFont(newFont);
     }
     SetParentFontAll(this, true);
-    PostToAllChildren(qivmsg::NeedsDisplay, 0, 1);
-    QCoreApplication::processEvents();
+    for (TPage* page : ChildForms()) page->NeedsDisplay = true;
     if (TPage* page = ActiveChildForm()) {
         page->UpdateForm();
         page->setFocus();
@@ -706,10 +707,10 @@ void TMainWindow::EnableControls() {
     mrulist1->SeparatorBelow = QivPrefs.MruSeparatorBelow;
     mrulist1->Rebuild();
     actToolsSynchronizeCategories->setEnabled(MainDB() && MainDB()->IsConnected());
-    TPageHostBase::EnableControls();
+    TTabbedPageHost::EnableControls();
 }
 
-void TMainWindow::PageControl1Changing(TPage* leaving) {
+void TMainWindow::PageLeaving(TPage* leaving) {
     // The current item is taken after the save (which may drop rows), and also when the save
     // fails; not when the page went away while the save was reporting.
     const QPointer<TPage> page(leaving);
@@ -728,8 +729,7 @@ void TMainWindow::PageControl1Changing(TPage* leaving) {
     recordCurrentItem();
 }
 
-void TMainWindow::PageControl1Change() {
-    TTabbedPageHost::PageControl1Change();
+void TMainWindow::PageEntered() {
     SetParentFontAll(this, true);
     TPage* page = ActiveChildForm();
     if (!page) {
@@ -747,15 +747,6 @@ void TMainWindow::PageControl1Change() {
     UpdateMenu();
     if (QWidget* control = page->MainControl())
         control->setFocus();
-}
-
-void TMainWindow::HostMessage(TPageMessage& m) {
-    if (m.Msg == qivmsg::CloseCurrentTab) {
-        actFileCloseCurrentTab->trigger();
-        m.Result = 1;
-        return;
-    }
-    TTabbedPageHost::HostMessage(m);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {

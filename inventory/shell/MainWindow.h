@@ -56,9 +56,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void HostMessage(TPageMessage& message) override;
-    void PageControl1Changing(TPage* leaving) override;
-    void PageControl1Change() override;
+    void PageLeaving(TPage* leaving) override;
+    void PageEntered() override;
 
     // Commands of the dialogs and pages that plug in here.
     virtual void ShowPreferences();
@@ -95,7 +94,6 @@ private:
     void Relayout();
 
     QList<QAction*> m_actions;
-    TPageParams m_childParams;
     QString m_currentInventory;
     QString m_lastInventory;
     bool m_startTabs = true;

@@ -1,9 +1,9 @@
 #pragma once
-// The page base class: a borderless form hosted in a tab sheet, with the page events, the
-// staged update flags and the data-transfer protocol of the modal dialogs.
+// The page base class: a borderless form hosted in a tab sheet, with the staged update and the
+// data transfer of the modal dialogs. A page tells its host that its command states changed
+// (CommandStatesChanged); the host then reads them through UpdateMenu, in one place.
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 class TSQLite3Database;
 class TPageSheet;
@@ -21,8 +21,7 @@ class TPage : public QWidget {
     Q_OBJECT
 
 public:
-    // CreateChild: the owner is the hosting sheet; params is kept by address.
-    TPage(QWidget* owner, void* params);
+    TPage(QWidget* owner, const TPageParams& params = TPageParams());
     ~TPage() override;
 
     // Runs while the page is still whole, just before its sheet frees it: pages save pending
@@ -36,73 +35,30 @@ public:
     bool NoUnsavedChanges = true;
     bool NeedsDisplay = true;
     bool Updated = false;
-    bool TransferInProgress = false;
-    bool Transferred = false;
 
-    void* Params = nullptr;
-    QString FormDataFileName;
-    QString FormDataFileNameExt;
-    QString FormDataFileNameExtDflt;
-    QString FormDataFileNameFilterMask;
-    QString FormDataFileNameFilterMaskDflt;
+    const TPageParams& Params() const { return m_params; }
 
-    // Page events, all optional.
-    std::function<void()> OnColumnAppend, OnColumnDelete, OnColumnDuplicate, OnColumnInsert;
-    std::function<void(int)> OnColumnUpdate;
-    std::function<void()> OnEnableControls;
-    std::function<void(bool&)> OnEnableTab;
-    std::function<void()> OnFormDataCpyToClpbrd, OnFormDataSave, OnFormDataSaveAs, OnFormDataSort;
-    std::function<void()> OnFormPrint, OnFormPrintPreview, OnFormPrintToClpbrd;
-    std::function<void()> OnFormSettingsRead, OnFormSettingsSave;
-    std::function<bool()> OnFormDataValidate;
-    std::function<void()> OnRefreshKGrid;
-    std::function<void(int)> OnRefreshVST;
-    std::function<void()> OnRowAppend, OnRowDelete, OnRowDuplicate, OnRowInsert;
-    std::function<void(int)> OnRowUpdate;
-    std::function<void()> OnTabSetEnable;
-    std::function<void(int)> OnTabSetVisible;
-    std::function<void()> OnTransferDataToForm, OnTransferDataToTransferRec;
-    std::function<void()> OnTransferDataFromForm, OnTransferDataFromTransferRec;
-    std::function<void()> OnUpdateMenu, OnUpdateForm, OnUpdateFormContents, OnUpdateFormDisplay;
-    std::function<void()> OnUpdateFormInitialize, OnUpdateFormRecalc;
+    // Runs the stages whose flags are set (initialise, recalculate, contents, display), each
+    // setting the flags of the later ones, then the enable rules; with the hourglass shown.
+    void UpdateForm();
+    // The enable rules of the page's controls; not while a dialog fills the page.
+    void EnableControls();
+    // Declares the page's command states (EnableCommand / ShowCommand); the host calls it after
+    // switching every page command off.
+    virtual void UpdateMenu() {}
+    // Runs a command of the host's actions or tool buttons by its tag; false when the page has
+    // no such command.
+    virtual bool RunCommand(int /*tag*/) { return false; }
 
-    // Operations; each fires its event when assigned.
-    virtual void ColumnAppend();
-    virtual void ColumnDelete();
-    virtual void ColumnDuplicate();
-    virtual void ColumnInsert();
-    virtual void ColumnUpdate(int column);
-    virtual void EnableControls();
-    virtual void EnableTab();
-    virtual void FormDataCpyToClpbrd();
-    virtual void FormDataSave();
-    virtual void FormDataSaveAs();
-    virtual void FormDataSort();
-    virtual void FormPrint();
-    virtual void FormPrintPreview();
-    virtual void FormPrintToClpbrd();
-    virtual void FormSettingsRead();
-    virtual void FormSettingsSave();
-    virtual bool FormDataValidate();
-    virtual void RefreshKGrid();
-    virtual void RefreshVST(int value);
-    virtual void RowAppend();
-    virtual void RowDelete();
-    virtual void RowDuplicate();
-    virtual void RowInsert();
-    virtual void RowUpdate(int value);
-    virtual void TabSetEnable();
-    virtual void TabSetVisible(int value);
+    virtual void RefreshKGrid() {}
+    // Saves the page's pending edits, and its settings; with the hourglass shown.
+    void FormDataSave();
+    void FormSettingsSave();
+    // Whether the page accepts its data (a dialog's OK); a page that refuses has told the user.
+    virtual bool FormDataValidate() { return true; }
+    // Dialog pages: fill the controls from the dialog's transfer record, and back.
     virtual void TransferDataToForm();
-    virtual void TransferDataToTransferRec();
-    virtual void TransferDataFromForm();
-    virtual void TransferDataFromTransferRec();
-    virtual void UpdateMenu();
-    virtual void UpdateForm();
-    virtual void UpdateFormContents();
-    virtual void UpdateFormDisplay();
-    virtual void UpdateFormInitialize();
-    virtual void UpdateFormRecalc();
+    virtual void TransferDataFromForm() {}
 
     // The record the page stands on (the items page: the current row's item id); 0 for none.
     virtual qint64 CurrentRecordID() const { return 0; }
@@ -111,13 +67,32 @@ public:
 
     TPageSheet* Sheet() const;
 
+Q_SIGNALS:
+    // The page's commands changed state: the host reads them again.
+    void CommandStatesChanged();
+
 protected:
-    // Runs the staged update: initialise, recalculate, contents, display.
+    // What each stage does; the flags are the base's business.
+    virtual void UpdateFormInitialize() {}
+    virtual void UpdateFormRecalc() {}
+    virtual void UpdateFormContents() {}
+    virtual void UpdateFormDisplay() {}
+    virtual void ApplyEnableRules() {}
+    virtual void SaveData() {}
+    virtual void SaveSettings() {}
+    virtual void FillFromTransferRecord() {}
+
+    // Runs the display stage now when its flag is set (pages that changed what they show).
+    void RefreshDisplay();
+
+private:
     void RunStagedUpdate();
-    static void Fire(const std::function<void()>& event) {
-        if (event)
-            event();
-    }
-    // Fires the event with the hourglass cursor shown.
-    static void FireBusy(const std::function<void()>& event);
+
+    TPageParams m_params;
+    bool m_transferInProgress = false;
 };
+
+// Enables or shows the main window's command with this tag (the host's action and the tool
+// buttons bound to it).
+void EnableCommand(int tag, bool enabled);
+void ShowCommand(int tag, bool visible);

@@ -1,26 +1,29 @@
 #include "shell/PageDialog.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTabBar>
+#include <QVBoxLayout>
 
 #include "controls/DialogBackend.h"
-#include "shell/PageMessages.h"
+#include "shell/TabbedPageHost.h"
 
-TPageDialog::TPageDialog(QWidget* parent)
-    : TTabbedPageHost(parent ? parent : MainForm(), Qt::Dialog) {
+TPageDialog::TPageDialog(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
     setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    PageControl1 = new TPageTabs(this);
     PageControl1->setDocumentMode(false);
+    m_layout->addWidget(PageControl1, 1);
+    connect(PageControl1, &TPageTabs::PageLeaving, this, [this](TPage* page) { PageLeaving(page); });
+    connect(PageControl1, &TPageTabs::PageEntered, this, [this] { PageEntered(); });
+
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 8, 8, 8);
     buttons->addStretch(1);
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
     btnReset = new QPushButton(QStringLiteral("&Reset"), this);
     btnReset->setObjectName(QStringLiteral("btnReset"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -40,51 +43,42 @@ TPageDialog::TPageDialog(QWidget* parent)
         setFont(MainForm()->font());
 }
 
-TPageDialog::~TPageDialog() = default;
-
-void TPageDialog::SetModalResult(int result) {
-    m_modalResult = result;
-    if (result != 0)
-        close();
+TPageDialog::~TPageDialog() {
+    // Pages save while the dialog is still whole.
+    PageControl1->ReleaseAll();
 }
 
-int TPageDialog::ShowModal() {
-    m_modalResult = 0;
-    show();
-    raise();
-    activateWindow();
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    m_loop = nullptr;
-    hide();
-    return m_modalResult == 0 ? mrCancel : m_modalResult;
+void TPageDialog::SetModalResult(int result) {
+    if (result == mrOk)
+        done(QDialog::Accepted);
+    else if (result != 0)
+        done(QDialog::Rejected);
+}
+
+void TPageDialog::done(int result) {
+    if (!CanClose())
+        return;
+    m_modalResult = result == QDialog::Accepted ? mrOk : mrCancel;
+    QDialog::done(result);
 }
 
 bool TPageDialog::Execute() {
     CreateChildForms();
     SetParentFontAll(this, true);
     TransferDataToTransferRec();
-    TransferDataToForms();
-    EnableTabs();
-    if (ShowModal() != mrOk)
+    PageControl1->TransferToPages();
+    PageControl1->EnableTabs();
+    m_modalResult = 0;
+    if (exec() != QDialog::Accepted)
         return false;
-    TransferDataFromForms();
+    PageControl1->TransferFromPages();
     TransferDataFromTransferRec();
     return true;
 }
 
 void TPageDialog::ConfirmOk() {
-    if (DataValidateAllChildForms())
+    if (PageControl1->ValidateAll())
         SetModalResult(mrOk);
-}
-
-void TPageDialog::closeEvent(QCloseEvent* event) {
-    if (m_modalResult == 0)
-        m_modalResult = mrCancel;
-    TTabbedPageHost::closeEvent(event);
-    if (m_loop)
-        m_loop->quit();
 }
 
 void TPageDialog::keyPressEvent(QKeyEvent* event) {
@@ -97,21 +91,5 @@ void TPageDialog::keyPressEvent(QKeyEvent* event) {
         ConfirmOk();
         return;
     }
-    TTabbedPageHost::keyPressEvent(event);
-}
-
-void TPageDialog::HostMessage(TPageMessage& m) {
-    switch (m.Msg) {
-        case qivmsg::CancelEnable:
-            btnCancel->setEnabled(m.LParam != 0);
-            break;
-        case qivmsg::OkEnable:
-            btnOK->setEnabled(m.LParam != 0);
-            break;
-        case qivmsg::ResetEnable:
-            btnReset->setEnabled(m.LParam != 0);
-            break;
-        default:
-            TTabbedPageHost::HostMessage(m);
-    }
+    QDialog::keyPressEvent(event);
 }

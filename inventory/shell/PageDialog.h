@@ -1,39 +1,60 @@
 #pragma once
-// The modal dialog host: pages in tabs above OK, Reset and Cancel, run by one sequence:
-// create pages, fill them from the transfer record, show, and on OK write everything back.
-#include "shell/TabbedPageHost.h"
+// The modal dialog host: pages in tabs above OK, Reset and Cancel, run by one sequence: create
+// the pages, fill them from the transfer record, run the dialog, and on OK write everything back.
+#include <QDialog>
 
+#include "shell/PageTabs.h"
+
+class QAction;
 class QPushButton;
-class QEventLoop;
+class QVBoxLayout;
 
-class TPageDialog : public TTabbedPageHost {
+class TPageDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit TPageDialog(QWidget* parent = nullptr);
     ~TPageDialog() override;
 
+    TPageTabs* PageControl1;
     QPushButton* btnOK;
     QPushButton* btnReset;
     QPushButton* btnCancel;
 
-    // Shows the dialog modally and gives mrOk or mrCancel.
-    int ShowModal();
+    TPage* ActiveChildForm() const { return PageControl1->ActivePage(); }
+    QList<TPage*> ChildForms() const { return PageControl1->Pages(); }
+
+    // mrOk or mrCancel once the dialog has closed; 0 while it runs.
     int ModalResult() const { return m_modalResult; }
+    // Closes the dialog with mrOk or mrCancel (when it may close).
     void SetModalResult(int result);
 
-    // Steps 2 to 5 of the dialog sequence; true when the user confirmed with OK.
+    // The dialog sequence; true when the user confirmed with OK.
     bool Execute();
     // OK: closes with mrOk once every page accepts its data; a page that refuses keeps the
     // dialog open (it has told the user why).
     void ConfirmOk();
 
+    // The dialog's own commands, found by tag by its pages' tool buttons.
+    virtual QList<QAction*> ActionList() const { return {}; }
+
+    void done(int result) override;
+
+    // Creates the pages (the sequence does this first; tests that show a dialog without
+    // running it do too).
+    virtual void CreateChildForms() {}
+
 protected:
-    void HostMessage(TPageMessage& message) override;
-    void closeEvent(QCloseEvent* event) override;
+    virtual void TransferDataToTransferRec() {}
+    virtual void TransferDataFromTransferRec() {}
+    // Whether the dialog may close now (asked before every close).
+    virtual bool CanClose() { return true; }
+    virtual void PageLeaving(TPage* /*leaving*/) {}
+    virtual void PageEntered() {}
     void keyPressEvent(QKeyEvent* event) override;
+
+    QVBoxLayout* m_layout;
 
 private:
     int m_modalResult = 0;
-    QEventLoop* m_loop = nullptr;
 };

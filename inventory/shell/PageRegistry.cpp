@@ -3,8 +3,8 @@
 #include <QHash>
 
 namespace {
-QHash<int, TChildFormFactory>& Registry() {
-    static QHash<int, TChildFormFactory> registry;
+QHash<int, TRegisteredPageFactory>& Registry() {
+    static QHash<int, TRegisteredPageFactory> registry;
     return registry;
 }
 
@@ -14,11 +14,11 @@ QHash<int, TCommandHandler>& Commands() {
 }
 }  // namespace
 
-void RegisterPage(int tabTag, const TChildFormFactory& factory) {
+void RegisterPage(int tabTag, const TRegisteredPageFactory& factory) {
     Registry()[tabTag] = factory;
 }
 
-TChildFormFactory PageFactory(int tabTag) {
+TRegisteredPageFactory PageFactory(int tabTag) {
     return Registry().value(tabTag);
 }
 

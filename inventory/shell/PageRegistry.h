@@ -14,9 +14,12 @@ constexpr int Reports = 2330;
 constexpr int Info = 2176;
 }  // namespace qivtab
 
-void RegisterPage(int tabTag, const TChildFormFactory& factory);
+// Makes the page of a main-window tab from the open inventory's connection and table.
+using TRegisteredPageFactory = std::function<TPage*(QWidget* owner, const TPageParams& params)>;
+
+void RegisterPage(int tabTag, const TRegisteredPageFactory& factory);
 // The factory for the tab, or an empty function when no page is registered yet.
-TChildFormFactory PageFactory(int tabTag);
+TRegisteredPageFactory PageFactory(int tabTag);
 
 // Main-window commands whose dialogs live in the page folders above the shell. Each folder
 // registers its handlers at start-up (as it registers its pages); an unregistered command

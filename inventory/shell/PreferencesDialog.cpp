@@ -5,9 +5,10 @@
 
 #include "shell/GeneralPreferencesPage.h"
 #include "shell/GridPreferencesPage.h"
+#include "shell/TabbedPageHost.h"
 #include "shell/IniFile.h"
 #include "shell/AppIdentity.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/Settings.h"
 
 TPrefsTransferRec PrefsTransferRec;
@@ -57,14 +58,13 @@ TPreferencesDialog::TPreferencesDialog(QWidget* parent) : TPageDialog(parent) {
     resize(640, 460);
     btnReset->hide();
     connect(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
-    OnCreateChildForms = [this] { PgCtrlBaseFormCreateChildForms(); };
 }
 
 TPreferencesDialog::~TPreferencesDialog() = default;
 
-void TPreferencesDialog::PgCtrlBaseFormCreateChildForms() {
-    CreateChildInTab<TGeneralPreferencesPage>(PageControl1, &PrefsTransferRec, 0, QStringLiteral("&General"));
-    CreateChildInTab<TGridPreferencesPage>(PageControl1, &PrefsTransferRec, 0, QStringLiteral("&Tables"));
+void TPreferencesDialog::CreateChildForms() {
+    PageControl1->CreatePage<TGeneralPreferencesPage>(0, QStringLiteral("&General"), &PrefsTransferRec);
+    PageControl1->CreatePage<TGridPreferencesPage>(0, QStringLiteral("&Tables"), &PrefsTransferRec);
     PageControl1->setCurrentIndex(0);
 }
 
@@ -93,7 +93,7 @@ bool RunPreferencesDialog() {
     auto* main = qobject_cast<TTabbedPageHost*>(MainForm());
     if (ok) {
         if (main)
-            main->PostToAllChildren(qivmsg::NeedsDisplay, 0, 1);
+            for (TPage* page : main->ChildForms()) page->NeedsDisplay = true;
         WriteMultipleInstances();
         SharedIni().UpdateFile();
     }

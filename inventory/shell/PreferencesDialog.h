@@ -47,6 +47,7 @@ class TPreferencesDialog : public TPageDialog {
     Q_OBJECT
 
 public:
+    void CreateChildForms() override;
     explicit TPreferencesDialog(QWidget* parent = nullptr);
     ~TPreferencesDialog() override;
 
@@ -54,7 +55,6 @@ public:
     void TransferDataFromTransferRec() override;
 
 protected:
-    void PgCtrlBaseFormCreateChildForms();
     void btnResetClick() {}
 };
 

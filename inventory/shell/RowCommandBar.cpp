@@ -1,12 +1,12 @@
 #include "shell/RowCommandBar.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "shell/CommandTags.h"
+#include "shell/Page.h"
 #include "shell/TabbedPageHost.h"
-#include "shell/PageMessages.h"
 
 QToolButton* AddCommandButton(QWidget* page, QToolBar* bar, const QString& objectName,
                               const QString& actionName, int tag, const QString& fallbackText) {
@@ -20,8 +20,8 @@ QToolButton* AddCommandButton(QWidget* page, QToolBar* bar, const QString& objec
     } else {
         button->setText(fallbackText);
         QObject::connect(button, &QToolButton::clicked, page, [page, tag] {
-            PostQivMessage(page, tag);
-            QCoreApplication::processEvents();
+            if (auto* target = qobject_cast<TPage*>(page))
+                target->RunCommand(tag);
         });
     }
     SetTag(button, tag);
@@ -40,14 +40,14 @@ void TRowCommandBar::CreateRowCommandBar(QWidget* page) {
         int Tag;
         const char* Text;
     } buttons[] = {
-        {btnRowAdd, "btnRowAdd", "actRowAdd", qivmsg::RowAdd, "Row Add"},
-        {btnRowDuplicate, "btnRowDuplicate", "actRowDuplicate", qivmsg::RowDuplicate,
+        {btnRowAdd, "btnRowAdd", "actRowAdd", commandtag::RowAdd, "Row Add"},
+        {btnRowDuplicate, "btnRowDuplicate", "actRowDuplicate", commandtag::RowDuplicate,
          "Row Duplicate"},
-        {btnRowDelete, "btnRowDelete", "actRowDelete", qivmsg::RowDelete, "Row Delete"},
-        {btnRowEdit, "btnRowEdit", "actRowEdit", qivmsg::RowEdit, "Row Edit"},
-        {btnSaveChanges, "btnSaveChanges", "actTblSave", qivmsg::Save, "Save Table"},
-        {btnRefresh, "btnRefresh", "actTblRefresh", qivmsg::Refresh, "Refresh Table"},
-        {btnSetFilter, "btnSetFilter", "actSetTblFilter", qivmsg::SetFilter, "Set Items Filter"},
+        {btnRowDelete, "btnRowDelete", "actRowDelete", commandtag::RowDelete, "Row Delete"},
+        {btnRowEdit, "btnRowEdit", "actRowEdit", commandtag::RowEdit, "Row Edit"},
+        {btnSaveChanges, "btnSaveChanges", "actTblSave", commandtag::Save, "Save Table"},
+        {btnRefresh, "btnRefresh", "actTblRefresh", commandtag::Refresh, "Refresh Table"},
+        {btnSetFilter, "btnSetFilter", "actSetTblFilter", commandtag::SetFilter, "Set Items Filter"},
     };
     for (const auto& b : buttons) {
         if (&b != buttons)

@@ -9,7 +9,7 @@
 
 void RegisterShellDialogs() {
     RegisterPage(qivtab::Info,
-                 [](QWidget* owner, void* params) { return new TInfoPage(owner, params); });
+                 [](QWidget* owner, const TPageParams& params) { return new TInfoPage(owner, params); });
     RegisterCommand(qivcmd::Preferences, [] { RunPreferencesDialog(); });
     RegisterCommand(qivcmd::CopyInventory, [] { RunCopyInventoryDialog(); });
     RegisterCommand(qivcmd::ConvertInventory, [] { RunConvertInventoryDialog(); });

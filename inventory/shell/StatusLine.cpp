@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 
 TStatusLine::TStatusLine(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("StatusLine"));

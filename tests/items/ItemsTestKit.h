@@ -19,7 +19,7 @@
 #include "items/DetailsPage.h"
 #include "items/ItemsPage.h"
 #include "items/ItemPages.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/MainWindow.h"
 #include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"

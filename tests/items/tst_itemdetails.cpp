@@ -71,7 +71,7 @@ void OpenDetails(TItemsWindow& w, TOpenBy how) {
 // A sub-page built on the header and toolbar base, standing in for the valuations page.
 class TTestSubPage final : public TItemSubPage {
 public:
-    TTestSubPage(QWidget* owner, void* params) : TItemSubPage(owner, params) {}
+    TTestSubPage(QWidget* owner, const TPageParams& params) : TItemSubPage(owner, params) {}
     int Refreshes = 0;
     void RefreshItemInfo() override {
         ++Refreshes;
@@ -428,10 +428,10 @@ private Q_SLOTS:
     void headerFollowsTheCurrentItem() {
         TItemsWindow w;
         RegisterPage(qivtab::Values,
-                     [](QWidget* owner, void* params) { return new TTestSubPage(owner, params); });
+                     [](QWidget* owner, const TPageParams& params) { return new TTestSubPage(owner, params); });
         // The page registry outlives the test.
         struct TUnregister {
-            ~TUnregister() { RegisterPage(qivtab::Values, TChildFormFactory()); }
+            ~TUnregister() { RegisterPage(qivtab::Values, TRegisteredPageFactory()); }
         } unregister;
         QivPrefs.SaveChangesOnTabChanging = false;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Header.db3")), kItemsSql)));

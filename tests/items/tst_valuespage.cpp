@@ -393,8 +393,7 @@ private Q_SLOTS:
         QCOMPARE(CurrentItemID, qint64(0));
         QVERIFY(!w.Main->actRowAdd->isEnabled());
 
-        TPageMessage add(qivmsg::RowAdd, 0, 0);
-        page->QivMessage(add);
+        page->RunCommand(commandtag::RowAdd);
         QCOMPARE(w.Env.Dialogs.MessageTexts(),
                  QStringList{QStringLiteral("The new row could not be added to the inventory:"
                                             "\r\n\r\nNo item is selected; a row must belong "

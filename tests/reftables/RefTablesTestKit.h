@@ -15,7 +15,7 @@
 #include "reftables/CodeTablesDialog.h"
 #include "reftables/CodeTablePage.h"
 #include "reftables/RatesPage.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
 
@@ -132,7 +132,7 @@ public:
         QCoreApplication::processEvents();
     }
     // Posts the command to the active page as the dialog's actions do.
-    void Command(int msg) const { Dlg->PostToActiveChild(msg); }
+    void Command(int tag) const { Dlg->ActiveChildForm()->RunCommand(tag); }
 
     int RowOf(int tab, qint64 id) const {
         TDataGrid* grid = Grid(tab);

@@ -74,7 +74,7 @@ private Q_SLOTS:
         d.Activate(tabRates);
         TRatesPage* rates = d.Rates();
         Pick(rates, QStringLiteral("ART"));
-        d.Command(qivmsg::RowAdd);
+        d.Command(commandtag::RowAdd);
         const qint64 added = MainDB()->LastInsertRowId();
         QCOMPARE(Text(d.File, QStringLiteral("SELECT VALESCTYPE_ID, YEAR, RATE FROM "
                                              "tblVALESCRATES WHERE ID = %1")
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(rates->NoUnsavedChanges);
         // A type without rates starts at the current year.
         Pick(rates, QStringLiteral("CARS"));
-        d.Command(qivmsg::RowAdd);
+        d.Command(commandtag::RowAdd);
         QCOMPARE(Text(d.File, "SELECT YEAR FROM tblVALESCRATES WHERE VALESCTYPE_ID = 4"),
                  QString::number(QDate::currentDate().year()));
         QCOMPARE(d.Column(tabRates, 1),
@@ -112,7 +112,7 @@ private Q_SLOTS:
                      QStringList({"'' is not a valid integer value"}));
         QCOMPARE(grid->CellText(1, 1), QStringLiteral("2019"));
         d.Env.Dialogs.Clear();
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(Rows(d.File,
                       "SELECT YEAR, RATE FROM tblVALESCRATES WHERE VALESCTYPE_ID = 3 "
                       "ORDER BY ID"),
@@ -126,17 +126,17 @@ private Q_SLOTS:
         d.Activate(tabRates);
         TRatesPage* rates = d.Rates();
         // The reserved type's rates are like any other's.
-        d.Command(qivmsg::RowAdd);
+        d.Command(commandtag::RowAdd);
         QVERIFY(TypeInCell(rates->Grid1, 2, 1, QStringLiteral("7")));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(Text(d.File, "SELECT RATE FROM tblVALESCRATES WHERE VALESCTYPE_ID = 1"),
                  QStringLiteral("7.0"));
         Pick(rates, QStringLiteral("ANTIQUE"));
         rates->Grid1->FocusCell(1, 1);
-        d.Command(qivmsg::RowDelete);
+        d.Command(commandtag::RowDelete);
         QVERIFY(rates->Grid1->RowDeleted(1));
         QVERIFY(d.Env.Dialogs.Messages.isEmpty());
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(rates->Grid1->RowCount(), 1);
         QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblVALESCRATES WHERE VALESCTYPE_ID = 2"),
                  QStringLiteral("0"));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         Pick(rates, QStringLiteral("ART"));
         TDataGrid* grid = rates->Grid1;
         QVERIFY(TypeInCell(grid, 1, 2, QStringLiteral("2019")));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"This escalation type already has a rate for the year "
                               "2019.\r\n\r\nUpdate not saved."}));
@@ -162,9 +162,9 @@ private Q_SLOTS:
         // The same year for another type is fine, and so is the year a deleted rate gives up
         // in the same save.
         grid->FocusCell(1, 1);
-        d.Command(qivmsg::RowDelete);
+        d.Command(commandtag::RowDelete);
         d.Env.Dialogs.Clear();
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QVERIFY(d.Env.Dialogs.Messages.isEmpty());
         QCOMPARE(Rows(d.File, "SELECT ID, YEAR FROM tblVALESCRATES WHERE VALESCTYPE_ID = 3"),
                  QStringList({"2|2019"}));
@@ -183,7 +183,7 @@ private Q_SLOTS:
                             "RAISE(ABORT, 'no new rates'); END;"));
         // An update used to fail silently.
         QVERIFY(TypeInCell(rates->Grid1, 2, 2, QStringLiteral("9")));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"The rate for 2020 was not saved.\r\n\r\nrates are frozen"}));
         QCOMPARE(d.Env.Dialogs.Messages[0].Type, mtError);
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(!rates->NoUnsavedChanges);
         // A new row used to stay with ID 0 and vanish.
         d.Env.Dialogs.Clear();
-        d.Command(qivmsg::RowAdd);
+        d.Command(commandtag::RowAdd);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"The new row could not be stored.\r\n\r\nno new rates"}));
         QCOMPARE(d.IDs(tabRates), QList<qint64>({1, 2}));
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(d.Column(tabRates, 1), QStringList({"2019", "2020"}));
         QVERIFY(rates->Grid1->RowModified(1));
         // New rows still go to the type shown.
-        d.Command(qivmsg::RowAdd);
+        d.Command(commandtag::RowAdd);
         QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblVALESCRATES WHERE VALESCTYPE_ID = 3"),
                  QStringLiteral("3"));
         // Yes saves, then shows the new type.
@@ -235,7 +235,7 @@ private Q_SLOTS:
             Pick(d.Rates(), QStringLiteral("ART"));
             // A new type that sorts first moves ART down the list: the tab comes back on ART.
             d.Activate(tabValEscTypes);
-            d.Command(qivmsg::RowAdd);
+            d.Command(commandtag::RowAdd);
             d.Activate(tabRates);
             TRatesPage* rates = d.Rates();
             QCOMPARE(rates->cbb1->count(), 5);
@@ -247,8 +247,8 @@ private Q_SLOTS:
             Pick(rates, QStringLiteral("CARS"));
             d.Activate(tabValEscTypes);
             d.Grid(tabValEscTypes)->FocusCell(1, d.RowOf(tabValEscTypes, 4));
-            d.Command(qivmsg::RowDelete);
-            d.Command(qivmsg::Save);
+            d.Command(commandtag::RowDelete);
+            d.Command(commandtag::Save);
             d.Activate(tabRates);
             QCOMPARE(rates->cbb1->currentIndex(), 0);
             QCOMPARE(SelectedValEscTypeId, rates->cbb1->itemData(0).toLongLong());

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(grid->Row(), d.RowOf(tabCategories, 7));
         QCOMPARE(grid->CellText(1, grid->Row()), QStringLiteral("!__0"));
         QVERIFY(!grid->RowModified(grid->Row()) && !grid->RowDeleted(grid->Row()));
-        d.Command(qivmsg::RowAdd);
+        d.Command(commandtag::RowAdd);
         QCOMPARE(Text(d.File, "SELECT ID, CODE FROM tblCATEGORIES WHERE ID = 8"),
                  QStringLiteral("8|!__7"));
         QCOMPARE(d.IDs(tabCategories), QList<qint64>({1, 2, 8, 7, 3, 4, 5, 6}));
@@ -151,7 +151,7 @@ private Q_SLOTS:
         // never written, and vanish at the next refresh without a word.
         TRefDialog d(QStringLiteral("INSERT INTO tblLOCATIONS (ID, CODE) VALUES (2, '!__0');"));
         d.Activate(tabLocations);
-        d.Command(qivmsg::RowAdd);
+        d.Command(commandtag::RowAdd);
         QCOMPARE(d.Env.Dialogs.Messages.size(), 1);
         QCOMPARE(d.Env.Dialogs.Messages[0].Type, mtError);
         QVERIFY2(d.Env.Dialogs.Messages[0].Text.startsWith(
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(!grid->EditorMode());
         QCOMPARE(grid->CellText(1, reserved), QStringLiteral("!_NS"));
         QVERIFY(TypeInCell(grid, 2, reserved, QStringLiteral("Nothing chosen")));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCoreApplication::processEvents();
         const QString tableName = tab == tabCategories  ? "tblCATEGORIES"
                                   : tab == tabLocations ? "tblLOCATIONS"
@@ -235,7 +235,7 @@ private Q_SLOTS:
         // Reading every row pushes far more than 256 records through the page's cache.
         QCOMPARE(d.Column(tabOwners, 1).size(), 400);
         QCOMPARE(grid->CellText(2, row), QStringLiteral("kept"));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(Text(d.File, "SELECT DESCR FROM tblOWNERS WHERE ID = 2"), QStringLiteral("kept"));
     }
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
         TDataGrid* grid = d.Grid(tabCategories);
         const int row = d.RowOf(tabCategories, 4);
         QVERIFY(TypeInCell(grid, 1, row, QStringLiteral("Books")));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"Duplicate CODE: 'BOOKS'.\r\n\r\nUpdate not saved."}));
         QCOMPARE(d.Env.Dialogs.Messages[0].Type, mtError);
@@ -320,14 +320,14 @@ private Q_SLOTS:
         TDataGrid* grid = d.Grid(tabLocations);
         const int row = d.RowOf(tabLocations, 3);
         grid->FocusCell(1, row);
-        d.Command(qivmsg::RowDelete);
+        d.Command(commandtag::RowDelete);
         QVERIFY(grid->RowDeleted(row));
-        d.Command(qivmsg::RowDelete);
+        d.Command(commandtag::RowDelete);
         QVERIFY(!grid->RowDeleted(row));
-        d.Command(qivmsg::RowDelete);
+        d.Command(commandtag::RowDelete);
         // Meanwhile an item takes the location: the row cannot be unmarked any more.
         Execute(d.File, QStringLiteral("UPDATE tblITEMS SET LOCATION_ID = 3 WHERE ID = 3;"));
-        d.Command(qivmsg::RowDelete);
+        d.Command(commandtag::RowDelete);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"This code is used by 1 items and cannot be deleted."}));
         QVERIFY(grid->RowDeleted(row));
@@ -339,9 +339,9 @@ private Q_SLOTS:
         // SPARE goes and BOOKS takes its code in the same save: the deletion runs first, though
         // BOOKS is further up.
         grid->FocusCell(1, d.RowOf(tabCategories, 4));
-        d.Command(qivmsg::RowDelete);
+        d.Command(commandtag::RowDelete);
         QVERIFY(TypeInCell(grid, 1, d.RowOf(tabCategories, 3), QStringLiteral("spare")));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QVERIFY(d.Env.Dialogs.Messages.isEmpty());
         QCOMPARE(Rows(d.File, "SELECT ID, CODE FROM tblCATEGORIES ORDER BY ID"),
                  QStringList({"1|!_NS", "2|TOOLS", "3|SPARE"}));
@@ -356,8 +356,8 @@ private Q_SLOTS:
         d.Activate(tabLocations);
         TDataGrid* grid = d.Grid(tabLocations);
         grid->FocusCell(1, d.RowOf(tabLocations, 3));
-        d.Command(qivmsg::RowDelete);
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::RowDelete);
+        d.Command(commandtag::Save);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"CODE 'SHED' was not deleted.\r\n\r\nlocations are kept"}));
         const int row = d.RowOf(tabLocations, 3);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QVERIFY(!d.Page(tabLocations)->NoUnsavedChanges);
         // Once the file lets it go, the next save finishes the deletion.
         Execute(d.File, QStringLiteral("DROP TRIGGER keep;"));
-        d.Command(qivmsg::Save);
+        d.Command(commandtag::Save);
         QCOMPARE(d.IDs(tabLocations), QList<qint64>({1, 2}));
         QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblLOCATIONS"), QStringLiteral("2"));
     }
@@ -393,7 +393,7 @@ private Q_SLOTS:
         corner->click();
         QCOMPARE(grid->SortMode(1), smNone);
         QCOMPARE(grid->Row(), 1);
-        d.Command(qivmsg::Refresh);
+        d.Command(commandtag::Refresh);
         QCOMPARE(d.IDs(tabOwners), QList<qint64>({1, 2, 3, 4}));
     }
 
@@ -413,19 +413,19 @@ private Q_SLOTS:
         // Cancel keeps everything.
         QVERIFY(TypeInCell(grid, 2, d.RowOf(tabCategories, 2), QStringLiteral("edited")));
         d.Env.Dialogs.MessageAnswers.enqueue(mrCancel);
-        d.Command(qivmsg::Refresh);
+        d.Command(commandtag::Refresh);
         QCOMPARE(d.Env.Dialogs.MessageTexts(), QStringList({kUnsavedQuestion}));
         QCOMPARE(d.Env.Dialogs.Messages[0].Buttons, QList<int>({mrYes, mrNo, mrCancel}));
         QVERIFY(grid->RowModified(d.RowOf(tabCategories, 2)));
         // No drops the edit.
         d.Env.Dialogs.MessageAnswers.enqueue(mrNo);
-        d.Command(qivmsg::Refresh);
+        d.Command(commandtag::Refresh);
         QCOMPARE(grid->CellText(2, d.RowOf(tabCategories, 2)), QStringLiteral("Tools"));
         QVERIFY(page->NoUnsavedChanges);
         // Yes saves first.
         QVERIFY(TypeInCell(grid, 2, d.RowOf(tabCategories, 2), QStringLiteral("edited")));
         d.Env.Dialogs.MessageAnswers.enqueue(mrYes);
-        d.Command(qivmsg::Refresh);
+        d.Command(commandtag::Refresh);
         QCOMPARE(Text(d.File, "SELECT DESCR FROM tblCATEGORIES WHERE ID = 2"),
                  QStringLiteral("edited"));
         // A page without rows does not ask.
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(d.Grid(tabCondition)->RowCount(), 1);
         d.Page(tabCondition)->NoUnsavedChanges = false;
         d.Env.Dialogs.Clear();
-        d.Command(qivmsg::Refresh);
+        d.Command(commandtag::Refresh);
         QVERIFY(d.Env.Dialogs.Messages.isEmpty());
         QVERIFY(d.Page(tabCondition)->NoUnsavedChanges);
     }
@@ -508,7 +508,7 @@ private Q_SLOTS:
         TModalAnswer answer([](QWidget* modal) {
             auto* dialog = qobject_cast<TCodeTablesDialog*>(modal);
             QVERIFY(dialog);
-            dialog->PostToActiveChild(qivmsg::RowAdd);
+            dialog->ActiveChildForm()->RunCommand(commandtag::RowAdd);
             TDataGrid* grid = dialog->ActiveRefPage()->Grid1;
             TypeInCell(grid, 1, grid->Row(), QStringLiteral("furniture"));
             dialog->actTblSave->trigger();

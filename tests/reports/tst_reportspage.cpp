@@ -56,7 +56,7 @@ public:
             LoadReferenceLists(MainDB());
         }
         ReadReportSettings(SharedIni(), InstanceSection());
-        Page = std::make_unique<TReportsPage>(nullptr, nullptr);
+        Page = std::make_unique<TReportsPage>(nullptr, TPageParams());
         Page->resize(1100, 760);
         Page->show();
     }
@@ -508,7 +508,7 @@ void TestReportsPage::descriptionSurvivesARestart() {
         SelectedReport = nullptr;
         f.Page.reset();
         ReadReportSettings(SharedIni(), InstanceSection());
-        f.Page = std::make_unique<TReportsPage>(nullptr, nullptr);
+        f.Page = std::make_unique<TReportsPage>(nullptr, TPageParams());
         f.Choose("Full Details by Location - Disposed");
         QCOMPARE(f.Find<QPlainTextEdit>("mmoRptDescr")->toPlainText(),
                  QString("First line\nSecond \"line\" / with \\ signs"));

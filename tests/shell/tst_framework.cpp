@@ -1,9 +1,8 @@
-// Pages in tabs and dialogs: the staged update, messages by number, commands by tag, the popup
-// menu, closing tabs, sheet names and the modal dialog sequence.
+// Pages in tabs and dialogs: the staged update, command states read by the host, commands by
+// tag, the popup menu, closing tabs, sheet names and the modal dialog sequence.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -12,23 +11,28 @@
 #include "shell/StatusLine.h"
 #include "shell/PageDialog.h"
 #include "shell/CommandPage.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
+#include "shell/TabbedPageHost.h"
 
 namespace {
 
 // A page that writes down the events it receives.
 class TRecordingPage final : public TCommandPage {
 public:
-    TRecordingPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
-        OnUpdateFormInitialize = [this] { Log << QStringLiteral("initialize"); };
-        OnUpdateFormRecalc = [this] { Log << QStringLiteral("recalc"); };
-        OnUpdateFormContents = [this] { Log << QStringLiteral("contents"); };
-        OnUpdateFormDisplay = [this] { Log << QStringLiteral("display"); };
-        OnEnableControls = [this] { Log << QStringLiteral("enable"); };
-        OnUpdateMenu = [this] { Log << QStringLiteral("menu"); };
-        OnFormSettingsSave = [this] { Log << QStringLiteral("settings-save"); };
+    using TCommandPage::TCommandPage;
+    void UpdateFormInitialize() override { Log << QStringLiteral("initialize"); }
+    void UpdateFormRecalc() override { Log << QStringLiteral("recalc"); }
+    void UpdateFormContents() override { Log << QStringLiteral("contents"); }
+    void UpdateFormDisplay() override { Log << QStringLiteral("display"); }
+    void ApplyEnableRules() override { Log << QStringLiteral("enable"); }
+    void UpdateMenu() override { Log << QStringLiteral("menu"); }
+    void SaveSettings() override {
+        Log << QStringLiteral("settings-save");
+        if (OnSettingsSave)
+            OnSettingsSave();
     }
     QStringList Log;
+    std::function<void()> OnSettingsSave;
 };
 
 // A host with a menu, an action list and a status line, standing in for the main window.
@@ -72,8 +76,8 @@ public:
 };
 
 TRecordingPage* AddPage(THost& host, int tag, const QString& caption = QStringLiteral("Page")) {
-    return static_cast<TRecordingPage*>(
-        CreateChildInTab<TRecordingPage>(host.PageControl1, nullptr, tag, caption));
+    return static_cast<TRecordingPage*>(host.AddPage(
+        [](QWidget* owner) { return new TRecordingPage(owner); }, tag, caption));
 }
 
 // The values a dialog edits, and its transfer record.
@@ -82,27 +86,24 @@ struct TTransferRec {
     int Value = 0;
 };
 
-class TValuePage final : public TMessagePage {
+class TValuePage final : public TPage {
 public:
-    TValuePage(QWidget* owner, void* params) : TMessagePage(owner, params) {
-        auto* rec = static_cast<TTransferRec*>(params);
-        OnTransferDataToForm = [this, rec] { Shown = rec->Value; };
-        OnTransferDataFromForm = [this, rec] { rec->Value = Edited; };
-    }
+    TValuePage(QWidget* owner, TTransferRec* rec) : TPage(owner), m_rec(rec) {}
+    void FillFromTransferRecord() override { Shown = m_rec->Value; }
+    void TransferDataFromForm() override { m_rec->Value = Edited; }
+    TTransferRec* m_rec;
     int Shown = 0;
     int Edited = 0;
 };
 
 class TValueDialog final : public TPageDialog {
 public:
-    TValueDialog() {
-        OnCreateChildForms = [this] {
-            Page = static_cast<TValuePage*>(
-                CreateChildInTab<TValuePage>(PageControl1, &Rec, 0, QStringLiteral(" ")));
-        };
-        OnTransferDataToTransferRec = [this] { Rec.Value = g_programValue; };
-        OnTransferDataFromTransferRec = [this] { g_programValue = Rec.Value; };
+    void CreateChildForms() override {
+        Page = static_cast<TValuePage*>(
+            PageControl1->CreatePage<TValuePage>(0, QStringLiteral(" "), &Rec));
     }
+    void TransferDataToTransferRec() override { Rec.Value = g_programValue; }
+    void TransferDataFromTransferRec() override { g_programValue = Rec.Value; }
     TTransferRec Rec;
     TValuePage* Page = nullptr;
 };
@@ -120,82 +121,68 @@ private Q_SLOTS:
         QCOMPARE(page->Log.mid(0, 4), (QStringList{"initialize", "recalc", "contents", "display"}));
         QVERIFY(!page->NeedsInitialize && !page->NeedsContents && page->Updated);
 
-        // Asking for contents by message re-runs contents and display only.
+        // Asking for contents re-runs contents and display only.
         page->Log.clear();
-        PostQivMessage(page, qivmsg::NeedsContents, 0, 1);
-        QCoreApplication::processEvents();
+        page->NeedsContents = true;
         page->UpdateForm();
         QCOMPARE(page->Log.mid(0, 2), (QStringList{"contents", "display"}));
 
-        // 2231 asks for everything again.
+        // Initialise asks for everything again.
         page->Log.clear();
-        PostQivMessage(page, qivmsg::NeedsInitialize, 0, 1);
-        QCoreApplication::processEvents();
+        page->NeedsInitialize = true;
         page->UpdateForm();
         QCOMPARE(page->Log.mid(0, 4), (QStringList{"initialize", "recalc", "contents", "display"}));
         QVERIFY(page->Log.contains(QStringLiteral("enable")));
     }
 
-    void pageMessagesByNumber() {
+    // The host reads the command states of the active page, in one place: when the page says
+    // they changed, and when it becomes active. A page that is not active is not asked.
+    void commandStatesAreReadFromTheActivePage() {
         THost host;
         TRecordingPage* first = AddPage(host, 1);
-        AddPage(host, 2);
-        QCOMPARE(SendQivMessage(first, qivmsg::UpdateMenu), qintptr(1));
-        QVERIFY(first->Log.contains(QStringLiteral("menu")));
-        QCOMPARE(SendQivMessage(first, qivmsg::EnableControls), qintptr(1));
-        QVERIFY(first->Log.contains(QStringLiteral("enable")));
+        TRecordingPage* second = AddPage(host, 2);
+        host.PageControl1->setCurrentIndex(0);
+        first->Log.clear();
+        second->Log.clear();
+        Q_EMIT first->CommandStatesChanged();
+        QCOMPARE(first->Log, QStringList{QStringLiteral("menu")});
+        Q_EMIT second->CommandStatesChanged();
+        QVERIFY(second->Log.isEmpty());
+        QCOMPARE(first->Log, (QStringList{QStringLiteral("menu"), QStringLiteral("menu")}));
+        // Commands a page does not know are not run.
+        QVERIFY(!first->RunCommand(2221));
 
-        SendQivMessage(first, qivmsg::TabSetEnable, 0, 0);
+        // A tab follows its page's enabled state.
+        first->Sheet()->setEnabled(false);
+        host.PageControl1->EnableTabs();
         QVERIFY(!host.PageControl1->isTabEnabled(0));
-        SendQivMessage(first, qivmsg::TabSetEnable, 0, 1);
+        first->Sheet()->setEnabled(true);
+        host.PageControl1->EnableTabs();
         QVERIFY(host.PageControl1->isTabEnabled(0));
-        SendQivMessage(first, qivmsg::TabSetVisible, 0, 0);
-        QVERIFY(!host.PageControl1->isTabVisible(0));
-
-        first->NeedsDisplay = false;
-        PostQivMessage(first, qivmsg::NeedsDisplay, 0, 1);
-        QCoreApplication::processEvents();
-        QVERIFY(first->NeedsDisplay);
     }
 
-    void hostMessagesByTag() {
+    void hostCommandsByTag() {
         THost host;
         QAction* add = host.Action(2221);
-        // 2188 / 2189: enable and show by tag in the action list.
-        PostQivMessage(&host, qivmsg::EnableByTag, 2221, 0);
-        PostQivMessage(&host, qivmsg::ShowByTag, 2221, 0);
-        QCoreApplication::processEvents();
+        host.SetCommandEnabled(2221, false);
+        host.SetCommandVisible(2221, false);
         QVERIFY(!add->isEnabled());
         QVERIFY(!add->isVisible());
 
-        // 2187 runs nothing while the command is disabled or hidden.
-        QCOMPARE(SendQivMessage(&host, qivmsg::ExecuteByTag, 2221), qintptr(0));
+        // Nothing runs while the command is disabled or hidden.
+        QVERIFY(!host.ExecuteCommand(2221));
         QVERIFY(host.Triggered.isEmpty());
-        SendQivMessage(&host, qivmsg::EnableByTag, 2221, 1);
-        SendQivMessage(&host, qivmsg::ShowByTag, 2221, 1);
-        QCOMPARE(SendQivMessage(&host, qivmsg::ExecuteByTag, 2221), qintptr(1));
+        host.SetCommandEnabled(2221, true);
+        host.SetCommandVisible(2221, true);
+        QVERIFY(host.ExecuteCommand(2221));
         QCOMPARE(host.Triggered, QList<int>{2221});
 
         // Menu items are searched through sub-menus, depth first.
         bool deepRan = false;
         connect(host.Deep, &QAction::triggered, this, [&] { deepRan = true; });
-        QCOMPARE(SendQivMessage(&host, qivmsg::ExecuteByTag, 4711), qintptr(1));
+        QVERIFY(host.ExecuteCommand(4711));
         QVERIFY(deepRan);
-        QCOMPARE(SendQivMessage(&host, qivmsg::ExecuteByTag, 9999), qintptr(0));
-
-        // The status line and its progress bars, by tag; a page's own bar with the same tag is
-        // left alone.
-        auto* pageBar = new QProgressBar(AddPage(host, 1));
-        SetTag(pageBar, 2);
-        SendQivMessage(&host, qivmsg::StatusCaption, 1, 0, QStringLiteral("Working..."));
-        QCOMPARE(host.Status->Caption(), QStringLiteral("Working..."));
-        SendQivMessage(&host, qivmsg::ProgressMax, 2, 40);
-        SendQivMessage(&host, qivmsg::ProgressPosition, 2, 25);
-        QCOMPARE(host.Status->PB2()->maximum(), 40);
-        QCOMPARE(host.Status->PB2()->value(), 25);
-        QCOMPARE(pageBar->maximum(), 100);
-        SendQivMessage(&host, qivmsg::StatusVisible, 1, 0);
-        QVERIFY(host.Status->isHidden());
+        QVERIFY(!host.ExecuteCommand(9999));
     }
 
     // A page's command states reach the main window at once, and only they: what else is
@@ -238,14 +225,12 @@ private Q_SLOTS:
         QCOMPARE(item("mnuRowAdd")->text(), QStringLiteral("cmd 2221"));
         QVERIFY(item("mnuRowAdd")->isVisible());
 
-        PostQivMessage(&host, qivmsg::EnableByTag, 2222, 1);
-        QCoreApplication::processEvents();
+        host.SetCommandEnabled(2222, true);
         page->RefreshPopupMenu();
         QVERIFY(item("mnuRowDelete")->isVisible() && item("mnuRowDelete")->isEnabled());
 
-        // A click posts "execute by tag" to the main window; Row Edit goes through its action.
+        // A click runs the main window's command by tag; Row Edit goes through its action.
         item("mnuRowDelete")->trigger();
-        QCoreApplication::processEvents();
         item("mnuRowEdit")->trigger();
         QCOMPARE(host.Triggered, (QList<int>{2222, 2224}));
         QCOMPARE(TagOf(item("mnuCloseCurrentTab")), 2131);
@@ -269,7 +254,7 @@ private Q_SLOTS:
         TRecordingPage* c = AddPage(host, 3, QStringLiteral("C"));
         QPointer<TRecordingPage> watched(c);
         bool savedOnRelease = false;
-        c->OnFormSettingsSave = [&] { savedOnRelease = true; };
+        c->OnSettingsSave = [&] { savedOnRelease = true; };
         host.PageControl1->setCurrentIndex(2);
         host.CloseCurrentTab();
         QVERIFY(savedOnRelease);
@@ -308,9 +293,8 @@ private Q_SLOTS:
 
     void failedPageCreationLeavesAnEmptyTab() {
         THost host;
-        TPage* page = CreateChildInTab(
-            [](QWidget*, void*) -> TPage* { throw std::runtime_error("no"); },
-            host.PageControl1, nullptr, 7, QStringLiteral("Broken"));
+        TPage* page = host.AddPage([](QWidget*) -> TPage* { throw std::runtime_error("no"); }, 7,
+                                   QStringLiteral("Broken"));
         QVERIFY(page == nullptr);
         QCOMPARE(host.PageControl1->count(), 1);
         QVERIFY(host.ActiveChildForm() == nullptr);
@@ -339,14 +323,6 @@ private Q_SLOTS:
         QCOMPARE(shown, 1);  // the page showed the program-wide value
         QVERIFY(resetHidden);
         QCOMPARE(g_programValue, confirm ? 5 : 1);
-    }
-
-    void dialogButtonsByMessage() {
-        TValueDialog dialog;
-        SendQivMessage(&dialog, qivmsg::OkEnable, 0, 0);
-        SendQivMessage(&dialog, qivmsg::CancelEnable, 0, 0);
-        QVERIFY(!dialog.btnOK->isEnabled());
-        QVERIFY(!dialog.btnCancel->isEnabled());
     }
 };
 

@@ -23,7 +23,7 @@
 #include "shell/PreferencesDialog.h"
 #include "shell/PageDialog.h"
 #include "shell/Help.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/PageRegistry.h"
 #include "shell/ShellDialogs.h"
 #include "shell/MainWindow.h"

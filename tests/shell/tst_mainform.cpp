@@ -11,12 +11,12 @@
 #include "common/TestHelpers.h"
 #include "shell/IniFile.h"
 #include "shell/RecentFilesMenu.h"
-#include "shell/MessagePage.h"
+#include "shell/Page.h"
 #include "shell/CommandPage.h"
 #include "shell/AppIdentity.h"
 #include "shell/SharedState.h"
 #include "shell/Help.h"
-#include "shell/PageMessages.h"
+#include "shell/CommandTags.h"
 #include "shell/PageRegistry.h"
 #include "shell/Settings.h"
 #include "shell/MainWindow.h"
@@ -27,14 +27,14 @@ namespace {
 // Stands in for the real pages: tells which record is current and counts updates.
 class TStubPage final : public TCommandPage {
 public:
-    TStubPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
+    TStubPage(QWidget* owner, const TPageParams& params) : TCommandPage(owner, params) {
         setFocusPolicy(Qt::StrongFocus);
-        OnUpdateFormContents = [this] { ++ContentUpdates; };
-        // A page that supports adding and saving rows, as the list pages do.
-        OnUpdateMenu = [] {
-            EnableCommand(qivmsg::RowAdd, true);
-            EnableCommand(qivmsg::Save, true);
-        };
+    }
+    void UpdateFormContents() override { ++ContentUpdates; }
+    // A page that supports adding and saving rows, as the list pages do.
+    void UpdateMenu() override {
+        EnableCommand(commandtag::RowAdd, true);
+        EnableCommand(commandtag::Save, true);
     }
     qint64 CurrentRecordID() const override { return Current; }
     qint64 Current = 0;
@@ -45,7 +45,7 @@ void RegisterStubPages() {
     for (int tag : {qivtab::Items, qivtab::Values, qivtab::Images, qivtab::Documents,
                     qivtab::Reports, qivtab::Info})
         RegisterPage(tag,
-                     [](QWidget* owner, void* params) { return new TStubPage(owner, params); });
+                     [](QWidget* owner, const TPageParams& params) { return new TStubPage(owner, params); });
 }
 
 QStringList TabCaptions(const TMainWindow& w) {
@@ -311,7 +311,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("road");
         for (const char* road :
              {"View > Items again", "Close All Tabs, View > Items", "Tools > Edit Reference Tables",
-              "page message 2146", "page message 2149", "page message 2150"})
+              "the page reports new command states"})
             QTest::newRow(road) << QString::fromLatin1(road);
     }
     void pageCommandsComeBackAfterEveryMenuUpdate() {
@@ -332,7 +332,7 @@ private Q_SLOTS:
         } else if (road == QLatin1String("Tools > Edit Reference Tables")) {
             w.actToolsRefTbls->trigger();
         } else {
-            w.PostToActiveChild(road.right(4).toInt());
+            Q_EMIT w.ActiveChildForm()->CommandStatesChanged();
         }
         QCoreApplication::processEvents();
         QVERIFY(w.actRowAdd->isEnabled());

@@ -24,15 +24,24 @@ bool g_failContents = false;
 
 class TStubPage final : public TCommandPage {
 public:
-    TStubPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
-        OnUpdateFormContents = [this] {
-            if (g_failContents)
-                throw std::runtime_error("no such column: DESCR");
-            ++ContentUpdates;
-        };
-        OnUpdateMenu = [this] { ++MenuUpdates; };
+    using TCommandPage::TCommandPage;
+    void UpdateFormContents() override {
+        if (g_failContents)
+            throw std::runtime_error("no such column: DESCR");
+        ++ContentUpdates;
+    }
+    void UpdateMenu() override { ++MenuUpdates; }
+    void SaveData() override {
+        if (OnFormDataSave)
+            OnFormDataSave();
+    }
+    void SaveSettings() override {
+        if (OnFormSettingsSave)
+            OnFormSettingsSave();
     }
     qint64 CurrentRecordID() const override { return Current; }
+    std::function<void()> OnFormDataSave;
+    std::function<void()> OnFormSettingsSave;
     qint64 Current = 0;
     int ContentUpdates = 0;
     int MenuUpdates = 0;
@@ -42,7 +51,7 @@ void RegisterStubPages() {
     for (int tag : {qivtab::Items, qivtab::Values, qivtab::Images, qivtab::Documents,
                     qivtab::Reports, qivtab::Info})
         RegisterPage(tag,
-                     [](QWidget* owner, void* params) { return new TStubPage(owner, params); });
+                     [](QWidget* owner, const TPageParams& params) { return new TStubPage(owner, params); });
 }
 
 QString NewInventory(TQivTestEnv& env, TMainWindow& w, const QString& name) {
@@ -54,7 +63,7 @@ QString NewInventory(TQivTestEnv& env, TMainWindow& w, const QString& name) {
 
 TStubPage* AddPage(TTabbedPageHost& host, int tag) {
     return static_cast<TStubPage*>(
-        CreateChildInTab<TStubPage>(host.PageControl1, nullptr, tag, QStringLiteral("Page")));
+        host.PageControl1->CreatePage<TStubPage>(tag, QStringLiteral("Page")));
 }
 
 }  // namespace
@@ -137,7 +146,7 @@ private Q_SLOTS:
         QivPrefs.SaveChangesOnTabChanging = true;
         TMainWindow w;
         NewInventory(env, w, QStringLiteral("Gone.db3"));
-        TPage* items = w.ActiveChildForm();
+        auto* items = static_cast<TStubPage*>(w.ActiveChildForm());
         items->NoUnsavedChanges = false;
         items->OnFormDataSave = [] { ShowError(QStringLiteral("1 row not saved")); };
         env.Dialogs.OnMessage = [&](const TMessageRequest&) {

@@ -16,15 +16,14 @@ QStringList g_events;
 // A page whose save asks a real question, as the items page does before a reload.
 class TAskingPage final : public TCommandPage {
 public:
-    TAskingPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
-        OnFormDataSave = [] {
-            QMessageBox box(QMessageBox::Question, QStringLiteral("Verify"),
-                            QStringLiteral("Save the changes?"),
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            g_events << QStringLiteral("asking");
-            box.exec();
-            g_events << QStringLiteral("handler done");
-        };
+    using TCommandPage::TCommandPage;
+    void SaveData() override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Verify"),
+                        QStringLiteral("Save the changes?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        g_events << QStringLiteral("asking");
+        box.exec();
+        g_events << QStringLiteral("handler done");
     }
     void ReleaseChild() override {
         g_events << QStringLiteral("page released");
@@ -41,7 +40,7 @@ private Q_SLOTS:
     void shutdownWaitsForTheOpenBox() {
         TQivTestEnv env;
         RegisterPage(qivtab::Items,
-                     [](QWidget* owner, void* params) { return new TAskingPage(owner, params); });
+                     [](QWidget* owner, const TPageParams& params) { return new TAskingPage(owner, params); });
         TMainWindow w;
         RegisterFirstInstanceWindow(&w);
         w.show();
