@@ -7,11 +7,11 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 qiv_install_packages
 folder=build
-options=()
+options=(-DQIV_WERROR=ON)
 case "${1:-}" in
   --sanitize)
     folder=build-sanitize
-    options=(-DQIV_SANITIZE=ON)
+    options+=(-DQIV_SANITIZE=ON)
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

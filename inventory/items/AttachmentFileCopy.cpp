@@ -10,88 +10,40 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <cstdio>
 #include <memory>
 
 #include "controls/CursorGuard.h"
-#include "storage/CopyLeftovers.h"
-#include "storage/OpenDatabaseFiles.h"
+#include "storage/SafeFileCopy.h"
 
 std::function<void()> FileCopyChunkHook;
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 20;
 // A copy that is not done by then shows its progress.
 constexpr int kProgressAfterMs = 400;
-
-struct TCopyJob {
-    QString Source;
-    QString Temp;
-    std::atomic<qint64> Done{0};
-    qint64 Total = 0;
-    QString Error;
-};
-
-void RunCopy(TCopyJob& job) {
-    QFile in(job.Source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        job.Error = in.errorString();
-        return;
-    }
-    // A fresh file: a leftover of the same name goes first, and whatever stands there (a link
-    // planted to another file, say) is never written through.
-    QFile::remove(job.Temp);
-    QFile out(job.Temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        job.Error = out.errorString();
-        return;
-    }
-    QByteArray buffer;
-    for (;;) {
-        buffer = in.read(kChunk);
-        if (buffer.isEmpty()) {
-            if (in.error() != QFileDevice::NoError)
-                job.Error = in.errorString();
-            break;
-        }
-        if (out.write(buffer) != buffer.size()) {
-            job.Error = out.errorString();
-            break;
-        }
-        job.Done += buffer.size();
-        if (FileCopyChunkHook)
-            FileCopyChunkHook();
-    }
-    if (job.Error.isEmpty() && !out.flush())
-        job.Error = out.errorString();
-    out.close();
-    if (job.Error.isEmpty() && out.error() != QFileDevice::NoError)
-        job.Error = out.errorString();
-}
 
 }  // namespace
 
 QString CopyFileSafely(const QString& source, const QString& target) {
-    // Our own descriptor on a file SQLite holds would drop its locks when closed.
-    for (const QString& file : {source, target}) {
-        const QString refusal = OpenDatabaseFileRefusal(file);
-        if (!refusal.isEmpty())
-            return refusal;
-    }
+    const QString refusal = TSafeFileCopy::Refusal(source, target);
+    if (!refusal.isEmpty())
+        return refusal;
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile())
         return QStringLiteral("The file \"") + QDir::toNativeSeparators(source) +
                QStringLiteral("\" does not exist.");
-    const QFileInfo targetInfo(target);
-    auto job = std::make_shared<TCopyJob>();
-    job->Source = source;
-    job->Temp = targetInfo.absolutePath() + QLatin1Char('/') + CopyTempName(targetInfo.fileName());
-    job->Total = sourceInfo.size();
+    const qint64 total = sourceInfo.size();
+    std::atomic<qint64> done{0};
+    TSafeFileCopy copy(source, target);
+    copy.OnChunk = [&done](qint64 written) {
+        done = written;
+        if (FileCopyChunkHook)
+            FileCopyChunkHook();
+    };
 
     {
         TCursorGuard busy(TBusyCursor::Hourglass);
-        std::unique_ptr<QThread> worker(QThread::create([job] { RunCopy(*job); }));
+        std::unique_ptr<QThread> worker(QThread::create([&copy] { copy.Run(); }));
         QEventLoop loop;
         QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
         std::unique_ptr<QProgressDialog> progress;
@@ -111,8 +63,8 @@ QString CopyFileSafely(const QString& source, const QString& target) {
                 progress->setMinimumDuration(0);
                 progress->show();
             }
-            if (progress && job->Total > 0)
-                progress->setValue(static_cast<int>(job->Done * 1000 / job->Total));
+            if (progress && total > 0)
+                progress->setValue(static_cast<int>(done * 1000 / total));
         });
         tick.start();
         worker->start();
@@ -123,20 +75,17 @@ QString CopyFileSafely(const QString& source, const QString& target) {
         tick.stop();
     }
 
-    if (!job->Error.isEmpty()) {
-        QFile::remove(job->Temp);
-        return QStringLiteral("The file \"") + QDir::toNativeSeparators(source) +
-               QStringLiteral("\" could not be copied: ") + job->Error;
+    switch (copy.Failure()) {
+        case TSafeFileCopy::TFailure::None:
+            return QString();
+        case TSafeFileCopy::TFailure::Copying:
+            return QStringLiteral("The file \"") + QDir::toNativeSeparators(source) +
+                   QStringLiteral("\" could not be copied: ") + copy.Reason();
+        case TSafeFileCopy::TFailure::Replacing:
+            break;
     }
-    // rename() replaces a file of the same name in one step: the old copy stays whole until the
-    // new one takes its place.
-    if (std::rename(QFile::encodeName(job->Temp).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(job->Temp);
-        return QStringLiteral("The copy \"") + QDir::toNativeSeparators(target) +
-               QStringLiteral("\" could not be written.");
-    }
-    return QString();
+    return QStringLiteral("The copy \"") + QDir::toNativeSeparators(target) +
+           QStringLiteral("\" could not be written.");
 }
 
 QString FileNameExt(const QString& fileName) {

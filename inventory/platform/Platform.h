@@ -1,13 +1,11 @@
 #pragma once
 // The operating-system services the program needs, behind one small interface: the instance
-// lock, bringing the first instance forward, the shell's open verb, starting a program, system
-// facts and the version strings carried inside the executable file.
+// lock, asking the first instance to come forward, the shell's open verb, starting a program,
+// system facts and the version strings carried inside the executable file.
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
-
-class QWidget;
 
 namespace platform {
 
@@ -46,9 +44,6 @@ void StopActivationServer();
 bool ActivationServerRunning();
 // A refused second process asks the first to come forward; true when the request was delivered.
 bool RequestActivation(const QString& name, int timeoutMs = 3000);
-// Restores a minimised window, raises and activates it; a visible, enabled modal dialog that it
-// has open is raised and activated instead.
-void BringWindowForward(QWidget* window);
 
 // ---- Shell open verb ----------------------------------------------------------------------
 // Hands a file to the desktop's handler for its type, or opens a web page or a mailto: address.

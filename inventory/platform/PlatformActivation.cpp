@@ -1,9 +1,8 @@
 // The first instance listens on a local socket; a refused second process asks it to come forward.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QWidget>
 
 #include "platform/Platform.h"
 
@@ -77,26 +76,6 @@ bool RequestActivation(const QString& name, int timeoutMs) {
     if (socket.state() == QLocalSocket::ConnectedState)
         socket.waitForDisconnected(timeoutMs);
     return true;
-}
-
-void BringWindowForward(QWidget* window) {
-    if (window == nullptr)
-        return;
-    if (window->isMinimized())
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    if (!window->isVisible())
-        window->show();
-    QWidget* target = window;
-    // A modal dialog open over the window is what the user has to answer first.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != window && modal->isVisible() && modal->isEnabled())
-        target = modal;
-    window->raise();
-    window->activateWindow();
-    if (target != window) {
-        target->raise();
-        target->activateWindow();
-    }
 }
 
 }  // namespace platform

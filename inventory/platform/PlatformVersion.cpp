@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "ProgramVersion.h"
 #include "platform/Platform.h"
 
 namespace platform {
@@ -16,13 +17,14 @@ __attribute__((used)) const char kVersionMarker[] =
     "Comments=Inventory keeper for possessions, collections and equipment;"
     "CompanyName=Qivara Software;"
     "FileDescription=QIV Inventory;"
-    "FileVersion=3.0.2.2561;"
+    "FileVersion=" QIV_FILE_VERSION
+    ";"
     "InternalName=QIV;"
     "LegalCopyright=Copyright (C) Qivara Software;"
     "LegalTrademarks=;"
     "OriginalFilename=QIV;"
     "ProductName=QIV;"
-    "ProductVersion=3;";
+    "ProductVersion=" QIV_PRODUCT_VERSION ";";
 
 // Built at run time so that the reader's own search text never forms a second marker.
 QByteArray MarkerPrefixBytes() {

@@ -5,16 +5,18 @@
 #include <QIcon>
 #include <QString>
 
+#include "ProgramVersion.h"
+
 namespace qiv {
 
 inline const QString ProductName = QStringLiteral("QIV");
-inline const QString ProductVersion = QStringLiteral("3");
-inline const QString FileVersion = QStringLiteral("3.0.2.2561");
+inline const QString ProductVersion = QStringLiteral(QIV_PRODUCT_VERSION);
+inline const QString FileVersion = QStringLiteral(QIV_FILE_VERSION);
 inline const QString AppTitle = QStringLiteral("Qivara");
 // The desktop entry and AppStream id of the installed program (packaging/).
 inline const QString DesktopId = QStringLiteral("example.qivara.qiv");
 // "KORS_" + product name + product version.
-inline const QString MutexName = QStringLiteral("KORS_QIV3");
+inline const QString MutexName = QStringLiteral("KORS_QIV" QIV_PRODUCT_VERSION);
 
 // Paths, computed once (InitAppPaths) from the running program. Two layouts are known:
 // - portable (the build tree, a folder copied anywhere): Help/ and Uplatch beside the program;

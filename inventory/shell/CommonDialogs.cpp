@@ -5,12 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include "controls/CursorGuard.h"
 #include "controls/CustomMessageBox.h"
 #include "platform/Platform.h"
-#include "storage/OpenDatabaseFiles.h"
+#include "storage/SafeFileCopy.h"
 
 namespace {
 
@@ -141,38 +140,16 @@ bool AskFont(const QString& title, QFont& font) {
 }
 
 bool CopyFileReplacing(const QString& source, const QString& target, QString* error) {
-    auto fail = [error](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    // Our own descriptor on a file SQLite holds would drop its locks when closed.
-    for (const QString& file : {source, target}) {
-        const QString refusal = OpenDatabaseFileRefusal(file);
-        if (!refusal.isEmpty())
-            return fail(refusal);
+    QString reason = TSafeFileCopy::Refusal(source, target);
+    if (reason.isEmpty()) {
+        TSafeFileCopy copy(source, target);
+        if (copy.Run())
+            return true;
+        reason = copy.Reason();
     }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(in.errorString());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.cancelWriting();
-            return fail(in.errorString());
-        }
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n)
-            return fail(out.errorString());
-    }
-    if (!out.commit())
-        return fail(out.errorString());
-    return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool CopyFilesByMask(const QString& sourceFolder, const QString& mask, const QString& targetFolder,

@@ -12,12 +12,13 @@
 #include <exception>
 #include <memory>
 
+#include "controls/BringWindowForward.h"
 #include "platform/Platform.h"
-#include "shell/CommonDialogs.h"
-#include "shell/SplashScreen.h"
-#include "shell/IniFile.h"
 #include "shell/AppIdentity.h"
+#include "shell/CommonDialogs.h"
+#include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "shell/SplashScreen.h"
 #include "shell/StorageUserBoxes.h"
 #include "storage/InventoryDatabase.h"
 
@@ -190,8 +191,7 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
         qiv::InstanceNbr = 0;
         InstanceCounting(+1);
         qiv::InstanceNbr = InstanceNbrMax();
-        platform::StartActivationServer(qiv::MutexName,
-                                        [] { platform::BringWindowForward(g_mainWindow); });
+        platform::StartActivationServer(qiv::MutexName, [] { BringWindowForward(g_mainWindow); });
     } else if (QivPrefs.AllowMultipleInstances) {
         InstanceCounting(+1);
         qiv::InstanceNbr = InstanceNbrMax();

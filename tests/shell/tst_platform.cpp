@@ -14,6 +14,7 @@
 #include <atomic>
 #include <thread>
 
+#include "controls/BringWindowForward.h"
 #include "platform/Platform.h"
 #include "shell/AppIdentity.h"
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
         window.resize(300, 200);
         window.showMinimized();
         QTRY_VERIFY(window.isMinimized());
-        platform::BringWindowForward(&window);
+        BringWindowForward(&window);
         QVERIFY(!window.isMinimized());
         QVERIFY(window.isVisible());
         QTRY_VERIFY(window.isActiveWindow());
@@ -165,9 +166,9 @@ private Q_SLOTS:
         dialog.show();
         other.activateWindow();
         QTRY_VERIFY(!dialog.isActiveWindow());
-        platform::BringWindowForward(&window);
+        BringWindowForward(&window);
         QTRY_VERIFY(dialog.isActiveWindow());
-        platform::BringWindowForward(nullptr);  // nothing to do, no crash
+        BringWindowForward(nullptr);  // nothing to do, no crash
     }
 
     void shellOpenCanBeReplaced() {
