@@ -4,7 +4,7 @@
 // list do not show).
 #include <QList>
 
-#include "shell/PageStatement.h"
+#include "storage/PreparedStatement.h"
 #include "shell/CommandPage.h"
 
 class QLabel;
@@ -54,7 +54,7 @@ protected:
     QVBoxLayout* PageLayout() const { return m_pageLayout; }
 
     TSQLite3Database* m_db = nullptr;
-    TPageStatement m_itemInfoStmt;
+    TPreparedStatement m_itemInfoStmt;
 
 private:
     QLabel* Caption(const QString& objectName, const QString& text);

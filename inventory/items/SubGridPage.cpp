@@ -149,7 +149,7 @@ void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
 }
 
 void TSubGridPage::FreeStatements() {
-    for (TPageStatement* s : {&m_deleteStmt, &m_insertStmt, &m_selectStmt, &m_updateStmt})
+    for (TPreparedStatement* s : {&m_deleteStmt, &m_insertStmt, &m_selectStmt, &m_updateStmt})
         s->Free();
 }
 

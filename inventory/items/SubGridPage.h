@@ -8,7 +8,7 @@
 
 #include "controls/DataGridTypes.h"
 #include "items/ItemSubPage.h"
-#include "shell/PageStatement.h"
+#include "storage/PreparedStatement.h"
 #include "shell/ReloadSort.h"
 
 class QKeyEvent;
@@ -113,10 +113,10 @@ protected:
 
     // DELETE FROM <table> WHERE ID = ?;
     void DeleteStmtPrepare();
-    TPageStatement m_deleteStmt;
-    TPageStatement m_insertStmt;
-    TPageStatement m_selectStmt;
-    TPageStatement m_updateStmt;
+    TPreparedStatement m_deleteStmt;
+    TPreparedStatement m_insertStmt;
+    TPreparedStatement m_selectStmt;
+    TPreparedStatement m_updateStmt;
 
     // Framework events.
     virtual void FormFormDataSave();

@@ -47,5 +47,5 @@ protected:
     bool DeleteDataRow(int row) override { return DeleteValueRow(row); }
 
 private:
-    TPageStatement m_takenStmt;
+    TPreparedStatement m_takenStmt;
 };

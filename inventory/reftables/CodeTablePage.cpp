@@ -187,7 +187,7 @@ QWidget* TCodeTablePage::MainControl() {
 }
 
 void TCodeTablePage::FreeStatements() {
-    for (TPageStatement* s :
+    for (TPreparedStatement* s :
          {&m_countItemsStmt, &m_countValuesStmt, &m_countDocsStmt, &m_countRatesStmt, &m_deleteStmt,
           &m_insertStmt, &m_selectStmt, &m_updateStmt})
         s->Free();
@@ -521,7 +521,7 @@ void TCodeTablePage::AddRow() {
     EnableControls();
 }
 
-qint64 TCodeTablePage::Count(TPageStatement& statement, const QString& sql, qint64 id) {
+qint64 TCodeTablePage::Count(TPreparedStatement& statement, const QString& sql, qint64 id) {
     TSQLite3Statement* s = statement.Get(DB(), sql);
     s->BindInt64(1, id);
     qint64 n = 0;

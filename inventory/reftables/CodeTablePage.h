@@ -7,7 +7,7 @@
 
 #include "controls/DataGridTypes.h"
 #include "shell/MessagePage.h"
-#include "shell/PageStatement.h"
+#include "storage/PreparedStatement.h"
 #include "shell/ReloadSort.h"
 #include "storage/RecordTypes.h"
 
@@ -129,25 +129,25 @@ protected:
     // Shows a conversion failure of an editor's text once the editor has gone.
     void ReportLater(const QString& message);
 
-    TPageStatement m_deleteStmt;
-    TPageStatement m_insertStmt;
-    TPageStatement m_selectStmt;
-    TPageStatement m_updateStmt;
+    TPreparedStatement m_deleteStmt;
+    TPreparedStatement m_insertStmt;
+    TPreparedStatement m_selectStmt;
+    TPreparedStatement m_updateStmt;
     bool m_fillDescr = true;
     QString m_lastError;  // SQLite's text of the last insert that failed
 
 private:
-    qint64 Count(TPageStatement& statement, const QString& sql, qint64 id);
+    qint64 Count(TPreparedStatement& statement, const QString& sql, qint64 id);
 
     TSQLite3Database* m_db = nullptr;
     QString m_tableName;
     QString m_itemsIdCol;
     QString m_valuesIdCol;
     QString m_docsIdCol;
-    TPageStatement m_countItemsStmt;
-    TPageStatement m_countValuesStmt;
-    TPageStatement m_countDocsStmt;
-    TPageStatement m_countRatesStmt;
+    TPreparedStatement m_countItemsStmt;
+    TPreparedStatement m_countValuesStmt;
+    TPreparedStatement m_countDocsStmt;
+    TPreparedStatement m_countRatesStmt;
     TCodeTableCache m_cache;
 
     TReloadSort m_sort;

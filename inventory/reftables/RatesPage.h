@@ -63,5 +63,5 @@ private:
     qint64 RateOfYear(qint64 typeId, qint64 year, qint64 exceptId);
 
     TEscalationRatesCache m_rates;
-    TPageStatement m_yearStmt;
+    TPreparedStatement m_yearStmt;
 };
