@@ -21,7 +21,8 @@ const QString kItemInfoSql = QStringLiteral(
 
 }  // namespace
 
-TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, void* params) : TCommandPage(owner, params) {
+TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, void* params)
+    : TCommandPage(owner, params) {
     if (const auto* p = static_cast<const TPageParams*>(params))
         m_db = p->DB;
 
@@ -81,9 +82,6 @@ TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, void* params) : T
     m_splitter->installEventFilter(this);
     m_pageLayout->addWidget(header);
 
-    OnEnableControls = [this] { FormEnableControls(); };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
-
     if (DB() && DB()->IsConnected())
         RefreshItemInfo();
     FormEnableControls();
@@ -134,6 +132,17 @@ void TCurrentItemHeaderPage::RefreshItemInfo() {
         for (QLabel* value : values) value->clear();
     }
     s->Reset();
+}
+
+void TCurrentItemHeaderPage::EnableControls() {
+    if (!TransferInProgress)
+        FormEnableControls();
+}
+
+void TCurrentItemHeaderPage::UpdateFormDisplay() {
+    if (NeedsDisplay)
+        FormUpdateFormDisplay();
+    TCommandPage::UpdateFormDisplay();
 }
 
 void TCurrentItemHeaderPage::FormEnableControls() {

@@ -4,8 +4,8 @@
 // list do not show).
 #include <QList>
 
-#include "storage/PreparedStatement.h"
 #include "shell/CommandPage.h"
+#include "storage/PreparedStatement.h"
 
 class QLabel;
 class QSplitter;
@@ -37,12 +37,16 @@ public:
     virtual void RefreshItemInfoStmtPrepare();
 
     void ReleaseChild() override;
+    // The framework's operations run the handlers below.
+    void EnableControls() override;
+    void UpdateFormDisplay() override;
 
     // The eight bold caption labels.
     const QList<QLabel*>& CaptionLabels() const { return m_captions; }
 
 protected:
-    // Handlers of the framework events; sub-pages that replace an event call these first.
+    // What the page does when its controls are enabled and its display updated; sub-pages that
+    // extend these call them first.
     virtual void FormEnableControls();
     virtual void FormUpdateFormDisplay();
     virtual void FormResize();

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "controls/NumberText.h"
-#include "items/ValuationInstant.h"
+#include "storage/ValuationInstant.h"
 #include "storage/PreparedStatement.h"
 #include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
