@@ -190,14 +190,7 @@ void TItemsPage::NoteWidestID(qint64 id) {
 }
 
 void TItemsPage::ReleaseChild() {
-    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
-        // The page is going whatever happens: a failure is shown, not passed on.
-        try {
-            SaveChanges(true);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
-    }
+    m_grid.SaveBeforeClose();
     m_store.Free();
     TCommandPage::ReleaseChild();
 }

@@ -132,14 +132,7 @@ void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
 }
 
 void TSubGridPage::ReleaseChild() {
-    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
-        // The page is going whatever happens: a failure is shown, not passed on.
-        try {
-            SaveChanges(true);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
-    }
+    m_grid.SaveBeforeClose();
     Store().Free();
     TItemSubPage::ReleaseChild();
 }

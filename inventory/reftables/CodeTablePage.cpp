@@ -170,14 +170,7 @@ QWidget* TCodeTablePage::MainControl() {
 }
 
 void TCodeTablePage::ReleaseChild() {
-    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
-        // The page goes whatever happens: a failure is shown, not passed on.
-        try {
-            SaveChanges(true);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
-    }
+    m_grid.SaveBeforeClose();
     Store().Free();
     m_codes.Free();
     TMessagePage::ReleaseChild();

@@ -182,6 +182,16 @@ void TRecordGrid::SaveMarkedRows(bool quiet) {
     finish();
 }
 
+void TRecordGrid::SaveBeforeClose() {
+    if (!QivPrefs.SaveChangesOnClose || m_page->NoUnsavedChanges)
+        return;
+    try {
+        m_rows->SaveChanges(true);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
 void TRecordGrid::NoteNotSaved(qint64 id, const QString& reason) {
     m_notSaved << (id != 0 ? m_rows->RowCaption(id) + QStringLiteral(": ") : QString()) + reason;
 }

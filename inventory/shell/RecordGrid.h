@@ -111,6 +111,9 @@ public:
     // in place); then "no unsaved changes" holds only when no row is left marked, the page
     // shows its state (SaveFinished) and one Error box lists what was not saved.
     void SaveMarkedRows(bool quiet);
+    // The page is closing: its edits are saved quietly when the preferences say so. The page
+    // goes whatever happens: a failure is shown, not passed on.
+    void SaveBeforeClose();
     void NoteNotSaved(qint64 id, const QString& reason);
     QString TakeLastNotSaved();
     void ClearNotSaved() { m_notSaved.clear(); }

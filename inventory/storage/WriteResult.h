@@ -1,7 +1,6 @@
 #pragma once
 // What one write of a store did: written, refused by SQLite (with its text), or completed
 // without touching a row because the row is no longer in the inventory.
-#include <QList>
 #include <QString>
 
 class TSQLite3Database;
@@ -15,13 +14,6 @@ struct TWriteResult {
     bool Done() const { return Outcome == Written; }
     static TWriteResult Fail(const QString& reason) { return {Failed, reason}; }
 };
-
-// A row a save could not write, and why.
-struct TSaveFailure {
-    qint64 ID = 0;  // 0 for a row that has no database row yet
-    QString Reason;
-};
-using TSaveFailures = QList<TSaveFailure>;
 
 // Steps a write statement on db and resets it. With expectChange, a write that completed but
 // changed no row is Missing.
