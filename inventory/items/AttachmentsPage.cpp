@@ -13,13 +13,14 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "controls/DataGrid.h"
 #include "controls/CursorGuard.h"
-#include "items/CopyLocation.h"
+#include "controls/DataGrid.h"
 #include "items/AttachmentFileCopy.h"
+#include "items/CopyLocation.h"
 #include "platform/Platform.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
+#include "storage/ItemRowsStore.h"
 #include "storage/RecordCache.h"
 
 namespace {
@@ -51,7 +52,7 @@ TAttachmentsPage::TAttachmentsPage(QWidget* owner, const TPageParams& params) : 
 }
 
 QString TAttachmentsPage::CopyFileName(qint64 itemID, const QString& tag, qint64 rowID,
-                                     const QString& sourceName) {
+                                       const QString& sourceName) {
     const QString base =
         QStringLiteral("ITM") + QString::number(itemID) + tag + QString::number(rowID);
     // An extension this program would refuse to read back as a copy name is left out.
@@ -60,7 +61,7 @@ QString TAttachmentsPage::CopyFileName(qint64 itemID, const QString& tag, qint64
 }
 
 void TAttachmentsPage::CreateSidePanel(const QString& splitterName, const QString& captionName,
-                                     const QString& captionText, const QString& valueName) {
+                                       const QString& captionText, const QString& valueName) {
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(splitterName);
     m_splitter->setChildrenCollapsible(false);
@@ -245,7 +246,8 @@ QString TAttachmentsPage::AttachFile(qint64 id, const QString& file) {
     TAttachmentNames names;
     names.SourceDir = WithSeparator(QDir::toNativeSeparators(info.absolutePath()));
     names.SourceName = info.fileName();
-    const qint64 itemID = RecordItemID(id) != 0 ? RecordItemID(id) : CurrentItemID;
+    const qint64 recordItem = Store().ItemOf(id);
+    const qint64 itemID = recordItem != 0 ? recordItem : CurrentItemID;
     if (itemID == 0) {
         // A copy must belong to an item ("ITM0-..." would belong to none).
         EndReplacement();

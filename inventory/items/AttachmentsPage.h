@@ -2,8 +2,8 @@
 // The common part of the images and documents pages: rows whose file is copied into one of the
 // inventory's companion folders under a name built from the item and row IDs, with the source
 // file's name shown beside the grid and the buttons to attach or replace, save and open it.
-#include "items/SubGridPage.h"
 #include "items/CopyLocation.h"
+#include "items/SubGridPage.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -48,7 +48,6 @@ protected:
     virtual QString& LastDir() const = 0;
     virtual TAttachmentNames Names(qint64 id) = 0;
     virtual void SetNames(qint64 id, const TAttachmentNames& names) = 0;
-    virtual qint64 RecordItemID(qint64 id) = 0;
     // The open dialog for a new file; true with the chosen file.
     virtual bool AskSourceFile(QString& fileName) = 0;
     // Reads what the page needs of the chosen file before anything changes; raises when the
@@ -77,6 +76,7 @@ protected:
     void DataRowDeleted(qint64 id) override;
     // After the row was written: its copies under other extensions go (the row names one).
     void DeleteStaleCopies(qint64 id);
+    void DataRowWritten(qint64 id) override { DeleteStaleCopies(id); }
     void BeforeLoad() override;
     void CurrentRowChanged() override;
     // The current row's name into the label and the file buttons' states.

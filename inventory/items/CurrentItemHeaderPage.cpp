@@ -21,9 +21,9 @@ const QString kItemInfoSql = QStringLiteral(
 
 }  // namespace
 
-TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, const TPageParams& params) : TCommandPage(owner, params) {
-    if (const auto* p = &params)
-        m_db = p->DB;
+TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, const TPageParams& params)
+    : TCommandPage(owner, params) {
+    m_db = params.DB;
 
     m_pageLayout = new QVBoxLayout(this);
     m_pageLayout->setContentsMargins(0, 0, 0, 0);

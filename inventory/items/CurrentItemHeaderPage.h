@@ -4,8 +4,8 @@
 // list do not show).
 #include <QList>
 
-#include "shell/PageStatement.h"
 #include "shell/CommandPage.h"
+#include "storage/PreparedStatement.h"
 
 class QLabel;
 class QSplitter;
@@ -42,7 +42,8 @@ public:
     const QList<QLabel*>& CaptionLabels() const { return m_captions; }
 
 protected:
-    // Handlers of the framework events; sub-pages that replace an event call these first.
+    // What the page does when its controls are enabled and its display updated; sub-pages that
+    // extend these call them first.
     void ApplyEnableRules() override;
     void UpdateFormDisplay() override;
     virtual void FormResize();
@@ -54,7 +55,7 @@ protected:
     QVBoxLayout* PageLayout() const { return m_pageLayout; }
 
     TSQLite3Database* m_db = nullptr;
-    TPageStatement m_itemInfoStmt;
+    TPreparedStatement m_itemInfoStmt;
 
 private:
     QLabel* Caption(const QString& objectName, const QString& text);

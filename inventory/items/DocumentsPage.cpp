@@ -11,30 +11,23 @@
 #include "controls/EditButton.h"
 #include "items/GridEditors.h"
 #include "shell/CommonDialogs.h"
-#include "shell/SharedState.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
 
 constexpr int kColCount = 5;
-constexpr int kStepRow = 100;
-constexpr int kStepDone = 101;
 
 const char* const kHeaders[kColCount] = {"", "DATE", "DESCR", "DOC_TYPE", "NOTES"};
 const char* const kSortKeys[kColCount] = {"", " ORDER BY A.DATE", " ORDER BY A.DESCR",
                                           " ORDER BY B.CODE", " ORDER BY A.NOTES"};
 
-const QString kColumns = QStringLiteral(
-    "SELECT A.ID, A.ITEM_ID, A.DATE, A.DESCR, A.DOCTYPE_ID, B.CODE, A.ORIG_FILEDIR, "
-    "A.ORIG_FILENAME, A.DOC_FILENAME, A.NOTES FROM  tblDOCUMENTS A");
-
 }  // namespace
 
 TDocumentsPage::TDocumentsPage(QWidget* owner, const TPageParams& params) : TAttachmentsPage(owner, params) {
     setObjectName(QStringLiteral("PgDocuments"));
-    if (m_tableName.isEmpty())
-        m_tableName = QStringLiteral("tblDOCUMENTS");
+    m_tableName = m_store.TableName();
     CreateGrid(kColCount, true);
     Grid1->SetColWidths(2, 256);
     Grid1->SetColWidths(4, 150);
@@ -61,12 +54,6 @@ QString TDocumentsPage::WrappableName(const QString& name) {
     return text.replace(QLatin1Char('-'), QStringLiteral("- "));
 }
 
-QString TDocumentsPage::ListQuery() const {
-    return kColumns +
-           QStringLiteral(" , tblDOCTYPES B WHERE B.ID = A.DOCTYPE_ID AND A.ITEM_ID = ") +
-           QString::number(CurrentItemID);
-}
-
 QString TDocumentsPage::SortKey(int col) const {
     return col > 0 && col < kColCount ? QString::fromLatin1(kSortKeys[col]) : QString();
 }
@@ -75,74 +62,12 @@ QString TDocumentsPage::HeaderText(int col) const {
     return col >= 0 && col < kColCount ? QString::fromLatin1(kHeaders[col]) : QString();
 }
 
-TRecordCacheBase& TDocumentsPage::Cache() const {
-    return DocsCache();
-}
-
 QString TDocumentsPage::FilesFolder() const {
     return CurrentDocsFolder();
 }
 
 QString& TDocumentsPage::LastDir() const {
     return QivPrefs.LastDocDir;
-}
-
-// ---- Statements ------------------------------------------------------------------------------
-
-void TDocumentsPage::DeleteDocumentStmtPrepare() {
-    DeleteStmtPrepare();
-}
-
-void TDocumentsPage::InsertDocumentStmtPrepare() {
-    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + m_tableName +
-                               QStringLiteral(" (ITEM_ID, DATE) ") +
-                               QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
-}
-
-void TDocumentsPage::SelectDocumentStmtPrepare() {
-    m_selectStmt.Get(DB(), kColumns + QStringLiteral(", tblDOCTYPES B WHERE B.ID = A.DOCTYPE_ID "
-                                                     "AND A.ID = ?"));
-}
-
-void TDocumentsPage::UpdateDocumentStmtPrepare() {
-    m_updateStmt.Get(
-        DB(), QStringLiteral("UPDATE ") + m_tableName + QStringLiteral(" SET ITEM_ID = ?") +
-                  QStringLiteral(", DATE = ?") + QStringLiteral(", DESCR = ?") +
-                  QStringLiteral(", DOCTYPE_ID = ?") + QStringLiteral(", ORIG_FILEDIR = ?") +
-                  QStringLiteral(", ORIG_FILENAME = ?") + QStringLiteral(", DOC_FILENAME = ?") +
-                  QStringLiteral(", NOTES = ?") + QStringLiteral(" WHERE ID = ?;"));
-}
-
-// ---- Records ---------------------------------------------------------------------------------
-
-TDocsData* TDocumentsPage::DocumentRecord(qint64 id) {
-    TDocsCache& cache = DocsCache();
-    if (TDocsData* record = cache.GetItem(id))
-        return record;
-    SelectDocumentStmtPrepare();
-    TSQLite3Statement* s = m_selectStmt.Statement();
-    s->BindInt64(1, id);
-    const int rc = s->Step();
-    if (rc != kStepRow && rc != kStepDone) {
-        const QString reason = LastErrorMessage(DB());
-        s->Reset();
-        throw ESQLite3Error(reason);
-    }
-    TDocsData* record = cache.AddItem(id);
-    if (rc == kStepRow) {
-        record->ID = s->ColumnInt64(0);
-        record->ITEM_ID = s->ColumnInt64(1);
-        record->DATE = ColumnDate(s, 2);
-        record->DESCR = s->ColumnText(3);
-        record->DOCTYPE_ID = s->ColumnInt64(4);
-        record->DocTypeCode = s->ColumnText(5);
-        record->ORIG_FILEDIR = s->ColumnText(6);
-        record->ORIG_FILENAME = s->ColumnText(7);
-        record->DOC_FILENAME = s->ColumnText(8);
-        record->NOTES = s->ColumnText(9);
-    }
-    s->Reset();
-    return record;
 }
 
 TAttachmentNames TDocumentsPage::Names(qint64 id) {
@@ -238,51 +163,7 @@ bool TDocumentsPage::EditorToRecord(QWidget* editor, int col, qint64 id) {
 
 // ---- Rows ------------------------------------------------------------------------------------
 
-void TDocumentsPage::AddDocumentRow() {
-    AddRow();
-}
-
-void TDocumentsPage::ToggleDocumentDeleteMark(int row) {
-    ToggleDeleteMark(row);
-}
-
-void TDocumentsPage::InsertDocumentRow(int row) {
-    if (!IsNewRow(row))
-        return;
-    const qint64 item = ItemForWrite(0, 0);
-    if (item == 0)
-        return;
-    InsertDocumentStmtPrepare();
-    TSQLite3Statement* s = m_insertStmt.Statement();
-    s->BindInt64(1, item);
-    BindDate(s, 2, TodayDate());
-    StoreInsertedRow(row, s);
-}
-
-void TDocumentsPage::UpdateDocumentRow(int row) {
-    if (!Grid1->IsDataRow(row))
-        return;
-    const qint64 id = Grid1->RowID(row);
-    const TDocsData* r = DocumentRecord(id);
-    const qint64 item = ItemForWrite(r->ITEM_ID, id);
-    if (item == 0)
-        return;
-    UpdateDocumentStmtPrepare();
-    TSQLite3Statement* s = m_updateStmt.Statement();
-    s->BindInt64(1, item);
-    BindDate(s, 2, r->DATE);
-    s->BindText(3, r->DESCR);
-    s->BindInt64(4, r->DOCTYPE_ID != 0 ? r->DOCTYPE_ID : 1);
-    s->BindText(5, r->ORIG_FILEDIR);
-    s->BindText(6, r->ORIG_FILENAME);
-    s->BindText(7, r->DOC_FILENAME);
-    s->BindText(8, r->NOTES);
-    s->BindInt64(9, id);
-    if (StoreUpdatedRow(row, s, id, QStringLiteral("the document")))
-        DeleteStaleCopies(id);
-}
-
-bool TDocumentsPage::DeleteDocumentRow(int row) {
+bool TDocumentsPage::DeleteDataRow(int row) {
     const bool deleted = TSubGridPage::DeleteDataRow(row);
     if (deleted) {
         lblDocNameValue->clear();
@@ -291,10 +172,6 @@ bool TDocumentsPage::DeleteDocumentRow(int row) {
         EnableControls();
     }
     return deleted;
-}
-
-bool TDocumentsPage::SaveDocumentRow(int row) {
-    return SaveRow(row);
 }
 
 bool TDocumentsPage::AskSourceFile(QString& fileName) {

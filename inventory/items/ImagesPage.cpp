@@ -15,16 +15,14 @@
 #include "items/GridEditors.h"
 #include "items/PictureFile.h"
 #include "shell/CommonDialogs.h"
-#include "shell/SharedState.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/Thumbnail.h"
 
 namespace {
 
 constexpr int kColCount = 4;
-constexpr int kStepRow = 100;
-constexpr int kStepDone = 101;
 
 const char* const kHeaders[kColCount] = {"", "DATE", "DESCR", "NOTES"};
 const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR",
@@ -37,8 +35,7 @@ const QString kPictureFilter = QStringLiteral(
 
 TImagesPage::TImagesPage(QWidget* owner, const TPageParams& params) : TAttachmentsPage(owner, params) {
     setObjectName(QStringLiteral("PgImages"));
-    if (m_tableName.isEmpty())
-        m_tableName = QStringLiteral("tblIMAGES");
+    m_tableName = m_store.TableName();
     CreateGrid(kColCount, false);
     Grid1->SetColWidths(2, 256);
     Grid1->SetColWidths(3, 150);
@@ -72,12 +69,6 @@ TImagesPage::TImagesPage(QWidget* owner, const TPageParams& params) : TAttachmen
     EnableControls();
 }
 
-QString TImagesPage::ListQuery() const {
-    return QStringLiteral("SELECT ID, DATE, DESCR, NOTES FROM ") + m_tableName +
-           QStringLiteral(" WHERE") + QStringLiteral(" ITEM_ID = ") +
-           QString::number(CurrentItemID);
-}
-
 QString TImagesPage::SortKey(int col) const {
     return col > 0 && col < kColCount ? QString::fromLatin1(kSortKeys[col]) : QString();
 }
@@ -86,76 +77,12 @@ QString TImagesPage::HeaderText(int col) const {
     return col >= 0 && col < kColCount ? QString::fromLatin1(kHeaders[col]) : QString();
 }
 
-TRecordCacheBase& TImagesPage::Cache() const {
-    return ImagesCache();
-}
-
 QString TImagesPage::FilesFolder() const {
     return CurrentImagesFolder();
 }
 
 QString& TImagesPage::LastDir() const {
     return QivPrefs.LastImageDir;
-}
-
-// ---- Statements ------------------------------------------------------------------------------
-
-void TImagesPage::DeleteImageStmtPrepare() {
-    DeleteStmtPrepare();
-}
-
-void TImagesPage::InsertImageStmtPrepare() {
-    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + m_tableName +
-                               QStringLiteral(" (ITEM_ID, DATE) ") +
-                               QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
-}
-
-void TImagesPage::SelectImageStmtPrepare() {
-    m_selectStmt.Get(DB(), QStringLiteral("SELECT ID, ITEM_ID, DATE, DESCR, ORIG_FILEDIR, "
-                                          "ORIG_FILENAME, IMG_FILENAME, NOTES, IMAGE FROM ") +
-                               m_tableName + QStringLiteral(" WHERE") + QStringLiteral(" ID = ?"));
-}
-
-void TImagesPage::UpdateImageStmtPrepare() {
-    m_updateStmt.Get(
-        DB(), QStringLiteral("UPDATE ") + m_tableName + QStringLiteral(" SET ITEM_ID = ?") +
-                  QStringLiteral(", DATE = ?") + QStringLiteral(", DESCR = ?") +
-                  QStringLiteral(", ORIG_FILEDIR = ?") + QStringLiteral(", ORIG_FILENAME = ?") +
-                  QStringLiteral(", IMG_FILENAME = ?") + QStringLiteral(", NOTES = ?") +
-                  QStringLiteral(", IMAGE = ?") + QStringLiteral(" WHERE ID = ?;"));
-}
-
-// ---- Records ---------------------------------------------------------------------------------
-
-TImagesData* TImagesPage::ImageRecord(qint64 id) {
-    TImagesCache& cache = ImagesCache();
-    if (TImagesData* record = cache.GetItem(id))
-        return record;
-    SelectImageStmtPrepare();
-    TSQLite3Statement* s = m_selectStmt.Statement();
-    s->BindInt64(1, id);
-    const int rc = s->Step();
-    if (rc != kStepRow && rc != kStepDone) {
-        const QString reason = LastErrorMessage(DB());
-        s->Reset();
-        throw ESQLite3Error(reason);
-    }
-    TImagesData* record = cache.AddItem(id);
-    if (rc == kStepRow) {
-        record->ID = s->ColumnInt64(0);
-        record->ITEM_ID = s->ColumnInt64(1);
-        record->DATE = ColumnDate(s, 2);
-        record->DESCR = s->ColumnText(3);
-        record->ORIG_FILEDIR = s->ColumnText(4);
-        record->ORIG_FILENAME = s->ColumnText(5);
-        record->IMG_FILENAME = s->ColumnText(6);
-        record->NOTES = s->ColumnText(7);
-        const int bytes = s->ColumnBytes(8);
-        if (bytes > 0)
-            record->StoredImage = QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes);
-    }
-    s->Reset();
-    return record;
 }
 
 const QImage& TImagesPage::ShownPicture(TImagesData* record) {
@@ -250,62 +177,13 @@ bool TImagesPage::EditorToRecord(QWidget* editor, int col, qint64 id) {
 
 // ---- Rows ------------------------------------------------------------------------------------
 
-void TImagesPage::AddImageRow() {
-    AddRow();
-}
-
-void TImagesPage::ToggleImageDeleteMark(int row) {
-    ToggleDeleteMark(row);
-}
-
-void TImagesPage::InsertImageRow(int row) {
-    if (!IsNewRow(row))
-        return;
-    const qint64 item = ItemForWrite(0, 0);
-    if (item == 0)
-        return;
-    InsertImageStmtPrepare();
-    TSQLite3Statement* s = m_insertStmt.Statement();
-    s->BindInt64(1, item);
-    BindDate(s, 2, TodayDate());
-    StoreInsertedRow(row, s);
-}
-
-void TImagesPage::UpdateImageRow(int row) {
-    if (!Grid1->IsDataRow(row))
-        return;
-    const qint64 id = Grid1->RowID(row);
-    const TImagesData* r = ImageRecord(id);
-    const qint64 item = ItemForWrite(r->ITEM_ID, id);
-    if (item == 0)
-        return;
-    UpdateImageStmtPrepare();
-    TSQLite3Statement* s = m_updateStmt.Statement();
-    s->BindInt64(1, item);
-    // A date whose day part is 0 is no date.
-    BindDate(s, 2, std::floor(r->DATE) == 0 ? 0 : r->DATE);
-    s->BindText(3, r->DESCR);
-    s->BindText(4, r->ORIG_FILEDIR);
-    s->BindText(5, r->ORIG_FILENAME);
-    s->BindText(6, r->IMG_FILENAME);
-    s->BindText(7, r->NOTES);
-    s->BindBlob(8, r->StoredImage.constData(), static_cast<int>(r->StoredImage.size()));
-    s->BindInt64(9, id);
-    if (StoreUpdatedRow(row, s, id, QStringLiteral("the image")))
-        DeleteStaleCopies(id);
-}
-
-bool TImagesPage::DeleteImageRow(int row) {
+bool TImagesPage::DeleteDataRow(int row) {
     const bool deleted = TSubGridPage::DeleteDataRow(row);
     if (deleted) {
         lblImageNameValue->clear();
         img1->clear();
     }
     return deleted;
-}
-
-bool TImagesPage::SaveImageRow(int row) {
-    return SaveRow(row);
 }
 
 // ---- Picture ---------------------------------------------------------------------------------

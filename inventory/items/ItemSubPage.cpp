@@ -6,10 +6,8 @@
 #include "shell/Page.h"
 
 TItemSubPage::TItemSubPage(QWidget* owner, const TPageParams& params) : TCurrentItemHeaderPage(owner, params) {
-    if (const auto* p = &params) {
-        m_db = p->DB;
-        m_tableName = p->TableName;
-    }
+    m_db = params.DB;
+    m_tableName = params.TableName;
     CreateRowCommandBar(this);
     SetCommandButtonHint(btnRefresh, QStringLiteral("Refresh display (F5)"));
     PageLayout()->addWidget(ToolBar1);

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "controls/NumberText.h"
-#include "items/ValuationInstant.h"
-#include "shell/PageStatement.h"
+#include "storage/ValuationInstant.h"
+#include "storage/PreparedStatement.h"
 #include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/OpenDatabaseFiles.h"

@@ -1,17 +1,14 @@
-// The Items page: opening an item's details, adding, duplicating and marking rows.
-#include <sqlite3.h>
-
+// The Items page: the find box, opening an item's details, adding, duplicating and marking rows.
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include "controls/DataGrid.h"
-#include "controls/CursorGuard.h"
 #include "items/DetailsDialog.h"
 #include "items/ItemsPage.h"
 #include "shell/CommonDialogs.h"
-#include "shell/SharedState.h"
 #include "shell/CommandTags.h"
-#include "storage/InventoryDatabase.h"
 
 namespace {
 
@@ -31,25 +28,78 @@ bool IsEditKey(const QKeyEvent* key, bool aToZ) {
 
 }  // namespace
 
-void TItemsPage::Grid1DblClick() {
-    if (Grid1->IsDataRow(Grid1->Row()))
-        EditCurrentItem();
+// ---- Find ------------------------------------------------------------------------------------
+
+void TItemsPage::edtFindTextChanged(const QString& text) {
+    if (text == m_findText)
+        return;
+    const QString listed = m_findText;
+    m_findText = text;
+    auto restore = [this, &listed] {
+        m_findText = listed;
+        const QSignalBlocker quiet(edtFind);
+        edtFind->setText(listed);
+    };
+    try {
+        RefreshKGrid();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    // Refused at the unsaved-changes question (or the save left items unsaved): the list and
+    // its edits stay, and so must the text that describes the list.
+    if (!m_grid.ListLoaded())
+        restore();
 }
 
-void TItemsPage::Grid1KeyDown(QKeyEvent* key, bool& handled) {
+bool TItemsPage::FindBarcode() {
+    const QString code = edtFind->text().trimmed();
+    if (code.isEmpty())
+        return false;
+    TSQLite3Database* db = m_store.DB();
+    if (!db || !db->IsConnected())
+        return false;
+    const std::vector<qint64> ids = m_store.IDsWithBarcode(code);
+    int row = -1;
+    for (size_t i = 0; i < ids.size() && row < 0; ++i) row = m_grid.RowOf(ids[i]);
+    if (row < 0) {
+        ShowInformation(ids.empty() ? QStringLiteral("No item has the barcode \"") + code +
+                                          QStringLiteral("\".")
+                                    : QStringLiteral("The item with the barcode \"") + code +
+                                          QStringLiteral("\" is not in the (filtered) list."));
+        edtFind->setFocus();
+        edtFind->selectAll();
+        return false;
+    }
+    Grid1->SelectRow(row);
+    const QPointer<TItemsPage> alive(this);
+    EditCurrentItem();
+    if (!alive)
+        return true;
+    // Ready for the next scan: it replaces the text.
+    edtFind->setFocus();
+    edtFind->selectAll();
+    return true;
+}
+
+bool TItemsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtFind && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !edtFind->text().isEmpty()) {
+        edtFind->clear();
+        return true;
+    }
+    return TCommandPage::eventFilter(watched, event);
+}
+
+// ---- Details ---------------------------------------------------------------------------------
+
+void TItemsPage::GridKeyDown(QKeyEvent* key, bool& handled) {
     if (Grid1->EditorMode())
         return;
     if (!IsEditKey(key, Grid1->Options2() & go2AtoZEdits))
         return;
     handled = true;
     EditCurrentItem();
-}
-
-int TItemsPage::RowOfItem(qint64 id) const {
-    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
-        if (Grid1->RowID(row) == id)
-            return row;
-    return -1;
 }
 
 void TItemsPage::EditCurrentItem() {
@@ -59,20 +109,20 @@ void TItemsPage::EditCurrentItem() {
     const qint64 id = Grid1->RowID(row);
     // The dialog edits a copy: while it is open the list may be reloaded or saved, or the page
     // closed, and the cached record go with it.
-    TItemsData edited = *ItemRecord(id);
+    TItemsData edited = *m_store.Record(id);
     const QPointer<TItemsPage> alive(this);
     if (!RunItemDetailsDialog(&edited, this) || !alive)
         return;
     if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != id) {
-        row = RowOfItem(id);
+        row = m_grid.RowOf(id);
         if (row < 0)
             return;  // the item was deleted meanwhile
     }
     // The edited copy is the whole record: no read needed when the cache let the old one go.
-    TItemsCache& cache = ItemsCache();
+    TItemsCache& cache = m_store.Cache();
     TItemsData* record = cache.GetItem(id);
     *(record ? record : cache.AddItem(id)) = edited;
-    SetRowMarks(row, Grid1->RowDeleted(row), true);
+    m_grid.SetRowMarks(row, Grid1->RowDeleted(row), true);
     NoUnsavedChanges = false;
     NeedsContents = true;
     EnableControls();
@@ -80,48 +130,31 @@ void TItemsPage::EditCurrentItem() {
     UpdateMenu();
 }
 
-void TItemsPage::InsertItemRow(int row) {
-    if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != 0)
-        return;
-    InsertItemStmtPrepare();
-    TSQLite3Statement* s = m_insertItemStmt.Statement();
-    if (s->Step() == SQLITE_DONE) {
-        Grid1->SetRowID(row, DB()->LastInsertRowId());
-        NoteWidestID(Grid1->RowID(row));
-        SetRowMarks(row, false, false);
-    } else {
-        NoteNotSaved(0, LastErrorMessage(DB()));
-    }
-    s->Reset();
-}
+// ---- Adding and marking ----------------------------------------------------------------------
 
 bool TItemsPage::InsertNewItemRow(int row) {
-    Grid1->InsertRow(row);
-    m_notSaved.clear();
-    try {
-        InsertItemRow(row);
-    } catch (...) {
-        Grid1->DeleteRow(row);
-        throw;
-    }
-    return !DropFailedInsert(row);
-}
-
-bool TItemsPage::DropFailedInsert(int row) {
-    if (Grid1->RowID(row) != 0)
-        return false;
-    Grid1->DeleteRow(row);
-    const QString reason = m_notSaved.isEmpty() ? QString() : m_notSaved.takeLast();
+    const std::optional<QString> failure = m_grid.InsertStoredRow(row, [this, row] {
+        qint64 id = 0;
+        const TWriteResult result = m_store.Insert(id);
+        if (!result.Done()) {
+            m_grid.NoteNotSaved(0, result.Reason);
+            return;
+        }
+        Grid1->SetRowID(row, id);
+        NoteWidestID(id);
+        m_grid.SetRowMarks(row, false, false);
+    });
+    if (!failure)
+        return true;
     ShowError(QStringLiteral("The new item could not be added to the inventory:") +
-              QStringLiteral("\r\n\r\n") + reason);
+              QStringLiteral("\r\n\r\n") + *failure);
     EnableControls();
     UpdateMenu();
-    return true;
+    return false;
 }
 
 void TItemsPage::AddItemRow() {
-    const int current = Grid1->Row();
-    const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
+    const int row = m_grid.InsertionRow();
     if (!InsertNewItemRow(row))
         return;
     Grid1->SelectRow(row);
@@ -139,19 +172,19 @@ void TItemsPage::DuplicateItemRow() {
     const int row = Grid1->Row();
     if (!Grid1->IsDataRow(row))
         return;
-    m_notSaved.clear();
+    m_grid.ClearNotSaved();
     UpdateItemRow(row);
-    ReportNotSaved();
+    m_grid.ReportNotSaved();
     // A copy: adding the new record may reuse the source's cache entry.
-    const TItemsData source = *ItemRecord(Grid1->RowID(row));
+    const TItemsData source = *m_store.Record(Grid1->RowID(row));
     if (!InsertNewItemRow(row))
         return;
-    TItemsData* copy = ItemRecord(Grid1->RowID(row));
+    TItemsData* copy = m_store.Record(Grid1->RowID(row));
     const qint64 newID = copy->ID;
     *copy = source;
     copy->ID = newID;
     copy->DESCR = QStringLiteral("*") + source.DESCR;
-    SetRowMarks(row, false, true);
+    m_grid.SetRowMarks(row, false, true);
     NeedsContents = true;
     NoUnsavedChanges = false;
     Grid1->InvalidateRow(row);
@@ -164,7 +197,7 @@ void TItemsPage::ToggleItemDeleteMark(int row) {
         return;
     const bool marked = Grid1->RowDeleted(row);
     if (!marked) {
-        const qint64 n = CountLinkedFiles(Grid1->RowID(row));
+        const qint64 n = m_store.CountLinkedFiles(Grid1->RowID(row));
         if (n > 0 && AskConfirm(QStringLiteral("This item has ") + QString::number(n) +
                                     QStringLiteral(" documents and / or images linked to it!") +
                                     QStringLiteral("\r\n") + QStringLiteral("\r\n") +
@@ -172,7 +205,7 @@ void TItemsPage::ToggleItemDeleteMark(int row) {
                                 mrYes) != mrYes)
             return;
     }
-    SetRowMarks(row, !marked, Grid1->RowModified(row));
+    m_grid.SetRowMarks(row, !marked, Grid1->RowModified(row));
     NoUnsavedChanges = false;
     Grid1->InvalidateRow(row);
     EnableControls();

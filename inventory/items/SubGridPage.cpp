@@ -1,40 +1,30 @@
 #include "items/SubGridPage.h"
 
-#include <sqlite3.h>
-
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "controls/DataGrid.h"
-#include "controls/StoredColors.h"
 #include "controls/CursorGuard.h"
+#include "controls/DataGrid.h"
 #include "controls/ShortDate.h"
 #include "items/GridEditors.h"
+#include "platform/EConvertError.h"
 #include "shell/CommonDialogs.h"
-#include "shell/SharedState.h"
 #include "shell/CommandTags.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
+#include "storage/ItemRowsStore.h"
 #include "storage/RecordCache.h"
-#include "storage/InventoryDatabase.h"
 
 namespace {
 
-constexpr int kStepRow = 100;
-constexpr int kStepDone = 101;
 // A little room beyond the measured text, so that a text measured to the pixel is never cut.
 constexpr int kSlack = 4;
 constexpr int kMinCachedRecords = 16;
-
-const QString kUnsavedQuestion =
-    QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
 
 const QDate kDayZero(1899, 12, 30);
 
@@ -57,28 +47,18 @@ double SubGridTextToDate(const QString& text) {
     return static_cast<double>(kDayZero.daysTo(date));
 }
 
-TSubGridPage::TSubGridPage(QWidget* owner, const TPageParams& params) : TItemSubPage(owner, params) {
-    Grid1 = nullptr;
-}
+TSubGridPage::TSubGridPage(QWidget* owner, const TPageParams& params)
+    : TItemSubPage(owner, params), Grid1(nullptr), m_grid(this, this) {}
 
-TSubGridPage::~TSubGridPage() {
-    FreeStatements();
-}
+TSubGridPage::~TSubGridPage() = default;
 
 void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
-    Grid1 = new TDataGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->SetDfltFmtStr4Fmt(QStringLiteral("G"));
-    Grid1->SetDfltFmtStr4FmtCurr(QStringLiteral("#,##0.00"));
-    Grid1->SetDfltFmtStr4FmtDT(QStringLiteral("YYYY-MM-DD"));
-    Grid1->SetDfltFmtStr4FmtFlt(QStringLiteral("0.000E+0000"));
-    Grid1->SetFixedRows(1);
-    Grid1->SetFixedCols(1);
-    Grid1->SetColCount(colCount);
+    Grid1 = m_grid.CreateGrid(this, colCount);
     TDataGridOptions options = goColSizing | goDrawFocusSelected | goEditing | goEnterMoves |
-                            goFixedHorzLine | goFixedVertLine | goHorzLine | goIndicateHiddenCells |
-                            goIndicateSelection | goMouseCanHideCells | goMouseOverCells |
-                            goRowSorting | goThemes | goThemedCells | goVertLine | goVirtualGrid;
+                               goFixedHorzLine | goFixedVertLine | goHorzLine |
+                               goIndicateHiddenCells | goIndicateSelection | goMouseCanHideCells |
+                               goMouseOverCells | goRowSorting | goThemes | goThemedCells |
+                               goVertLine | goVirtualGrid;
     if (rangeSelect)
         options |= goRangeSelect;
     Grid1->SetOptions(options);
@@ -87,37 +67,47 @@ void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
                        go2ColorModifiedRow | go2EnterWraps | go2FixedRCClickSelect |
                        go2TrimWhiteSpace | go2RowDeleteFontStyles | go2RowModifiedFontStyles |
                        go2FocusedRowArrow);
-    Grid1->SetColWidths(0, 40);
     Grid1->AutoSizeRows();
 
     Grid1->OnCustomSortRows = [this](TDataGrid*, int col, TDataGridSortMode& mode, bool& sorted) {
-        Grid1CustomSortRows(col, mode, sorted);
+        m_grid.SortByReload(col, mode, sorted, [this] { RefreshKGrid(); });
     };
     Grid1->OnGetTextData = [this](TDataGrid*, int col, int row, QString& text, bool forDisplay) {
-        Grid1GetTextData(col, row, text, forDisplay);
+        text = CellText(col, row, forDisplay);
     };
     Grid1->OnMouseClickCellFixed = [this](TDataGrid*, int col, int row, Qt::KeyboardModifiers) {
-        Grid1MouseClickCellFixed(col, row);
+        m_grid.CornerClick(col, row);
     };
-    Grid1->OnMouseClickCell = [this](TDataGrid*, int col, int row, Qt::KeyboardModifiers) {
-        Grid1MouseClickCell(col, row);
+    Grid1->OnMouseClickCell = [this](TDataGrid*, int, int, Qt::KeyboardModifiers) {
+        EnableControls();
     };
-    Grid1->OnKeyUp = [this](TDataGrid*, QKeyEvent* key) { Grid1KeyUp(key); };
+    Grid1->OnKeyUp = [this](TDataGrid*, QKeyEvent* key) {
+        if (!Editing() && key->key() != Qt::Key_F2)
+            EnableControls();
+    };
     Grid1->OnEditorCreate = [this](TDataGrid*, int col, int row, QWidget*& editor) {
-        Grid1EditorCreate(col, row, editor);
+        editor = nullptr;
+        if (col < 1 || !Grid1->IsDataRow(row) || Grid1->RowDeleted(row))
+            return;
+        editor = CreateCellEditor(col);
+        // The commands follow once the editor is open.
+        if (editor)
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT CommandStatesChanged(); }, Qt::QueuedConnection);
     };
     Grid1->OnEditorDataFromGrid = [this](TDataGrid*, QWidget* editor, int col, int row,
                                          bool& assignText) {
         assignText = false;
-        Grid1EditorDataFromGrid(editor, col, row);
+        if (Grid1->IsDataRow(row))
+            EditorFromRecord(editor, col, Grid1->RowID(row));
     };
     Grid1->OnEditorDataToGrid = [this](TDataGrid*, QWidget* editor, int col, int row,
                                        bool& assignText) {
         // The page stores the value itself; the grid never keeps a text.
         assignText = false;
-        Grid1EditorDataToGrid(editor, col, row);
+        EditorDataToGrid(editor, col, row);
     };
-    Grid1->OnEditorDestroy = [this](TDataGrid*, QWidget*, int, int) { Grid1EditorDestroy(); };
+    Grid1->OnEditorDestroy = [this](TDataGrid*, QWidget*, int, int) { EditorClosed(); };
     // An unreadable date is refused where it was typed: the editor keeps it.
     Grid1->OnEditorValidate = [](TDataGrid*, QWidget* editor, int, int, bool& accept) {
         accept = CellEditorValueReadable(editor);
@@ -141,21 +131,9 @@ void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
     NoUnsavedChanges = true;
 }
 
-void TSubGridPage::FreeStatements() {
-    for (TPageStatement* s : {&m_deleteStmt, &m_insertStmt, &m_selectStmt, &m_updateStmt})
-        s->Free();
-}
-
 void TSubGridPage::ReleaseChild() {
-    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
-        // The page is going whatever happens: a failure is shown, not passed on.
-        try {
-            SaveChanges(true);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
-    }
-    FreeStatements();
+    m_grid.SaveBeforeClose();
+    Store().Free();
     TItemSubPage::ReleaseChild();
 }
 
@@ -170,6 +148,14 @@ QWidget* TSubGridPage::MainControl() {
 
 bool TSubGridPage::Editing() const {
     return Grid1->EditorMode();
+}
+
+TRecordCacheBase& TSubGridPage::RowCache() {
+    return Store().Cache();
+}
+
+void TSubGridPage::LoadRecord(qint64 id) {
+    Store().Load(id);
 }
 
 bool TSubGridPage::RunCommand(int tag) {
@@ -195,65 +181,32 @@ bool TSubGridPage::RunCommand(int tag) {
     return true;
 }
 
-// ---- Marks and pins --------------------------------------------------------------------------
-
-void TSubGridPage::SetRowMarks(int row, bool deleted, bool modified) {
-    if (!Grid1->IsDataRow(row))
-        return;
-    const qint64 id = Grid1->RowID(row);
-    // A record with unsaved edits stays in the bounded cache until it is saved.
-    if (deleted || modified) {
-        LoadRecord(id);
-        Cache().SetPinned(id, true);
-    } else {
-        Cache().SetPinned(id, false);
-    }
-    Grid1->SetRowDeleted(row, deleted);
-    Grid1->SetRowModified(row, modified);
-}
-
 void TSubGridPage::MarkModified(int row) {
-    SetRowMarks(row, Grid1->RowDeleted(row), true);
+    m_grid.SetRowMarks(row, Grid1->RowDeleted(row), true);
     NoUnsavedChanges = false;
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
 
 void TSubGridPage::RefreshKGrid() {
-    m_listLoaded = false;
-    TSQLite3Database* db = DB();
+    m_grid.BeginReload();
+    TSQLite3Database* db = Store().DB();
     if (!db || !db->IsConnected())
         return;
-    if (!NoUnsavedChanges && Grid1->RowCount() > 1) {
-        const int answer = AskVerify(kUnsavedQuestion, mrYes);
-        if (answer != mrYes && answer != mrNo)
-            return;
-        if (answer == mrYes) {
-            SaveChanges(QuietSaveBeforeLoad());
-            // Rows the save could not write would be lost by the reload: keep them.
-            if (!NoUnsavedChanges)
-                return;
-        }
-    }
+    if (!m_grid.ConfirmReload(QuietSaveBeforeLoad()))
+        return;
     BeforeLoad();
     m_loading = true;
     Grid1->BeginUpdate();
     try {
         Grid1->ClearRows();
-        Cache().Clear();
-        QString sql = ListQuery();
-        m_sort.SetColumn(Grid1->Col());
-        const int col = m_sort.Column();
-        if (col >= 1 && col < Grid1->ColCount())
-            sql += m_sort.OrderBy(SortKey(col));
-        sql += QStringLiteral(";");
-        m_lastListQuery = sql;
-        const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
+        Store().Cache().Clear();
+        const QString orderBy = m_grid.OrderBy([this](int col) { return SortKey(col); });
         std::vector<TDataGridRow> rows;
-        while (list->Step() == kStepRow) rows.push_back(TDataGridRow{list->ColumnInt64(0)});
+        for (qint64 id : Store().List(CurrentItemID, orderBy, m_lastListQuery))
+            rows.push_back(TDataGridRow{id});
         Grid1->SetRows(std::move(rows));
         NoUnsavedChanges = true;
-        m_listLoaded = true;
     } catch (...) {
         Grid1->EndUpdate();
         m_loading = false;
@@ -262,8 +215,7 @@ void TSubGridPage::RefreshKGrid() {
     }
     Grid1->EndUpdate();
     m_loading = false;
-    if (!m_sort.Requested())
-        Grid1->ClearSortMode();
+    m_grid.FinishReload();
     AutoSizeColumns();
     ShowTopLeft();
     UpdateMenu();
@@ -271,52 +223,27 @@ void TSubGridPage::RefreshKGrid() {
 }
 
 void TSubGridPage::UpdateFormContents() {
-    RefreshKGrid();
-}
-
-void TSubGridPage::Grid1CustomSortRows(int col, TDataGridSortMode& mode, bool& sorted) {
-    m_sort.Sort(col, mode, sorted, [this] {
+    if (NeedsContents)
         RefreshKGrid();
-        return m_listLoaded;
-    });
-}
-
-void TSubGridPage::Grid1MouseClickCellFixed(int col, int row) {
-    if (col != 0 || row != 0)
-        return;
-    Grid1->ClearSortMode();
-    if (Grid1->RowCount() > Grid1->FixedRows())
-        Grid1->SelectRow(Grid1->FixedRows());
-}
-
-void TSubGridPage::Grid1MouseClickCell(int, int) {
-    EnableControls();
-}
-
-void TSubGridPage::Grid1KeyUp(QKeyEvent* key) {
-    if (!Editing() && key->key() != Qt::Key_F2)
-        EnableControls();
+    TItemSubPage::UpdateFormContents();
 }
 
 // ---- Cells -----------------------------------------------------------------------------------
 
-void TSubGridPage::Grid1GetTextData(int col, int row, QString& text, bool forDisplay) {
-    text.clear();
+QString TSubGridPage::CellText(int col, int row, bool forDisplay) {
     if (col < 0 || col >= Grid1->ColCount())
-        return;
-    if (row < Grid1->FixedRows()) {
-        text = HeaderText(col);
-        return;
-    }
+        return QString();
+    if (row < Grid1->FixedRows())
+        return HeaderText(col);
     if (col == 0)
-        return;
+        return QString();
     FitCacheToScreen();
     try {
-        text = DataText(col, Grid1->RowID(row), forDisplay);
+        return DataText(col, Grid1->RowID(row), forDisplay);
     } catch (const ESQLite3Error&) {
         // Asked while painting, where nothing may pass: the cell stays blank, and the commands
         // on the row report the failure when they read the record.
-        text.clear();
+        return QString();
     }
 }
 
@@ -324,27 +251,12 @@ void TSubGridPage::FitCacheToScreen() {
     // Sixteen records, or as many as there are rows on screen: a screen of rows larger than the
     // cache would reload every record at every repaint.
     const int wanted = qMax(kMinCachedRecords, Grid1->VisibleRowCount() + 2);
-    if (Cache().MaxCount() != wanted)
-        Cache().SetMaxCount(wanted);
+    TRecordCacheBase& cache = Store().Cache();
+    if (cache.MaxCount() != wanted)
+        cache.SetMaxCount(wanted);
 }
 
-void TSubGridPage::Grid1EditorCreate(int col, int row, QWidget*& editor) {
-    editor = nullptr;
-    if (col < 1 || !Grid1->IsDataRow(row) || Grid1->RowDeleted(row))
-        return;
-    editor = CreateCellEditor(col);
-    // The commands follow once the editor is open.
-    if (editor)
-        QMetaObject::invokeMethod(
-            this, [this] { UpdateMenu(); }, Qt::QueuedConnection);
-}
-
-void TSubGridPage::Grid1EditorDataFromGrid(QWidget* editor, int col, int row) {
-    if (Grid1->IsDataRow(row))
-        EditorFromRecord(editor, col, Grid1->RowID(row));
-}
-
-void TSubGridPage::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
+void TSubGridPage::EditorDataToGrid(QWidget* editor, int col, int row) {
     if (!Grid1->IsDataRow(row))
         return;
     const qint64 id = Grid1->RowID(row);
@@ -362,10 +274,9 @@ void TSubGridPage::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
     }
 }
 
-void TSubGridPage::Grid1EditorDestroy() {
+void TSubGridPage::EditorClosed() {
     NoUnsavedChanges = false;
     Q_EMIT CommandStatesChanged();
-    UpdateMenu();
     if (Grid1->IsDataRow(Grid1->Row()))
         Grid1->InvalidateRow(Grid1->Row());
     AutoSizeColumns();
@@ -375,18 +286,16 @@ void TSubGridPage::Grid1EditorDestroy() {
 // ---- Adding and marking ----------------------------------------------------------------------
 
 void TSubGridPage::AddRow() {
-    const int current = Grid1->Row();
-    const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
-    Grid1->InsertRow(row);
-    m_notSaved.clear();
-    try {
-        InsertDataRow(row);
-    } catch (...) {
-        Grid1->DeleteRow(row);
-        throw;
-    }
-    if (DropFailedInsert(row))
+    const int row = m_grid.InsertionRow();
+    const std::optional<QString> failure =
+        m_grid.InsertStoredRow(row, [this, row] { InsertDataRow(row); });
+    if (failure) {
+        ShowError(QStringLiteral("The new row could not be added to the inventory:") +
+                  QStringLiteral("\r\n\r\n") + *failure);
+        UpdateMenu();
+        EnableControls();
         return;
+    }
     try {
         LoadRecord(Grid1->RowID(row));
     } catch (const ESQLite3Error& e) {
@@ -398,130 +307,90 @@ void TSubGridPage::AddRow() {
         NoUnsavedChanges = false;
     AutoSizeColumns();
     Q_EMIT CommandStatesChanged();
-    UpdateMenu();
     EnableControls();
-}
-
-bool TSubGridPage::DropFailedInsert(int row) {
-    if (Grid1->RowID(row) != 0)
-        return false;
-    // A row that is not in the database would show empty and vanish at the next load.
-    Grid1->DeleteRow(row);
-    const QString reason = m_notSaved.isEmpty() ? QString() : m_notSaved.takeLast();
-    m_notSaved.clear();
-    ShowError(QStringLiteral("The new row could not be added to the inventory:") +
-              QStringLiteral("\r\n\r\n") + reason);
-    UpdateMenu();
-    EnableControls();
-    return true;
 }
 
 void TSubGridPage::ToggleDeleteMark(int row) {
     if (!Grid1->IsDataRow(row))
         return;
-    SetRowMarks(row, !Grid1->RowDeleted(row), Grid1->RowModified(row));
+    m_grid.SetRowMarks(row, !Grid1->RowDeleted(row), Grid1->RowModified(row));
     NoUnsavedChanges = false;
     Grid1->InvalidateRow(row);
     Q_EMIT CommandStatesChanged();
-    UpdateMenu();
     EnableControls();
 }
 
-// ---- Saving ----------------------------------------------------------------------------------
-
-QString TSubGridPage::RowCaption(qint64 id) const {
-    return QStringLiteral("ID ") + QString::number(id);
-}
-
-void TSubGridPage::NoteNotSaved(qint64 id, const QString& reason) {
-    m_notSaved << (id != 0 ? RowCaption(id) + QStringLiteral(": ") : QString()) + reason;
-}
-
-void TSubGridPage::ReportNotSaved() {
-    if (m_notSaved.isEmpty())
-        return;
-    const QStringList lines = m_notSaved;
-    m_notSaved.clear();
-    ShowError(QStringLiteral("These rows were not saved:") + QStringLiteral("\r\n\r\n") +
-              lines.join(QStringLiteral("\r\n")));
-}
-
-bool TSubGridPage::IsNewRow(int row) const {
-    return Grid1->IsDataRow(row) && Grid1->RowID(row) == 0;
-}
+// ---- Writing ---------------------------------------------------------------------------------
 
 qint64 TSubGridPage::ItemForWrite(qint64 recordItemID, qint64 id) {
     const qint64 item = recordItemID != 0 ? recordItemID : CurrentItemID;
     if (item == 0)
-        NoteNotSaved(id, QStringLiteral("No item is selected; a row must belong to an item."));
+        m_grid.NoteNotSaved(id,
+                            QStringLiteral("No item is selected; a row must belong to an item."));
     return item;
 }
 
-void TSubGridPage::StoreInsertedRow(int row, TSQLite3Statement* insert) {
-    if (!StepWrite(insert, 0))
+void TSubGridPage::InsertDataRow(int row) {
+    if (!Grid1->IsDataRow(row) || Grid1->RowID(row) != 0)
         return;
-    Grid1->SetRowID(row, DB()->LastInsertRowId());
-    SetRowMarks(row, false, false);
-}
-
-bool TSubGridPage::StepWrite(TSQLite3Statement* statement, qint64 id) {
-    const int rc = statement->Step();
-    if (rc == kStepDone) {
-        statement->Reset();
-        return true;
+    const qint64 item = ItemForWrite(0, 0);
+    if (item == 0)
+        return;
+    qint64 id = 0;
+    const TWriteResult result = Store().Insert(item, TodayDate(), id);
+    if (!result.Done()) {
+        m_grid.NoteNotSaved(0, result.Reason);
+        return;
     }
-    const QString reason = LastErrorMessage(DB());
-    statement->Reset();
-    NoteNotSaved(id, reason);
-    return false;
+    Grid1->SetRowID(row, id);
+    m_grid.SetRowMarks(row, false, false);
 }
 
-bool TSubGridPage::StoreUpdatedRow(int row, TSQLite3Statement* update, qint64 id,
-                                 const QString& what) {
-    if (!StepWrite(update, id))
-        return false;
-    if (sqlite3_changes(DB()->Handle()) == 0) {
-        NoteNotSaved(id, what + QStringLiteral(" no longer exists in the inventory"));
-        return false;
+void TSubGridPage::UpdateDataRow(int row) {
+    if (!Grid1->IsDataRow(row))
+        return;
+    const qint64 id = Grid1->RowID(row);
+    const qint64 item = ItemForWrite(Store().ItemOf(id), id);
+    if (item == 0)
+        return;
+    const TWriteResult result = Store().Update(id, item);
+    switch (result.Outcome) {
+        case TWriteResult::Written:
+            m_grid.SetRowMarks(row, false, false);
+            DataRowWritten(id);
+            return;
+        case TWriteResult::Missing:
+            m_grid.NoteNotSaved(
+                id, Store().RowNoun() + QStringLiteral(" no longer exists in the inventory"));
+            return;
+        case TWriteResult::Failed:
+            m_grid.NoteNotSaved(id, result.Reason);
+            return;
     }
-    SetRowMarks(row, false, false);
-    return true;
-}
-
-void TSubGridPage::DeleteStmtPrepare() {
-    m_deleteStmt.Get(DB(), QStringLiteral("DELETE FROM ") + m_tableName +
-                               QStringLiteral(" WHERE ID = ?") + QStringLiteral(";"));
 }
 
 bool TSubGridPage::DeleteDataRow(int row) {
     if (!Grid1->IsDataRow(row))
         return false;
     const qint64 id = Grid1->RowID(row);
-    DeleteStmtPrepare();
-    m_deleteStmt->BindInt64(1, id);
-    if (!StepWrite(m_deleteStmt.Statement(), id))
+    const TWriteResult result = Store().Delete(id);
+    if (!result.Done()) {
+        m_grid.NoteNotSaved(id, result.Reason);
         return false;
+    }
     DataRowDeleted(id);
-    Cache().DeleteItem(id);
+    Store().Cache().DeleteItem(id);
     Grid1->DeleteRow(row);
     if (Grid1->IsDataRow(Grid1->Row()))
         Grid1->InvalidateRow(Grid1->Row());
     return true;
 }
 
-bool TSubGridPage::SaveRow(int row) {
+void TSubGridPage::SaveRow(int row) {
     if (Grid1->RowDeleted(row))
-        return DeleteDataRow(row);
-    if (Grid1->RowModified(row))
+        DeleteDataRow(row);
+    else if (Grid1->RowModified(row))
         UpdateDataRow(row);
-    return true;
-}
-
-bool TSubGridPage::AnyMarks() const {
-    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
-        if (Grid1->RowDeleted(row) || Grid1->RowModified(row))
-            return true;
-    return false;
 }
 
 void TSubGridPage::SaveChanges(bool quiet) {
@@ -529,32 +398,22 @@ void TSubGridPage::SaveChanges(bool quiet) {
     // stops the save, and the editor keeps it.
     if (Editing() && !Grid1->SetEditorMode(false))
         return;
-    m_notSaved.clear();
-    auto finish = [this, quiet] {
-        // Saved means nothing is left marked: rows that could not be written keep their marks.
-        NoUnsavedChanges = !AnyMarks();
-        // The records pinned until now count against the capacity again.
-        Cache().SetMaxCount(Cache().MaxCount());
-        if (!quiet) {
-            Grid1->setFocus();
-            Q_EMIT CommandStatesChanged();
-            UpdateMenu();
-            EnableControls();
-        }
-        ReportNotSaved();
-    };
-    try {
-        TCursorGuard wait(TBusyCursor::SqlWait);
-        // From the bottom up, so that deleting a row leaves the rows still to visit in place.
-        for (int row = Grid1->RowCount() - 1; row >= Grid1->FixedRows(); --row) SaveRow(row);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    m_grid.SaveMarkedRows(quiet);
+}
+
+void TSubGridPage::SaveFinished(bool quiet) {
+    // The records pinned until now count against the capacity again.
+    TRecordCacheBase& cache = Store().Cache();
+    cache.SetMaxCount(cache.MaxCount());
+    if (quiet)
+        return;
+    Grid1->setFocus();
+    Q_EMIT CommandStatesChanged();
+    EnableControls();
 }
 
 void TSubGridPage::SaveData() {
+    TCursorGuard busy;
     SaveChanges(false);
     Grid1->InvalidateGrid();
 }
@@ -568,15 +427,6 @@ void TSubGridPage::AutoSizeColumns() {
     }
 }
 
-void TSubGridPage::ApplyGridPrefs() {
-    if (Grid1->CellLinesColor() != QivPrefs.GridLinesClr)
-        Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
-    if (bool(Grid1->Options() & goHorzLine) != QivPrefs.GridLinesHorizontalShow)
-        Grid1->SetOption(goHorzLine, QivPrefs.GridLinesHorizontalShow);
-    if (bool(Grid1->Options() & goVertLine) != QivPrefs.GridLinesVerticalShow)
-        Grid1->SetOption(goVertLine, QivPrefs.GridLinesVerticalShow);
-}
-
 void TSubGridPage::ShowTopLeft() {
     Grid1->AutoSizeRows();
     if (Grid1->RowCount() > Grid1->FixedRows())
@@ -587,41 +437,26 @@ void TSubGridPage::ShowTopLeft() {
 
 void TSubGridPage::ApplyEnableRules() {
     TItemSubPage::ApplyEnableRules();
-    ApplyGridPrefs();
+    m_grid.ApplyGridLinePrefs();
 }
 
 void TSubGridPage::UpdateFormDisplay() {
     RefreshItemInfo();
-    ApplyGridPrefs();
-    if (QivPrefs.AlternateRowClrs) {
-        Grid1->SetOption2(go2ColorAlternateRows, true);
-        Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
-    } else {
-        Grid1->SetOption2(go2ColorAlternateRows, false);
-    }
+    m_grid.ApplyGridLinePrefs();
+    m_grid.ApplyAlternateRowPrefs();
     EnableControls();
 }
 
 void TSubGridPage::UpdateMenu() {
     const bool editing = Editing();
     const int rows = Grid1->RowCount();
-    const struct {
-        int Tag;
-        QToolButton* Button;
-        bool Enabled;
-    } commands[] = {
+    TRecordGrid::ApplyCommandStates({
         // A new row belongs to the current item: without one there is nothing to add to.
         {commandtag::RowAdd, btnRowAdd, !editing && CurrentItemID != 0},
         {commandtag::RowDelete, btnRowDelete, !editing && rows >= 2},
         {commandtag::Refresh, btnRefresh, !editing && rows >= 2},
         {commandtag::Save, btnSaveChanges, !editing && rows > 0 && !NoUnsavedChanges},
-    };
-    for (const auto& c : commands) {
-        EnableCommand(c.Tag, c.Enabled);
-        // A plain button (no main window) keeps its own state.
-        if (!IsBoundToAction(c.Button))
-            c.Button->setEnabled(c.Enabled);
-    }
+    });
     for (const auto& [tag, button] : {std::pair{int(commandtag::RowDuplicate), btnRowDuplicate},
                                       std::pair{int(commandtag::RowEdit), btnRowEdit},
                                       std::pair{int(commandtag::SetFilter), btnSetFilter}}) {

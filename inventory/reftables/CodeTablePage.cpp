@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "controls/DataGrid.h"
 #include "controls/CursorGuard.h"
+#include "controls/DataGrid.h"
 #include "shell/CommonDialogs.h"
 #include "shell/CommandTags.h"
 #include "shell/Settings.h"
@@ -24,13 +24,8 @@
 namespace {
 
 constexpr int kColCount = 3;
-// The "!_NS" row every code table is created with.
-constexpr qint64 kReservedID = 1;
 // Room for the bold style of a modified row beside the measured text.
 constexpr int kSlack = 6;
-
-const QString kUnsavedQuestion =
-    QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?");
 
 // Codes are upper case whatever the user types.
 class TUpperCaseValidator final : public QValidator {
@@ -42,17 +37,26 @@ public:
     }
 };
 
+// The record grid of a code table: the deletions are saved first, so that a code (or a rate's
+// year) given up by one row can be taken by another in the same save; the marks are set before
+// the record is pinned; a reload sorts by the column of the last header click.
+TRecordGridOptions GridOptions() {
+    TRecordGridOptions options;
+    options.ReadBeforePin = false;
+    options.DeletionsFirst = true;
+    options.SortByCurrentColumn = false;
+    return options;
+}
+
+
 }  // namespace
 
-TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params) : TPage(owner, params) {
+TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params)
+    : TPage(owner, params),
+      m_codes(params.DB, params.TableName, params.ItemsIdCol,
+              params.ValuesIdCol, params.DocsIdCol),
+      m_grid(this, this, GridOptions()) {
     setObjectName(QStringLiteral("PgRefTbl"));
-    if (const auto* p = &params) {
-        m_db = p->DB;
-        m_tableName = p->TableName;
-        m_itemsIdCol = p->ItemsIdCol;
-        m_valuesIdCol = p->ValuesIdCol;
-        m_docsIdCol = p->DocsIdCol;
-    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,16 +108,7 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params) : TPag
     }
     layout->addWidget(ToolBar1);
 
-    Grid1 = new TDataGrid(this);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->SetDfltFmtStr4Fmt(QStringLiteral("G"));
-    Grid1->SetDfltFmtStr4FmtCurr(QStringLiteral("#,##0.00"));
-    Grid1->SetDfltFmtStr4FmtDT(QStringLiteral("YYYY-MM-DD"));
-    Grid1->SetDfltFmtStr4FmtFlt(QStringLiteral("0.000E+0000"));
-    Grid1->SetFixedRows(1);
-    Grid1->SetFixedCols(1);
-    Grid1->SetColCount(kColCount);
-    Grid1->SetColWidths(0, 40);
+    Grid1 = m_grid.CreateGrid(this, kColCount);
     Grid1->SetOptions(goColSizing | goDrawFocusSelected | goEditing | goEnterMoves |
                       goFixedHorzLine | goFixedVertLine | goHorzLine | goIndicateSelection |
                       goRowSorting | goThemes | goThemedCells | goVertLine | goVirtualGrid);
@@ -146,57 +141,34 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params) : TPag
         Grid1EditorDestroy(col, row);
     };
     Grid1->OnCustomSortRows = [this](TDataGrid*, int col, TDataGridSortMode& mode, bool& sorted) {
-        Grid1CustomSortRows(col, mode, sorted);
+        m_grid.SortByReload(col, mode, sorted, [this] { RefreshKGrid(); });
     };
     Grid1->OnMouseClickCellFixed = [this](TDataGrid*, int col, int row, Qt::KeyboardModifiers) {
-        Grid1MouseClickCellFixed(col, row);
+        m_grid.CornerClick(col, row, 1);
     };
     Grid1->OnMouseClickCell = [this](TDataGrid*, int, int, Qt::KeyboardModifiers) {
-        Grid1MouseClickCell();
+        EnableControls();
     };
     // Moving with the keyboard changes what Row Delete applies to.
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { EnableControls(); });
 }
 
-TCodeTablePage::~TCodeTablePage() {
-    FreeStatements();
-}
+TCodeTablePage::~TCodeTablePage() = default;
 
 void TCodeTablePage::FormCreate() {
     NoUnsavedChanges = true;
     RefreshKGrid();
 }
 
-TSQLite3Database* TCodeTablePage::DB() const {
-    return m_db ? m_db : MainDB();
-}
-
-TRecordCacheBase& TCodeTablePage::Cache() {
-    return m_cache;
-}
-
 QWidget* TCodeTablePage::MainControl() {
     return Grid1;
 }
 
-void TCodeTablePage::FreeStatements() {
-    for (TPageStatement* s :
-         {&m_countItemsStmt, &m_countValuesStmt, &m_countDocsStmt, &m_countRatesStmt, &m_deleteStmt,
-          &m_insertStmt, &m_selectStmt, &m_updateStmt})
-        s->Free();
-}
-
 void TCodeTablePage::ReleaseChild() {
-    if (QivPrefs.SaveChangesOnClose && !NoUnsavedChanges) {
-        // The page goes whatever happens: a failure is shown, not passed on.
-        try {
-            SaveChanges(true);
-        } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
-    }
-    FreeStatements();
+    m_grid.SaveBeforeClose();
+    Store().Free();
+    m_codes.Free();
     TPage::ReleaseChild();
 }
 
@@ -256,7 +228,7 @@ void TCodeTablePage::FocusGrid() {
 }
 
 bool TCodeTablePage::IsReservedRow(int row) const {
-    return Grid1->IsDataRow(row) && Grid1->RowID(row) == kReservedID;
+    return Grid1->IsDataRow(row) && Grid1->RowID(row) == kReservedCodeID;
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -272,95 +244,32 @@ QString TCodeTablePage::SortKey(int col) const {
     }
 }
 
-QString TCodeTablePage::RefreshQuery() const {
-    QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + ListFilter();
-    return sql + m_sort.OrderBy(SortKey(m_sort.Column())) + QStringLiteral(";");
-}
-
 void TCodeTablePage::RefreshKGrid() {
-    m_listLoaded = false;
-    if (!NoUnsavedChanges && Grid1->RowCount() > Grid1->FixedRows()) {
-        const int answer = AskVerify(kUnsavedQuestion, mrYes);
-        if (answer != mrYes && answer != mrNo)
-            return;
-        if (answer == mrYes) {
-            SaveChanges(false);
-            // Rows the save could not write would be lost by the reload: keep them.
-            if (HasMarkedRows())
-                return;
-        }
-    }
-    TSQLite3Database* db = DB();
-    std::vector<qint64> ids;
-    if (db && db->IsConnected()) {
-        // Read first: a query that fails leaves the grid and its marks as they were.
-        const std::unique_ptr<TSQLite3Statement> list(db->Prepare(RefreshQuery()));
-        while (list->Step() == SQLITE_ROW) ids.push_back(list->ColumnInt64(0));
-    }
+    m_grid.BeginReload();
+    if (!m_grid.ConfirmReload(false))
+        return;
+    // Read first: a query that fails leaves the grid and its marks as they were.
+    const std::vector<qint64> ids =
+        Store().List(ListFilter(), m_grid.OrderBy([this](int col) { return SortKey(col); }));
     Grid1->BeginUpdate();
     Grid1->ClearRows();
-    Cache().Clear();
+    Store().Cache().Clear();
     const int first = Grid1->FixedRows();
     Grid1->SetRowCount(first + static_cast<int>(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) Grid1->SetRowID(first + static_cast<int>(i), ids[i]);
     Grid1->EndUpdate();
-    if (!m_sort.Requested())
-        Grid1->ClearSortMode();
+    m_grid.FinishReload();
     NoUnsavedChanges = true;
-    m_listLoaded = true;
     EnableControls();
 }
 
 void TCodeTablePage::UpdateFormContents() {
-    RefreshKGrid();
-}
-
-void TCodeTablePage::Grid1CustomSortRows(int col, TDataGridSortMode& mode, bool& sorted) {
-    m_sort.Sort(col, mode, sorted, [this] {
+    if (NeedsContents)
         RefreshKGrid();
-        return m_listLoaded;
-    });
-}
-
-void TCodeTablePage::Grid1MouseClickCellFixed(int col, int row) {
-    if (col >= Grid1->FixedCols() || row >= Grid1->FixedRows())
-        return;
-    Grid1->ClearSortMode();
-    if (Grid1->RowCount() > Grid1->FixedRows())
-        Grid1->FocusCell(1, Grid1->FixedRows());
-}
-
-void TCodeTablePage::Grid1MouseClickCell() {
-    EnableControls();
+    TPage::UpdateFormContents();
 }
 
 // ---- Records and texts -----------------------------------------------------------------------
-
-void TCodeTablePage::SelectStmtPrepare() {
-    m_selectStmt.Get(
-        DB(), QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ID = ?;"));
-}
-
-TCodeTableData* TCodeTablePage::GetRowRecord(qint64 id) {
-    if (TCodeTableData* record = m_cache.GetItem(id))
-        return record;
-    SelectStmtPrepare();
-    TSQLite3Statement* s = m_selectStmt.Get(DB(), QString());
-    TCodeTableData* record = m_cache.AddItem(id);
-    try {
-        s->BindInt64(1, id);
-        if (s->Step() == SQLITE_ROW) {
-            record->ID = s->ColumnInt64(0);
-            record->CODE = s->ColumnText(1);
-            record->DESCR = s->ColumnText(2);
-        }
-        s->Reset();
-    } catch (...) {
-        m_cache.DeleteItem(id);
-        throw;
-    }
-    return record;
-}
 
 void TCodeTablePage::Grid1GetTextData(int col, int row, QString& text, bool) {
     text.clear();
@@ -440,19 +349,6 @@ void TCodeTablePage::NoteEdited(int row) {
     NoUnsavedChanges = false;
 }
 
-void TCodeTablePage::SetRowMarks(int row, bool deleted, bool modified) {
-    Grid1->SetRowDeleted(row, deleted);
-    Grid1->SetRowModified(row, modified);
-    Cache().SetPinned(Grid1->RowID(row), deleted || modified);
-}
-
-bool TCodeTablePage::HasMarkedRows() const {
-    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
-        if (Grid1->RowDeleted(row) || Grid1->RowModified(row))
-            return true;
-    return false;
-}
-
 void TCodeTablePage::ReportLater(const QString& message) {
     // The editor is closing while the grid hands its data over; the box waits until it has.
     const QPointer<TCodeTablePage> alive(this);
@@ -467,20 +363,15 @@ void TCodeTablePage::ReportLater(const QString& message) {
 
 // ---- Adding and marking ----------------------------------------------------------------------
 
-void TCodeTablePage::InsertStmtPrepare() {
-    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + m_tableName +
-                               QStringLiteral(" (CODE) VALUES(?)") + QStringLiteral(";"));
-}
-
 void TCodeTablePage::StoreNewRow(int row) {
     if (Grid1->RowID(row) == 0) {
-        InsertStmtPrepare();
-        TSQLite3Statement* s = m_insertStmt.Get(DB(), QString());
-        // A code no user types, unique as long as the connection's last row ID is.
-        s->BindText(1, QStringLiteral("!__") + QString::number(DB()->LastInsertRowId()));
-        if (StepDone(s, &m_lastError)) {
-            Grid1->SetRowID(row, DB()->LastInsertRowId());
+        qint64 id = 0;
+        const TWriteResult result = m_codes.InsertPlaceholder(id);
+        if (result.Done()) {
+            Grid1->SetRowID(row, id);
             SetRowMarks(row, false, false);
+        } else {
+            m_lastError = result.Reason;
         }
     }
     if (Grid1->RowID(row) != 0)
@@ -514,49 +405,6 @@ void TCodeTablePage::AddRow() {
     EnableControls();
 }
 
-qint64 TCodeTablePage::Count(TPageStatement& statement, const QString& sql, qint64 id) {
-    TSQLite3Statement* s = statement.Get(DB(), sql);
-    s->BindInt64(1, id);
-    qint64 n = 0;
-    if (s->Step() == SQLITE_ROW)
-        n = s->ColumnInt64(0);
-    s->Reset();
-    return n;
-}
-
-qint64 TCodeTablePage::CountItemsUsing(qint64 id) {
-    if (m_itemsIdCol.isEmpty())
-        return 0;
-    return Count(m_countItemsStmt,
-                 QStringLiteral("SELECT COUNT() FROM tblITEMS WHERE ") + m_itemsIdCol +
-                     QStringLiteral(" = ?;"),
-                 id);
-}
-
-qint64 TCodeTablePage::CountValuesUsing(qint64 id) {
-    if (m_valuesIdCol.isEmpty())
-        return 0;
-    return Count(m_countValuesStmt,
-                 QStringLiteral("SELECT COUNT() FROM tblVALUES WHERE ") + m_valuesIdCol +
-                     QStringLiteral(" = ?;"),
-                 id);
-}
-
-qint64 TCodeTablePage::CountDocsUsing(qint64 id) {
-    if (m_docsIdCol.isEmpty())
-        return 0;
-    return Count(m_countDocsStmt,
-                 QStringLiteral("SELECT COUNT() FROM tblDOCUMENTS WHERE ") + m_docsIdCol +
-                     QStringLiteral(" = ?;"),
-                 id);
-}
-
-qint64 TCodeTablePage::CountRatesUsing(qint64 id) {
-    return Count(m_countRatesStmt,
-                 QStringLiteral("SELECT COUNT() FROM tblValEscRATES WHERE ValEscType_ID  = ?;"),
-                 id);
-}
-
 void TCodeTablePage::ToggleDeletionMark(int row) {
     if (!Grid1->IsDataRow(row))
         return;
@@ -564,7 +412,7 @@ void TCodeTablePage::ToggleDeletionMark(int row) {
     const QString used = QStringLiteral("This code is used by ");
     QString refusal;
     qint64 n = 0;
-    if (id == kReservedID) {
+    if (id == kReservedCodeID) {
         refusal = QStringLiteral("This code cannot be deleted.");
     } else if ((n = CountItemsUsing(id)) > 0) {
         refusal = used + QString::number(n) + QStringLiteral(" items and cannot be deleted.");
@@ -572,7 +420,7 @@ void TCodeTablePage::ToggleDeletionMark(int row) {
         refusal = used + QString::number(n) + QStringLiteral(" Values and cannot be deleted.");
     } else if ((n = CountDocsUsing(id)) > 0) {
         refusal = used + QString::number(n) + QStringLiteral(" Documents and cannot be deleted.");
-    } else if (m_tableName.toUpper() == QStringLiteral("TBLVALESCTYPES") &&
+    } else if (TableName().toUpper() == QStringLiteral("TBLVALESCTYPES") &&
                (n = CountRatesUsing(id)) > 0) {
         refusal = QStringLiteral("This ValEscType has ") + QString::number(n) +
                   QStringLiteral(" ValEscRate(s) associated with it.") +
@@ -594,47 +442,27 @@ QString TCodeTablePage::RowName(int row) {
     return QStringLiteral("CODE '") + GetRowRecord(Grid1->RowID(row))->CODE + QStringLiteral("'");
 }
 
-void TCodeTablePage::DeleteStmtPrepare() {
-    m_deleteStmt.Get(
-        DB(), QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE ID = ?;"));
-}
-
 bool TCodeTablePage::DeleteStoredRow(int row) {
     const qint64 id = Grid1->RowID(row);
     if (id != 0) {
-        DeleteStmtPrepare();
-        TSQLite3Statement* s = m_deleteStmt.Get(DB(), QString());
-        s->BindInt64(1, id);
-        QString message;
-        if (!StepDone(s, &message)) {
+        const TWriteResult result = Store().Delete(id);
+        if (!result.Done()) {
             // The row stays, marked, so that a later save can finish the deletion.
             ShowError(RowName(row) + QStringLiteral(" was not deleted.") +
-                      QStringLiteral("\r\n\r\n") + message);
+                      QStringLiteral("\r\n\r\n") + result.Reason);
             return false;
         }
-        Cache().DeleteItem(id);
     }
     Grid1->DeleteRow(row);
     return true;
-}
-
-void TCodeTablePage::UpdateStmtPrepare() {
-    m_updateStmt.Get(DB(), QStringLiteral("UPDATE ") + m_tableName +
-                               QStringLiteral(" SET CODE = ?, DESCR = ?") +
-                               QStringLiteral(" WHERE ID = ?;"));
 }
 
 bool TCodeTablePage::UpdateStoredRow(int row) {
     const qint64 id = Grid1->RowID(row);
     if (id == 0)
         return false;
-    UpdateStmtPrepare();
-    TSQLite3Statement* s = m_updateStmt.Get(DB(), QString());
+    const bool done = m_codes.Update(id).Done();
     const TCodeTableData record = *GetRowRecord(id);
-    s->BindText(1, record.CODE);
-    s->BindText(2, record.DESCR);
-    s->BindInt64(3, id);
-    const bool done = StepDone(s);
     if (done)
         SetRowMarks(row, false, false);
     else
@@ -653,46 +481,26 @@ void TCodeTablePage::SaveRow(int row) {
 }
 
 void TCodeTablePage::SaveChanges(bool silent) {
-    auto finish = [this, silent] {
-        // Saved means nothing is left to write: rows that failed keep their marks.
-        NoUnsavedChanges = !HasMarkedRows();
-        if (!silent) {
-            EnableControls();
-            UpdateMenu();
-            Grid1->InvalidateGrid();
-        }
-    };
-    try {
-        TCursorGuard wait(TBusyCursor::SqlWait);
-        // Deletions first, so that a code (or a rate's year) given up by one row can be taken
-        // by another in the same save; each pass from the bottom up keeps the rows still to
-        // visit in place.
-        for (int row = Grid1->RowCount() - 1; row >= Grid1->FixedRows(); --row)
-            if (Grid1->RowDeleted(row))
-                SaveRow(row);
-        for (int row = Grid1->RowCount() - 1; row >= Grid1->FixedRows(); --row)
-            if (!Grid1->RowDeleted(row))
-                SaveRow(row);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    m_grid.SaveMarkedRows(silent);
+}
+
+void TCodeTablePage::SaveFinished(bool silent) {
+    if (silent)
+        return;
+    EnableControls();
+    UpdateMenu();
+    Grid1->InvalidateGrid();
 }
 
 void TCodeTablePage::SaveData() {
+    TCursorGuard busy;
     SaveChanges(true);
 }
 
 // ---- State shown -----------------------------------------------------------------------------
 
 void TCodeTablePage::ApplyEnableRules() {
-    if (Grid1->CellLinesColor() != QivPrefs.GridLinesClr)
-        Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
-    if (bool(Grid1->Options() & goHorzLine) != QivPrefs.GridLinesHorizontalShow)
-        Grid1->SetOption(goHorzLine, QivPrefs.GridLinesHorizontalShow);
-    if (bool(Grid1->Options() & goVertLine) != QivPrefs.GridLinesVerticalShow)
-        Grid1->SetOption(goVertLine, QivPrefs.GridLinesVerticalShow);
+    m_grid.ApplyGridLinePrefs();
     const bool editing = m_editorOpen || Grid1->EditorMode();
     btnRowAdd->setEnabled(!editing);
     btnRowDelete->setEnabled(!editing && Grid1->IsDataRow(Grid1->Row()));
@@ -708,9 +516,7 @@ void TCodeTablePage::FitDescrColumn() {
 }
 
 void TCodeTablePage::UpdateFormDisplay() {
-    Grid1->SetOption2(go2ColorAlternateRows, QivPrefs.AlternateRowClrs);
-    if (QivPrefs.AlternateRowClrs)
-        Grid1->SetRowAlternateColors(QivPrefs.AlternateRowClr1, QivPrefs.AlternateRowClr2);
+    m_grid.ApplyAlternateRowPrefs();
     Grid1->AutoSizeRows();
     Grid1->AutoSizeCol(1);
     Grid1->SetColWidths(1, Grid1->ColWidths(1) + kSlack);

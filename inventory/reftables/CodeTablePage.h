@@ -1,22 +1,22 @@
 #pragma once
 // One code table (categories, locations, ...) as a grid of CODE / DESCR rows, a tab of the
-// reference-table dialog. Grid rows hold only the row IDs and their marks; the texts come from
-// the page's own record cache, where edits wait (pinned) until the page saves. A new row is
-// stored at once under a placeholder code; deletions and edits are written by Save.
+// reference-table dialog. The record grid carries the rows, marks, sorting and saving, the code
+// table store the SQL. What is the page's own: the reserved "!_NS" row, the usage counts that
+// refuse a deletion mark, a new row stored at once under a placeholder code, and an Error box
+// for each row a save could not write.
 #include <QString>
 
 #include "controls/DataGridTypes.h"
 #include "shell/Page.h"
-#include "shell/PageStatement.h"
-#include "shell/ReloadSort.h"
-#include "storage/RecordTypes.h"
+#include "shell/RecordGrid.h"
+#include "storage/CodeTableStore.h"
 
 class QToolBar;
 class QToolButton;
 class TDataGrid;
 class TSQLite3Database;
 
-class TCodeTablePage : public TPage {
+class TCodeTablePage : public TPage, protected TRecordGridRows {
     Q_OBJECT
 
 public:
@@ -37,54 +37,52 @@ public:
     QToolButton* btnSetFilter;
     TDataGrid* Grid1;
 
-    const QString& TableName() const { return m_tableName; }
-    const QString& ItemsIdCol() const { return m_itemsIdCol; }
-    const QString& ValuesIdCol() const { return m_valuesIdCol; }
-    const QString& DocsIdCol() const { return m_docsIdCol; }
+    const QString& TableName() const { return m_codes.TableName(); }
+    const QString& ItemsIdCol() const { return m_codes.ItemsIdCol(); }
+    const QString& ValuesIdCol() const { return m_codes.ValuesIdCol(); }
+    const QString& DocsIdCol() const { return m_codes.DocsIdCol(); }
 
     // Page operations.
     // Inserts a grid row at the current row and stores it at once.
     virtual void AddRow();
     // Deletes the row's database row, then the grid row; false (row and mark kept) on failure.
     virtual bool DeleteStoredRow(int row);
-    virtual void DeleteStmtPrepare();
     // Marks or unmarks the row for deletion when nothing refers to it.
     virtual void ToggleDeletionMark(int row);
     // Gives a row without a database row (ID 0) one; the row keeps ID 0 when that fails.
     virtual void StoreNewRow(int row);
-    virtual void InsertStmtPrepare();
     // The cached record of the row ID, read on a miss (empty when the ID has no row).
-    TCodeTableData* GetRowRecord(qint64 id);
-    virtual void SelectStmtPrepare();
+    TCodeTableData* GetRowRecord(qint64 id) { return m_codes.Record(id); }
     // Writes the row's cached record; false (row stays modified) when it was not written.
     virtual bool UpdateStoredRow(int row);
-    virtual void UpdateStmtPrepare();
     // Saves the marked rows (deletions, then edits, each from the last row up). Silent leaves
     // the controls as they are.
-    virtual void SaveChanges(bool silent);
-    virtual void SaveRow(int row);
+    void SaveChanges(bool silent) override;
+    void SaveRow(int row) override;
 
     // How many items, valuations, documents or rates refer to the ID (0 without a usage column).
-    qint64 CountItemsUsing(qint64 id);
-    qint64 CountValuesUsing(qint64 id);
-    qint64 CountDocsUsing(qint64 id);
-    qint64 CountRatesUsing(qint64 id);
+    qint64 CountItemsUsing(qint64 id) { return m_codes.CountItemsUsing(id); }
+    qint64 CountValuesUsing(qint64 id) { return m_codes.CountValuesUsing(id); }
+    qint64 CountDocsUsing(qint64 id) { return m_codes.CountDocsUsing(id); }
+    qint64 CountRatesUsing(qint64 id) { return m_codes.CountRatesUsing(id); }
 
     // The last refresh reloaded the grid (it was not cancelled).
-    bool ListLoaded() const { return m_listLoaded; }
+    bool ListLoaded() const { return m_grid.ListLoaded(); }
     // Some row still carries a mark.
-    bool HasMarkedRows() const;
+    bool HasMarkedRows() const { return m_grid.AnyMarks(); }
 
     bool RunCommand(int tag) override;
     void ReleaseChild() override;
     QWidget* MainControl() override;
 
-protected:
-    // Framework events.
+    // Page operations the framework runs.
     void ApplyEnableRules() override;
     void SaveData() override;
     void RefreshKGrid() override;
     void UpdateFormContents() override;
+
+protected:
+    // The display update of the page (the rates page extends it).
     void UpdateFormDisplay() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -95,16 +93,10 @@ protected:
     virtual void Grid1EditorDataFromGrid(QWidget* editor, int col, int row);
     virtual void Grid1EditorDataToGrid(QWidget* editor, int col, int row);
     void Grid1EditorDestroy(int col, int row);
-    void Grid1CustomSortRows(int col, TDataGridSortMode& mode, bool& sorted);
-    void Grid1MouseClickCellFixed(int col, int row);
-    void Grid1MouseClickCell();
-
-    // The list query of a refresh, ordered when a header click asked for it.
-    QString RefreshQuery() const;
     // What the rows are restricted to (" WHERE ...", "" for the whole table).
     virtual QString ListFilter() const { return QString(); }
-    // The page's record cache, whatever its record type.
-    virtual TRecordCacheBase& Cache();
+    // The table the page edits (the rates page: its own).
+    virtual TReferenceTableStore& Store() { return m_codes; }
     // ORDER BY text of a header click on col ("" for none).
     virtual QString SortKey(int col) const;
     // Column 2 fills the page (unless fillDescr is off: the rates page sizes both columns to
@@ -119,37 +111,26 @@ protected:
     virtual bool IsReservedRow(int row) const;
 
     // Sets the row's marks; its record stays pinned in the cache while it carries either.
-    void SetRowMarks(int row, bool deleted, bool modified);
+    void SetRowMarks(int row, bool deleted, bool modified) {
+        m_grid.SetRowMarks(row, deleted, modified);
+    }
     // Marks the row modified after an edit of its record and clears the saved flag.
     void NoteEdited(int row);
     void FocusGrid();
-    TSQLite3Database* DB() const;
-    void FreeStatements();
+    TSQLite3Database* DB() const { return m_codes.DB(); }
     // Shows a conversion failure of an editor's text once the editor has gone.
     void ReportLater(const QString& message);
 
-    TPageStatement m_deleteStmt;
-    TPageStatement m_insertStmt;
-    TPageStatement m_selectStmt;
-    TPageStatement m_updateStmt;
     bool m_fillDescr = true;
     QString m_lastError;  // SQLite's text of the last insert that failed
 
 private:
-    qint64 Count(TPageStatement& statement, const QString& sql, qint64 id);
+    // What the record grid asks of the page.
+    TRecordCacheBase& RowCache() override { return Store().Cache(); }
+    void LoadRowRecord(qint64 id) override { Store().Load(id); }
+    void SaveFinished(bool silent) override;
 
-    TSQLite3Database* m_db = nullptr;
-    QString m_tableName;
-    QString m_itemsIdCol;
-    QString m_valuesIdCol;
-    QString m_docsIdCol;
-    TPageStatement m_countItemsStmt;
-    TPageStatement m_countValuesStmt;
-    TPageStatement m_countDocsStmt;
-    TPageStatement m_countRatesStmt;
-    TCodeTableCache m_cache;
-
-    TReloadSort m_sort;
-    bool m_listLoaded = false;
+    TCodeTableStore m_codes;
+    TRecordGrid m_grid;
     bool m_editorOpen = false;
 };

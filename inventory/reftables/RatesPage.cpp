@@ -25,7 +25,9 @@ constexpr int kMinColWidth = 80;
 
 }  // namespace
 
-TRatesPage::TRatesPage(QWidget* owner, const TPageParams& params) : TCodeTablePage(owner, params) {
+TRatesPage::TRatesPage(QWidget* owner, const TPageParams& params)
+    : TCodeTablePage(owner, params),
+      m_rates(params.DB, TableName()) {
     setObjectName(QStringLiteral("PgRates"));
     m_fillDescr = false;
 
@@ -61,9 +63,7 @@ TRatesPage::TRatesPage(QWidget* owner, const TPageParams& params) : TCodeTablePa
     connect(cbb1, &QComboBox::currentIndexChanged, this, &TRatesPage::cbb1Change);
 }
 
-TRatesPage::~TRatesPage() {
-    m_yearStmt.Free();
-}
+TRatesPage::~TRatesPage() = default;
 
 void TRatesPage::FormCreate() {
     const QSignalBlocker quiet(cbb1);
@@ -77,10 +77,6 @@ void TRatesPage::FormCreate() {
     Grid1->SetColAlignment(1, halRight);
     Grid1->SetColAlignment(2, halRight);
     TCodeTablePage::FormCreate();
-}
-
-TRecordCacheBase& TRatesPage::Cache() {
-    return m_rates;
 }
 
 void TRatesPage::ShowSelectedType() {
@@ -140,8 +136,7 @@ void TRatesPage::cbb1Change(int index) {
 }
 
 QString TRatesPage::ListFilter() const {
-    return QStringLiteral(" WHERE") + QStringLiteral(" ValEscType_Id = ") +
-           QString::number(SelectedValEscTypeId);
+    return TRatesStore::TypeFilter(SelectedValEscTypeId);
 }
 
 QString TRatesPage::SortKey(int col) const {
@@ -156,34 +151,6 @@ QString TRatesPage::SortKey(int col) const {
 }
 
 // ---- Records and texts -----------------------------------------------------------------------
-
-void TRatesPage::SelectStmtPrepare() {
-    m_selectStmt.Get(DB(), QStringLiteral("SELECT * FROM ") + TableName() +
-                               QStringLiteral(" WHERE") + QStringLiteral(" ID = ?") +
-                               QStringLiteral(";"));
-}
-
-TEscalationRatesData* TRatesPage::GetRateRecord(qint64 id) {
-    if (TEscalationRatesData* record = m_rates.GetItem(id))
-        return record;
-    SelectStmtPrepare();
-    TSQLite3Statement* s = m_selectStmt.Get(DB(), QString());
-    TEscalationRatesData* record = m_rates.AddItem(id);
-    try {
-        s->BindInt64(1, id);
-        if (s->Step() == SQLITE_ROW) {
-            record->ID = id;
-            record->VALESCTYPE_ID = s->ColumnInt64(1);
-            record->YEAR = s->ColumnInt64(2);
-            record->RATE = s->ColumnDouble(3);
-        }
-        s->Reset();
-    } catch (...) {
-        m_rates.DeleteItem(id);
-        throw;
-    }
-    return record;
-}
 
 void TRatesPage::Grid1GetTextData(int col, int row, QString& text, bool forDisplay) {
     text.clear();
@@ -271,51 +238,22 @@ void TRatesPage::ToggleDeletionMark(int row) {
     UpdateMenu();
 }
 
-void TRatesPage::InsertStmtPrepare() {
-    // A type's first rate gets the current year: the year after the highest stored one would
-    // be nothing, which the YEAR column refuses.
-    m_insertStmt.Get(DB(), QStringLiteral("INSERT INTO ") + TableName() +
-                               QStringLiteral(" (VALESCTYPE_ID, YEAR)") +
-                               QStringLiteral(" VALUES( ?, (SELECT IFNULL(MAX(B.YEAR) + 1, ?) "
-                                              "FROM tblVALESCRATES  B") +
-                               QStringLiteral(" WHERE B.VALESCTYPE_ID = ?))") +
-                               QStringLiteral(";"));
-}
-
 void TRatesPage::StoreNewRow(int row) {
     if (Grid1->RowID(row) == 0) {
-        InsertStmtPrepare();
-        TSQLite3Statement* s = m_insertStmt.Get(DB(), QString());
-        s->BindInt64(1, SelectedValEscTypeId);
-        s->BindInt64(2, QDate::currentDate().year());
-        s->BindInt64(3, SelectedValEscTypeId);
-        if (StepDone(s, &m_lastError)) {
-            Grid1->SetRowID(row, DB()->LastInsertRowId());
+        qint64 id = 0;
+        const TWriteResult result =
+            m_rates.Insert(SelectedValEscTypeId, QDate::currentDate().year(), id);
+        if (result.Done()) {
+            Grid1->SetRowID(row, id);
             SetRowMarks(row, false, false);
+        } else {
+            m_lastError = result.Reason;
         }
     }
     if (Grid1->RowID(row) != 0)
         GetRateRecord(Grid1->RowID(row));
     Grid1->InvalidateRow(row);
     EnableControls();
-}
-
-void TRatesPage::UpdateStmtPrepare() {
-    m_updateStmt.Get(DB(), QStringLiteral("UPDATE ") + TableName() +
-                               QStringLiteral(" SET VALESCTYPE_ID = ?, YEAR = ?, RATE = ?") +
-                               QStringLiteral(" WHERE ID = ?;"));
-}
-
-qint64 TRatesPage::RateOfYear(qint64 typeId, qint64 year, qint64 exceptId) {
-    TSQLite3Statement* s = m_yearStmt.Get(
-        DB(), QStringLiteral("SELECT ID FROM tblVALESCRATES WHERE VALESCTYPE_ID = ? AND YEAR = ? "
-                             "AND ID <> ? LIMIT 1;"));
-    s->BindInt64(1, typeId);
-    s->BindInt64(2, year);
-    s->BindInt64(3, exceptId);
-    const qint64 other = s->Step() == SQLITE_ROW ? s->ColumnInt64(0) : 0;
-    s->Reset();
-    return other;
 }
 
 bool TRatesPage::UpdateStoredRow(int row) {
@@ -325,24 +263,18 @@ bool TRatesPage::UpdateStoredRow(int row) {
     const TEscalationRatesData r = *GetRateRecord(id);
     bool done = false;
     // Reports count an item once per rate of a year: one rate per type and year.
-    if (RateOfYear(r.VALESCTYPE_ID, r.YEAR, id) != 0) {
+    if (m_rates.RateOfYear(r.VALESCTYPE_ID, r.YEAR, id) != 0) {
         ShowError(QStringLiteral("This escalation type already has a rate for the year ") +
                   QString::number(r.YEAR) + QStringLiteral(".") + QStringLiteral("\r\n\r\n") +
                   QStringLiteral("Update not saved."));
     } else {
-        UpdateStmtPrepare();
-        TSQLite3Statement* s = m_updateStmt.Get(DB(), QString());
-        s->BindInt64(1, r.VALESCTYPE_ID);
-        s->BindInt64(2, r.YEAR);
-        s->BindDouble(3, r.RATE);
-        s->BindInt64(4, id);
-        QString message;
-        done = StepDone(s, &message);
+        const TWriteResult result = m_rates.Update(id);
+        done = result.Done();
         if (done)
             SetRowMarks(row, false, false);
         else
             ShowError(RowName(row) + QStringLiteral(" was not saved.") +
-                      QStringLiteral("\r\n\r\n") + message);
+                      QStringLiteral("\r\n\r\n") + result.Reason);
     }
     Grid1->InvalidateRow(row);
     EnableControls();

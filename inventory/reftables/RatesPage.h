@@ -3,6 +3,7 @@
 // box, with the row machinery of the code-table page (IDs and marks in the grid, records in the
 // page's cache, deferred save).
 #include "reftables/CodeTablePage.h"
+#include "storage/RatesStore.h"
 
 class QComboBox;
 class QLabel;
@@ -27,15 +28,12 @@ public:
     QComboBox* cbb1;
 
     // The cached rate record of the row ID, read on a miss (empty when the ID has no row).
-    TEscalationRatesData* GetRateRecord(qint64 id);
+    TEscalationRatesData* GetRateRecord(qint64 id) { return m_rates.Record(id); }
 
     void ToggleDeletionMark(int row) override;
     void StoreNewRow(int row) override;
-    void InsertStmtPrepare() override;
-    void SelectStmtPrepare() override;
     // Refused (row stays modified, Error box) when another rate of the type has the same year.
     bool UpdateStoredRow(int row) override;
-    void UpdateStmtPrepare() override;
 
     // Reloads the escalation types into cbb1 and reselects the chosen type by its ID, falling
     // back to the first type when it is gone.
@@ -46,7 +44,7 @@ public:
 protected:
     QString ListFilter() const override;
     QString SortKey(int col) const override;
-    TRecordCacheBase& Cache() override;
+    TReferenceTableStore& Store() override { return m_rates; }
     QString RowName(int row) override;
     // Rates have no reserved row.
     bool IsReservedRow(int) const override { return false; }
@@ -59,9 +57,5 @@ protected:
 private:
     // Shows the chosen type in cbb1 without running cbb1Change.
     void ShowSelectedType();
-    // The ID another rate of the type has for the year, 0 when none does.
-    qint64 RateOfYear(qint64 typeId, qint64 year, qint64 exceptId);
-
-    TEscalationRatesCache m_rates;
-    TPageStatement m_yearStmt;
+    TRatesStore m_rates;
 };

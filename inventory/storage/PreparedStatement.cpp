@@ -1,12 +1,12 @@
-#include "shell/PageStatement.h"
+#include "storage/PreparedStatement.h"
 
 #include <sqlite3.h>
 
-bool TPageStatement::IsPrepared() const {
+bool TPreparedStatement::IsPrepared() const {
     return m_stmt && m_db && m_db->IsConnected() && m_db->Handle() == m_handle;
 }
 
-TSQLite3Statement* TPageStatement::Get(TSQLite3Database* db, const QString& sql) {
+TSQLite3Statement* TPreparedStatement::Get(TSQLite3Database* db, const QString& sql) {
     if (IsPrepared() && m_db == db)
         return m_stmt;
     Free();
@@ -16,7 +16,7 @@ TSQLite3Statement* TPageStatement::Get(TSQLite3Database* db, const QString& sql)
     return m_stmt;
 }
 
-void TPageStatement::Free() {
+void TPreparedStatement::Free() {
     // A statement whose connection was closed went with it.
     if (IsPrepared())
         delete m_stmt;

@@ -1,4 +1,4 @@
-#include "items/ValuationInstant.h"
+#include "storage/ValuationInstant.h"
 
 #include <cmath>
 #include <vector>

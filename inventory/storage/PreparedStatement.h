@@ -1,17 +1,17 @@
 #pragma once
-// A statement a page prepares on first use and keeps for its life. The connection frees the
+// A statement a store prepares on first use and keeps for its life. The connection frees the
 // statements still prepared on it when it closes; this holder notices that and never frees a
 // statement twice.
 #include <QString>
 
 #include "storage/SQLite3Database.h"
 
-class TPageStatement final {
+class TPreparedStatement final {
 public:
-    TPageStatement() = default;
-    ~TPageStatement() { Free(); }
-    TPageStatement(const TPageStatement&) = delete;
-    TPageStatement& operator=(const TPageStatement&) = delete;
+    TPreparedStatement() = default;
+    ~TPreparedStatement() { Free(); }
+    TPreparedStatement(const TPreparedStatement&) = delete;
+    TPreparedStatement& operator=(const TPreparedStatement&) = delete;
 
     // The statement, prepared on db from sql when it is not prepared yet (or was lost with an
     // earlier connection). Raises ESQLite3Error when the preparation fails.

@@ -1,0 +1,200 @@
+#include "storage/ItemsStore.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "storage/InventoryDatabase.h"
+
+namespace {
+
+const QString kListSql = QStringLiteral(
+    "SELECT A.ID FROM tblItems A , tblCategories B , tblSubCategories C , tblLocations D , "
+    "tblOwners E , tblValEscTypes F , tblCONDITION G  WHERE B.ID = A.CATEGORY_ID AND C.ID = "
+    "A.SUBCATEGORY_ID AND D.ID = A.LOCATION_ID AND E.ID = A.OWNER_ID AND F.ID = "
+    "A.VALESCTYPE_ID AND G.ID = A.CONDITION_ID");
+
+const QString kSelectSql = QStringLiteral(
+    "SELECT  A.ID, A.DESCR, A.Category_Id, B.Code, A.SubCategory_Id, C.Code, A.Location_Id, "
+    "D.Code, A.Owner_Id, E.Code, A.ValEscType_Id, F.Code, A.Condition_ID, G.Code, A.DT_ACQUIRED, "
+    "A.DT_DISPOSED, A.MANUFACTURER, A.MODEL, A.MODEL_YR, A.SERIAL_NBR, A.BARCODE, A.AUTHOR, "
+    "A.COPYRIGHT, A.NOTES FROM  tblItems A, tblCategories B, tblSubCategories C, tblLocations D, "
+    "tblOwners E, tblValEscTypes F, tblCONDITION G WHERE B.ID = A.CATEGORY_ID AND C.ID = "
+    "A.SUBCATEGORY_ID AND D.ID = A.LOCATION_ID AND E.ID = A.OWNER_ID AND F.ID = A.VALESCTYPE_ID "
+    "AND G.ID = A.CONDITION_ID AND A.ID = ?;");
+
+const QString kUpdateSql = QStringLiteral(
+    "UPDATE tblITEMS SET  DESCR = ?, Category_Id = ?, SubCategory_Id = ?, Location_Id = ?, "
+    "Owner_Id = ?, ValEscType_Id = ?, Condition_ID = ?, DT_ACQUIRED = ?, DT_DISPOSED = ?, "
+    "MANUFACTURER = ?, MODEL = ?, MODEL_YR = ?, SERIAL_NBR = ?, BARCODE = ?, AUTHOR = ?, "
+    "COPYRIGHT = ?, NOTES = ? WHERE ID = ?;");
+
+// Raises SQLite's text of the failed read after resetting the statement.
+[[noreturn]] void ThrowReadError(TSQLite3Database* db, TSQLite3Statement* s) {
+    const QString reason = LastErrorMessage(db);
+    s->Reset();
+    throw ESQLite3Error(reason);
+}
+
+}  // namespace
+
+TItemsStore::TItemsStore(TSQLite3Database* db, const QString& tableName)
+    : m_db(db), m_tableName(tableName.isEmpty() ? QStringLiteral("tblITEMS") : tableName) {}
+
+TSQLite3Database* TItemsStore::DB() const {
+    return m_db ? m_db : MainDB();
+}
+
+void TItemsStore::Free() {
+    for (TPreparedStatement* s :
+         {&m_deleteDocs, &m_deleteImages, &m_deleteValues, &m_deleteItem, &m_insert, &m_select,
+          &m_update, &m_countDocs, &m_countImages, &m_barcode})
+        s->Free();
+}
+
+bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
+                       QString& error) {
+    TSQLite3Database* db = DB();
+    const QString sql = kListSql + query.FilterCondition + query.FindCondition + query.OrderBy +
+                        QStringLiteral(";");
+    const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
+    if (!query.FindParameter.isEmpty())
+        list->BindText(1, query.FindParameter);
+    int rc = list->Step();
+    for (; rc == SQLITE_ROW; rc = list->Step()) onID(list->ColumnInt64(0));
+    if (rc == SQLITE_DONE)
+        return true;
+    error = LastErrorMessage(db);
+    return false;
+}
+
+TItemsData* TItemsStore::Record(qint64 id) {
+    TItemsCache& cache = Cache();
+    if (TItemsData* record = cache.GetItem(id))
+        return record;
+    TSQLite3Statement* s = m_select.Get(DB(), kSelectSql);
+    s->BindInt64(1, id);
+    const int rc = s->Step();
+    // A read that failed is no empty item: kept, it would show blank and a later write would
+    // put the blanks over the item.
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        ThrowReadError(DB(), s);
+    TItemsData* record = cache.AddItem(id);
+    if (rc == SQLITE_ROW) {
+        record->ID = s->ColumnInt64(0);
+        record->DESCR = s->ColumnText(1);
+        record->CATEGORY_ID = s->ColumnInt64(2);
+        record->CategoryCode = s->ColumnText(3);
+        record->SUBCATEGORY_ID = s->ColumnInt64(4);
+        record->SubCategoryCode = s->ColumnText(5);
+        record->LOCATION_ID = s->ColumnInt64(6);
+        record->LocationCode = s->ColumnText(7);
+        record->OWNER_ID = s->ColumnInt64(8);
+        record->OwnerCode = s->ColumnText(9);
+        record->VALESCTYPE_ID = s->ColumnInt64(10);
+        record->ValEscTypeCode = s->ColumnText(11);
+        record->CONDITION_ID = s->ColumnInt64(12);
+        record->ConditionCode = s->ColumnText(13);
+        record->DT_ACQUIRED = ColumnDate(s, 14);
+        record->DT_DISPOSED = ColumnDate(s, 15);
+        record->MANUFACTURER = s->ColumnText(16);
+        record->MODEL = s->ColumnText(17);
+        record->MODEL_YR = s->ColumnInt(18);
+        record->SERIAL_NBR = s->ColumnText(19);
+        record->BARCODE = s->ColumnText(20);
+        record->AUTHOR = s->ColumnText(21);
+        record->COPYRIGHT = s->ColumnText(22);
+        record->NOTES = s->ColumnText(23);
+    }
+    s->Reset();
+    return record;
+}
+
+TWriteResult TItemsStore::Insert(qint64& id) {
+    TSQLite3Database* db = DB();
+    TSQLite3Statement* s =
+        m_insert.Get(db, QStringLiteral("INSERT INTO ") + m_tableName +
+                             QStringLiteral(" DEFAULT VALUES") + QStringLiteral(";"));
+    const TWriteResult result = RunWrite(db, s);
+    if (result.Done())
+        id = db->LastInsertRowId();
+    return result;
+}
+
+TWriteResult TItemsStore::Update(qint64 id) {
+    const TItemsData* r = Record(id);
+    TSQLite3Statement* s = m_update.Get(DB(), kUpdateSql);
+    s->BindText(1, r->DESCR);
+    s->BindInt64(2, r->CATEGORY_ID);
+    s->BindInt64(3, r->SUBCATEGORY_ID);
+    s->BindInt64(4, r->LOCATION_ID);
+    s->BindInt64(5, r->OWNER_ID);
+    s->BindInt64(6, r->VALESCTYPE_ID);
+    s->BindInt64(7, r->CONDITION_ID);
+    BindDate(s, 8, r->DT_ACQUIRED);
+    BindDate(s, 9, r->DT_DISPOSED);
+    s->BindText(10, r->MANUFACTURER);
+    s->BindText(11, r->MODEL);
+    s->BindInt(12, r->MODEL_YR);
+    s->BindText(13, r->SERIAL_NBR);
+    s->BindText(14, r->BARCODE);
+    s->BindText(15, r->AUTHOR);
+    s->BindText(16, r->COPYRIGHT);
+    s->BindText(17, r->NOTES);
+    s->BindInt64(18, id);
+    return RunWrite(DB(), s, true);
+}
+
+TWriteResult TItemsStore::Delete(qint64 id) {
+    TSQLite3Database* db = DB();
+    const std::pair<TPreparedStatement*, const char*> steps[] = {
+        {&m_deleteDocs, "DELETE FROM tblDOCUMENTS WHERE Item_ID = ?;"},
+        {&m_deleteImages, "DELETE FROM tblIMAGES WHERE Item_ID = ?;"},
+        {&m_deleteValues, "DELETE FROM tblVALUES WHERE Item_ID = ?;"},
+        {&m_deleteItem, "DELETE FROM tblITEMS WHERE ID = ?;"},
+    };
+    // Prepared together: a statement that cannot be prepared deletes nothing.
+    for (const auto& [holder, sql] : steps) holder->Get(db, QString::fromLatin1(sql));
+    for (const auto& [holder, sql] : steps) {
+        holder->Statement()->BindInt64(1, id);
+        const TWriteResult result = RunWrite(db, holder->Statement());
+        if (!result.Done())
+            return result;
+    }
+    Cache().DeleteItem(id);
+    return {};
+}
+
+qint64 TItemsStore::CountLinkedFiles(qint64 id) {
+    TSQLite3Database* db = DB();
+    qint64 count = 0;
+    for (auto [holder, sql] : {std::pair{&m_countDocs,
+                                         "SELECT COUNT() FROM tblDOCUMENTS A, tblITEMS B WHERE "
+                                         "A.ITEM_ID = B.ID AND B.ID = ?;"},
+                               std::pair{&m_countImages,
+                                         "SELECT COUNT() FROM tblIMAGES A, tblITEMS B WHERE "
+                                         "A.ITEM_ID = B.ID AND B.ID = ?;"}}) {
+        TSQLite3Statement* s = holder->Get(db, QString::fromLatin1(sql));
+        s->BindInt64(1, id);
+        // Counted as none, the question would not come and the files would go at the save.
+        if (s->Step() != SQLITE_ROW)
+            ThrowReadError(db, s);
+        count += s->ColumnInt64(0);
+        s->Reset();
+    }
+    return count;
+}
+
+std::vector<qint64> TItemsStore::IDsWithBarcode(const QString& barcode) {
+    TSQLite3Database* db = DB();
+    TSQLite3Statement* s =
+        m_barcode.Get(db, QStringLiteral("SELECT ID FROM tblITEMS WHERE BARCODE = ? ORDER BY ID;"));
+    s->BindText(1, barcode);
+    std::vector<qint64> ids;
+    int rc = s->Step();
+    for (; rc == SQLITE_ROW; rc = s->Step()) ids.push_back(s->ColumnInt64(0));
+    if (rc != SQLITE_DONE)
+        ThrowReadError(db, s);
+    s->Reset();
+    return ids;
+}

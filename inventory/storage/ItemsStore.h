@@ -1,0 +1,67 @@
+#pragma once
+// The items table as the items list edits it: the list query, the cached records (program-wide
+// items cache) and the writes. The statements are prepared on first use and kept until Free.
+#include <QString>
+#include <functional>
+
+#include "storage/PreparedStatement.h"
+#include "storage/RecordTypes.h"
+#include "storage/WriteResult.h"
+
+// What the list is narrowed to and ordered by. The conditions are SQL the program built from
+// the user's choices (each starting with " AND"); what the user typed only ever goes in as the
+// bound parameter.
+struct TItemsListQuery {
+    QString FilterCondition;
+    QString FindCondition;  // holds one "?" when FindParameter is set
+    QString FindParameter;
+    QString OrderBy;  // " ORDER BY ..." or ""
+};
+
+class TItemsStore final {
+public:
+    // db 0: the open inventory. tableName names the table new items go into.
+    explicit TItemsStore(TSQLite3Database* db = nullptr,
+                         const QString& tableName = QStringLiteral("tblITEMS"));
+    TItemsStore(const TItemsStore&) = delete;
+    TItemsStore& operator=(const TItemsStore&) = delete;
+
+    TSQLite3Database* DB() const;
+    TItemsCache& Cache() const { return ItemsCache(); }
+
+    // Hands every listed ID to onID in the list's order. True when the list was read to its
+    // end; otherwise error holds SQLite's text (the IDs read so far were handed over).
+    bool List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
+              QString& error);
+    // The cached record of the item, loaded with one SELECT on a miss (empty when the item or
+    // one of its codes is missing; ESQLite3Error, and nothing cached, when the read fails).
+    // Valid until the next Record call unless pinned.
+    TItemsData* Record(qint64 id);
+    // A new item with the table's default values; id receives its ID when written.
+    TWriteResult Insert(qint64& id);
+    // Writes the cached record; Missing when the item is no longer in the inventory.
+    TWriteResult Update(qint64 id);
+    // Deletes the item's documents, images and valuations, then the item. Each statement
+    // commits on its own; the first that fails stops, and a later save finishes the deletion.
+    TWriteResult Delete(qint64 id);
+    // How many documents and images are linked to the item (ESQLite3Error when unreadable).
+    qint64 CountLinkedFiles(qint64 id);
+    // The IDs of the items with exactly this barcode, lowest first.
+    std::vector<qint64> IDsWithBarcode(const QString& barcode);
+
+    void Free();
+
+private:
+    TSQLite3Database* m_db;
+    QString m_tableName;
+    TPreparedStatement m_deleteDocs;
+    TPreparedStatement m_deleteImages;
+    TPreparedStatement m_deleteValues;
+    TPreparedStatement m_deleteItem;
+    TPreparedStatement m_insert;
+    TPreparedStatement m_select;
+    TPreparedStatement m_update;
+    TPreparedStatement m_countDocs;
+    TPreparedStatement m_countImages;
+    TPreparedStatement m_barcode;
+};

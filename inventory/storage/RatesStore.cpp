@@ -1,0 +1,90 @@
+#include "storage/RatesStore.h"
+
+#include <sqlite3.h>
+
+TRatesStore::TRatesStore(TSQLite3Database* db, const QString& tableName)
+    : TReferenceTableStore(db, tableName.isEmpty() ? QStringLiteral("tblVALESCRATES") : tableName) {
+}
+
+TRatesStore::~TRatesStore() {
+    TRatesStore::Free();
+}
+
+void TRatesStore::Free() {
+    m_year.Free();
+    TReferenceTableStore::Free();
+}
+
+QString TRatesStore::TypeFilter(qint64 typeID) {
+    return QStringLiteral(" WHERE") + QStringLiteral(" ValEscType_Id = ") + QString::number(typeID);
+}
+
+TEscalationRatesData* TRatesStore::Record(qint64 id) {
+    if (TEscalationRatesData* record = m_cache.GetItem(id))
+        return record;
+    TSQLite3Statement* s = m_select.Get(DB(), QStringLiteral("SELECT * FROM ") + TableName() +
+                                                  QStringLiteral(" WHERE") +
+                                                  QStringLiteral(" ID = ?") + QStringLiteral(";"));
+    TEscalationRatesData* record = m_cache.AddItem(id);
+    try {
+        s->BindInt64(1, id);
+        if (s->Step() == SQLITE_ROW) {
+            record->ID = id;
+            record->VALESCTYPE_ID = s->ColumnInt64(1);
+            record->YEAR = s->ColumnInt64(2);
+            record->RATE = s->ColumnDouble(3);
+        }
+        s->Reset();
+    } catch (...) {
+        m_cache.DeleteItem(id);
+        throw;
+    }
+    return record;
+}
+
+TWriteResult TRatesStore::Insert(qint64 typeID, int currentYear, qint64& id) {
+    // A type's first rate gets the current year: the year after the highest stored one would
+    // be nothing, which the YEAR column refuses.
+    TSQLite3Statement* s = m_insert.Get(
+        DB(), QStringLiteral("INSERT INTO ") + TableName() +
+                  QStringLiteral(" (VALESCTYPE_ID, YEAR)") +
+                  QStringLiteral(" VALUES( ?, (SELECT IFNULL(MAX(B.YEAR) + 1, ?) "
+                                 "FROM tblVALESCRATES  B") +
+                  QStringLiteral(" WHERE B.VALESCTYPE_ID = ?))") + QStringLiteral(";"));
+    s->BindInt64(1, typeID);
+    s->BindInt64(2, currentYear);
+    s->BindInt64(3, typeID);
+    QString message;
+    if (!StepDone(s, &message))
+        return TWriteResult::Fail(message);
+    id = DB()->LastInsertRowId();
+    return {};
+}
+
+TWriteResult TRatesStore::Update(qint64 id) {
+    const TEscalationRatesData r = *Record(id);
+    TSQLite3Statement* s =
+        m_update.Get(DB(), QStringLiteral("UPDATE ") + TableName() +
+                               QStringLiteral(" SET VALESCTYPE_ID = ?, YEAR = ?, RATE = ?") +
+                               QStringLiteral(" WHERE ID = ?;"));
+    s->BindInt64(1, r.VALESCTYPE_ID);
+    s->BindInt64(2, r.YEAR);
+    s->BindDouble(3, r.RATE);
+    s->BindInt64(4, id);
+    QString message;
+    if (!StepDone(s, &message))
+        return TWriteResult::Fail(message);
+    return {};
+}
+
+qint64 TRatesStore::RateOfYear(qint64 typeID, qint64 year, qint64 exceptID) {
+    TSQLite3Statement* s = m_year.Get(
+        DB(), QStringLiteral("SELECT ID FROM tblVALESCRATES WHERE VALESCTYPE_ID = ? AND YEAR = ? "
+                             "AND ID <> ? LIMIT 1;"));
+    s->BindInt64(1, typeID);
+    s->BindInt64(2, year);
+    s->BindInt64(3, exceptID);
+    const qint64 other = s->Step() == SQLITE_ROW ? s->ColumnInt64(0) : 0;
+    s->Reset();
+    return other;
+}

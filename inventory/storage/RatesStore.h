@@ -1,0 +1,32 @@
+#pragma once
+// The escalation rates (tblVALESCRATES): one rate per escalation type and year.
+#include "storage/RecordTypes.h"
+#include "storage/ReferenceTableStore.h"
+
+class TRatesStore final : public TReferenceTableStore {
+public:
+    explicit TRatesStore(TSQLite3Database* db = nullptr,
+                         const QString& tableName = QStringLiteral("tblVALESCRATES"));
+    ~TRatesStore() override;
+
+    TRecordCacheBase& Cache() override { return m_cache; }
+    // The cached rate record of the row ID, read on a miss (empty when the ID has no row).
+    TEscalationRatesData* Record(qint64 id);
+    void Load(qint64 id) override { Record(id); }
+
+    // The list filter of a type's rates.
+    static QString TypeFilter(qint64 typeID);
+    // A new rate of the type for the year after its highest one (currentYear for its first);
+    // id receives its ID when written.
+    TWriteResult Insert(qint64 typeID, int currentYear, qint64& id);
+    // Writes the cached record.
+    TWriteResult Update(qint64 id);
+    // The ID another rate of the type has for the year, 0 when none does.
+    qint64 RateOfYear(qint64 typeID, qint64 year, qint64 exceptID);
+
+    void Free() override;
+
+private:
+    TPreparedStatement m_year;
+    TEscalationRatesCache m_cache;
+};

@@ -1,0 +1,83 @@
+#include "storage/ValuesStore.h"
+
+#include "storage/InventoryDatabase.h"
+#include "storage/ValuationInstant.h"
+
+TValuesStore::TValuesStore(TSQLite3Database* db, const QString& tableName)
+    : TItemRowsStore(db, tableName.isEmpty() ? QStringLiteral("tblVALUES") : tableName) {}
+
+TValuesStore::~TValuesStore() {
+    m_taken.Free();
+}
+
+void TValuesStore::Free() {
+    m_taken.Free();
+    TItemRowsStore::Free();
+}
+
+QString TValuesStore::ListSql(qint64 itemID) const {
+    return QStringLiteral(
+               "SELECT A.ID, A.ITEM_ID, A.VAL_DT, A.VALTYPE_ID, B.CODE, A.VALUE FROM  tblVALUES "
+               "A, tblVALTYPES B WHERE A.ITEM_ID = ") +
+           QString::number(itemID) + QStringLiteral(" AND B.ID = A.VALTYPE_ID");
+}
+
+TValuesData* TValuesStore::Record(qint64 id) {
+    TValuesCache& cache = ValuesCache();
+    if (TValuesData* record = cache.GetItem(id))
+        return record;
+    const bool found =
+        SelectRow(QStringLiteral("SELECT A.ID, A.ITEM_ID, A.VALTYPE_ID, B.CODE, "
+                                 "A.VAL_DT, A.VALUE FROM ") +
+                      TableName() + QStringLiteral(" A") + QStringLiteral(", tblVALTYPES B") +
+                      QStringLiteral(" WHERE") + QStringLiteral(" B.ID = A.VALTYPE_ID") +
+                      QStringLiteral(" AND A.ID = ?;"),
+                  id);
+    TValuesData* record = cache.AddItem(id);
+    if (found) {
+        TSQLite3Statement* s = m_select.Statement();
+        record->ID = s->ColumnInt64(0);
+        record->ITEM_ID = s->ColumnInt64(1);
+        record->VALTYPE_ID = s->ColumnInt64(2);
+        record->ValTypeCode = s->ColumnText(3);
+        record->VAL_DT = ColumnDate(s, 4);
+        record->VALUE = s->ColumnDouble(5);
+        s->Reset();
+    }
+    return record;
+}
+
+double TValuesStore::FreeValuationInstant(double date, qint64 exceptID) {
+    m_taken.Get(DB(), QStringLiteral("SELECT VAL_DT FROM ") + TableName() +
+                          QStringLiteral(" WHERE VAL_DT >= ? AND VAL_DT < ? AND ID <> ?;"));
+    return FirstFreeValuationInstant(m_taken.Statement(), date, exceptID);
+}
+
+TWriteResult TValuesStore::Insert(qint64 itemID, double date, qint64& id) {
+    TSQLite3Statement* s =
+        m_insert.Get(DB(), QStringLiteral("INSERT INTO ") + TableName() +
+                               QStringLiteral(" (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) ") +
+                               QStringLiteral(" VALUES(?, ?, ?, ?)") + QStringLiteral(";"));
+    const double when = FreeValuationInstant(date, 0);
+    s->BindInt64(1, itemID);
+    s->BindInt64(2, 1);
+    BindDate(s, 3, when);
+    s->BindDouble(4, 0.0);
+    return RunInsert(s, id);
+}
+
+TWriteResult TValuesStore::Update(qint64 id, qint64 itemID) {
+    TValuesData* r = Record(id);
+    if (r->VAL_DT != 0)
+        r->VAL_DT = FreeValuationInstant(r->VAL_DT, id);
+    TSQLite3Statement* s = m_update.Get(
+        DB(), QStringLiteral("UPDATE ") + TableName() + QStringLiteral(" SET ITEM_ID = ?") +
+                  QStringLiteral(", VAL_DT = ?") + QStringLiteral(", VALTYPE_ID = ?") +
+                  QStringLiteral(", VALUE = ?") + QStringLiteral(" WHERE ID = ?;"));
+    s->BindInt64(1, itemID);
+    BindDate(s, 2, r->VAL_DT);
+    s->BindInt64(3, r->VALTYPE_ID);
+    s->BindDouble(4, r->VALUE);
+    s->BindInt64(5, id);
+    return RunWrite(DB(), s, true);
+}

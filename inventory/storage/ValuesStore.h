@@ -1,0 +1,36 @@
+#pragma once
+// The valuations table (tblVALUES): an item's dated values with their valuation type.
+#include "storage/ItemRowsStore.h"
+#include "storage/RecordTypes.h"
+
+class TValuesStore final : public TItemRowsStore {
+public:
+    explicit TValuesStore(TSQLite3Database* db = nullptr,
+                          const QString& tableName = QStringLiteral("tblVALUES"));
+    ~TValuesStore() override;
+
+    TRecordCacheBase& Cache() const override { return ValuesCache(); }
+    // The cached record, loaded on a miss (empty when the valuation or its type is missing).
+    // Valid until the next record lookup unless pinned.
+    TValuesData* Record(qint64 id);
+    void Load(qint64 id) override { Record(id); }
+    qint64 ItemOf(qint64 id) override { return Record(id)->ITEM_ID; }
+    QString RowNoun() const override { return QStringLiteral("the valuation"); }
+
+    // Type 1, value 0, at the first free instant of date.
+    TWriteResult Insert(qint64 itemID, double date, qint64& id) override;
+    // An edited date is a whole day: it is moved to a free instant of that day first.
+    TWriteResult Update(qint64 id, qint64 itemID) override;
+    // The stored VAL_DT for a valuation on the day of date: VAL_DT is unique over the whole
+    // table, so a day that already holds valuations gets the first free second of that day.
+    // The row exceptID (0 for a new one) does not count as taken.
+    double FreeValuationInstant(double date, qint64 exceptID);
+
+    void Free() override;
+
+protected:
+    QString ListSql(qint64 itemID) const override;
+
+private:
+    TPreparedStatement m_taken;
+};
