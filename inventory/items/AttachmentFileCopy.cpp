@@ -3,15 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <memory>
 
+#include "controls/BackgroundWork.h"
 #include "controls/CursorGuard.h"
 #include "storage/SafeFileCopy.h"
 
@@ -43,36 +41,26 @@ QString CopyFileSafely(const QString& source, const QString& target) {
 
     {
         TCursorGuard busy(TBusyCursor::Hourglass);
-        std::unique_ptr<QThread> worker(QThread::create([&copy] { copy.Run(); }));
-        QEventLoop loop;
-        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
         std::unique_ptr<QProgressDialog> progress;
         QElapsedTimer clock;
         clock.start();
-        QTimer tick;
-        tick.setInterval(50);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (!progress && clock.elapsed() >= kProgressAfterMs &&
-                qobject_cast<QApplication*>(QCoreApplication::instance())) {
-                progress = std::make_unique<QProgressDialog>(
-                    QStringLiteral("Copying ") + sourceInfo.fileName() + QStringLiteral(" ..."),
-                    QString(), 0, 1000, QApplication::activeWindow());
-                progress->setObjectName(QStringLiteral("dlgCopyProgress"));
-                progress->setWindowTitle(QStringLiteral("Copying"));
-                progress->setWindowModality(Qt::ApplicationModal);
-                progress->setMinimumDuration(0);
-                progress->show();
-            }
-            if (progress && total > 0)
-                progress->setValue(static_cast<int>(done * 1000 / total));
-        });
-        tick.start();
-        worker->start();
-        // The window repaints and timers run; clicks and keys wait until the copy is done.
-        if (!worker->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker->wait();
-        tick.stop();
+        RunWithoutFreezing(
+            nullptr, [&copy] { copy.Run(); },
+            [&] {
+                if (!progress && clock.elapsed() >= kProgressAfterMs &&
+                    qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                    progress = std::make_unique<QProgressDialog>(
+                        QStringLiteral("Copying ") + sourceInfo.fileName() + QStringLiteral(" ..."),
+                        QString(), 0, 1000, QApplication::activeWindow());
+                    progress->setObjectName(QStringLiteral("dlgCopyProgress"));
+                    progress->setWindowTitle(QStringLiteral("Copying"));
+                    progress->setWindowModality(Qt::ApplicationModal);
+                    progress->setMinimumDuration(0);
+                    progress->show();
+                }
+                if (progress && total > 0)
+                    progress->setValue(static_cast<int>(done * 1000 / total));
+            });
     }
 
     switch (copy.Failure()) {

@@ -47,7 +47,8 @@ void SetBold(QWidget* widget) {
 
 }  // namespace
 
-TAttachmentsPage::TAttachmentsPage(QWidget* owner, const TPageParams& params) : TSubGridPage(owner, params) {
+TAttachmentsPage::TAttachmentsPage(QWidget* owner, const TPageParams& params)
+    : TSubGridPage(owner, params) {
     setAcceptDrops(true);
 }
 

@@ -18,7 +18,6 @@ public:
     TDetailsPage* Page() const { return m_page; }
 
 protected:
-
 private:
     TDetailsPage* m_page = nullptr;
 };

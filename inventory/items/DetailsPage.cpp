@@ -48,8 +48,7 @@ TEditButton* NewDateEdit(QWidget* parent, const QString& objectName, const QStri
 
 }  // namespace
 
-TDetailsPage::TDetailsPage(QWidget* owner, TItemsData* record)
-    : TPage(owner), m_record(record) {
+TDetailsPage::TDetailsPage(QWidget* owner, TItemsData* record) : TPage(owner), m_record(record) {
     setObjectName(QStringLiteral("PgDetails"));
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(8, 8, 8, 4);
@@ -179,7 +178,8 @@ void TDetailsPage::ShowDate(TEditButton* edit, double value, QString& shownText)
     edit->setText(shownText);
 }
 
-double TDetailsPage::ReadDate(const TEditButton* edit, double shownValue, const QString& shownText) {
+double TDetailsPage::ReadDate(const TEditButton* edit, double shownValue,
+                              const QString& shownText) {
     const QString text = edit->text();
     // The text shows the value rounded to minutes: an untouched text keeps the value itself.
     if (text == shownText)

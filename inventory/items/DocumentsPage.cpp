@@ -25,7 +25,8 @@ const char* const kSortKeys[kColCount] = {"", " ORDER BY A.DATE", " ORDER BY A.D
 
 }  // namespace
 
-TDocumentsPage::TDocumentsPage(QWidget* owner, const TPageParams& params) : TAttachmentsPage(owner, params) {
+TDocumentsPage::TDocumentsPage(QWidget* owner, const TPageParams& params)
+    : TAttachmentsPage(owner, params) {
     setObjectName(QStringLiteral("PgDocuments"));
     m_tableName = m_store.TableName();
     CreateGrid(kColCount, true);

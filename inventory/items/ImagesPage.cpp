@@ -33,7 +33,8 @@ const QString kPictureFilter = QStringLiteral(
 
 }  // namespace
 
-TImagesPage::TImagesPage(QWidget* owner, const TPageParams& params) : TAttachmentsPage(owner, params) {
+TImagesPage::TImagesPage(QWidget* owner, const TPageParams& params)
+    : TAttachmentsPage(owner, params) {
     setObjectName(QStringLiteral("PgImages"));
     m_tableName = m_store.TableName();
     CreateGrid(kColCount, false);

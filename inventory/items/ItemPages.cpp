@@ -1,20 +1,24 @@
 #include "items/ItemPages.h"
 
-#include "items/ImportItemsDialog.h"
 #include "items/DocumentsPage.h"
 #include "items/ImagesPage.h"
+#include "items/ImportItemsDialog.h"
 #include "items/ItemsPage.h"
 #include "items/ValuesPage.h"
 #include "shell/PageRegistry.h"
 
 void RegisterItemPages() {
-    RegisterPage(qivtab::Items,
-                 [](QWidget* owner, const TPageParams& params) { return new TItemsPage(owner, params); });
-    RegisterPage(qivtab::Values,
-                 [](QWidget* owner, const TPageParams& params) { return new TValuesPage(owner, params); });
-    RegisterPage(qivtab::Images,
-                 [](QWidget* owner, const TPageParams& params) { return new TImagesPage(owner, params); });
-    RegisterPage(qivtab::Documents,
-                 [](QWidget* owner, const TPageParams& params) { return new TDocumentsPage(owner, params); });
+    RegisterPage(qivtab::Items, [](QWidget* owner, const TPageParams& params) {
+        return new TItemsPage(owner, params);
+    });
+    RegisterPage(qivtab::Values, [](QWidget* owner, const TPageParams& params) {
+        return new TValuesPage(owner, params);
+    });
+    RegisterPage(qivtab::Images, [](QWidget* owner, const TPageParams& params) {
+        return new TImagesPage(owner, params);
+    });
+    RegisterPage(qivtab::Documents, [](QWidget* owner, const TPageParams& params) {
+        return new TDocumentsPage(owner, params);
+    });
     RegisterCommand(qivcmd::ImportItems, [] { RunImportItems(); });
 }

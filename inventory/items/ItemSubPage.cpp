@@ -5,7 +5,8 @@
 
 #include "shell/Page.h"
 
-TItemSubPage::TItemSubPage(QWidget* owner, const TPageParams& params) : TCurrentItemHeaderPage(owner, params) {
+TItemSubPage::TItemSubPage(QWidget* owner, const TPageParams& params)
+    : TCurrentItemHeaderPage(owner, params) {
     m_db = params.DB;
     m_tableName = params.TableName;
     CreateRowCommandBar(this);

@@ -16,7 +16,6 @@ public:
     TItemsFilterPage* Page() const { return m_page; }
 
 protected:
-
 private:
     TItemsFilterPage* m_page = nullptr;
 };

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "shell/SharedState.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
@@ -185,11 +185,9 @@ QRadioButton* TItemsFilterPage::ShowRadio(const QString& name, const QString& ca
     return radio;
 }
 
-TItemsFilterPage::TCodeChoice TItemsFilterPage::CodeChoice(QWidget* group, const QString& radioName,
-                                                     const QString& comboName,
-                                                     const QString& caption, bool* state,
-                                                     int* position, TFilterCode code,
-                                                     const TCodeList& list, bool storesAtOnce) {
+TItemsFilterPage::TCodeChoice TItemsFilterPage::CodeChoice(
+    QWidget* group, const QString& radioName, const QString& comboName, const QString& caption,
+    bool* state, int* position, TFilterCode code, const TCodeList& list, bool storesAtOnce) {
     auto* radio = new QRadioButton(caption, group);
     radio->setObjectName(radioName);
     auto* combo = new QComboBox(group);

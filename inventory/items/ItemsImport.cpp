@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "controls/NumberText.h"
-#include "storage/ValuationInstant.h"
-#include "storage/PreparedStatement.h"
-#include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/OpenDatabaseFiles.h"
+#include "storage/PreparedStatement.h"
+#include "storage/SQLite3Database.h"
+#include "storage/ValuationInstant.h"
 
 namespace {
 

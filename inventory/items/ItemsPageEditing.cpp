@@ -7,8 +7,8 @@
 #include "controls/DataGrid.h"
 #include "items/DetailsDialog.h"
 #include "items/ItemsPage.h"
-#include "shell/CommonDialogs.h"
 #include "shell/CommandTags.h"
+#include "shell/CommonDialogs.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The Items page: writing modified, new and marked rows; the record grid lists those that failed.
 #include "controls/DataGrid.h"
 #include "items/ItemsPage.h"
-#include "shell/CommonDialogs.h"
 #include "shell/CommandTags.h"
+#include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 
 QString TItemsPage::RowCaption(qint64 id) {

@@ -16,8 +16,8 @@
 
 #include "controls/CursorGuard.h"
 #include "controls/DataGrid.h"
-#include "shell/CommonDialogs.h"
 #include "shell/CommandTags.h"
+#include "shell/CommonDialogs.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
 
@@ -48,13 +48,11 @@ TRecordGridOptions GridOptions() {
     return options;
 }
 
-
 }  // namespace
 
 TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params)
     : TPage(owner, params),
-      m_codes(params.DB, params.TableName, params.ItemsIdCol,
-              params.ValuesIdCol, params.DocsIdCol),
+      m_codes(params.DB, params.TableName, params.ItemsIdCol, params.ValuesIdCol, params.DocsIdCol),
       m_grid(this, this, GridOptions()) {
     setObjectName(QStringLiteral("PgRefTbl"));
 

@@ -9,10 +9,10 @@
 
 #include "controls/DataGrid.h"
 #include "reftables/CodeTablePage.h"
-#include "reftables/RatesPage.h"
 #include "reftables/CodeTables.h"
-#include "shell/CommonDialogs.h"
+#include "reftables/RatesPage.h"
 #include "shell/CommandTags.h"
+#include "shell/CommonDialogs.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
 
@@ -54,20 +54,20 @@ TCodeTablesDialog::TCodeTablesDialog(QWidget* parent) : TPageDialog(parent) {
         MakeAction("actTblRefresh", "&Refresh", commandtag::Refresh, QKeySequence(Qt::Key_F5));
     actTblSave =
         MakeAction("actTblSave", "&Save", commandtag::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
-    actCloseCurrentTab = MakeAction("actCloseCurrentTab", "C&lose Current Tab",
-                                    commandtag::CloseCurrentTab, QKeySequence(Qt::CTRL | Qt::Key_L));
+    actCloseCurrentTab =
+        MakeAction("actCloseCurrentTab", "C&lose Current Tab", commandtag::CloseCurrentTab,
+                   QKeySequence(Qt::CTRL | Qt::Key_L));
     for (QAction* action : {actRowAdd, actRowDelete, actRowDuplicate, actTblRefresh, actTblSave})
-        connect(action, &QAction::triggered, this,
-                [this, action] {
-                    if (TPage* page = ActiveChildForm())
-                        page->RunCommand(TagOf(action));
-                });
+        connect(action, &QAction::triggered, this, [this, action] {
+            if (TPage* page = ActiveChildForm())
+                page->RunCommand(TagOf(action));
+        });
 }
 
 TCodeTablesDialog::~TCodeTablesDialog() = default;
 
 QAction* TCodeTablesDialog::MakeAction(const char* name, const char* caption, int tag,
-                                 const QKeySequence& key) {
+                                       const QKeySequence& key) {
     auto* action = new QAction(QString::fromLatin1(caption), this);
     action->setObjectName(QString::fromLatin1(name));
     SetTag(action, tag);

@@ -15,7 +15,6 @@ public:
     TImportCodesPage* Page() const { return m_page; }
 
 protected:
-
 private:
     TImportCodesPage* m_page = nullptr;
 };

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "controls/CursorGuard.h"
-#include "shell/CommonDialogs.h"
 #include "shell/CommandTags.h"
+#include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
@@ -94,7 +94,8 @@ TImportCodesPage::TImportCodesPage(QWidget* owner) : TPage(owner) {
 
     connect(btnSelectAll, &QPushButton::clicked, this, &TImportCodesPage::btnSelectAllClick);
     connect(btnSelectNone, &QPushButton::clicked, this, &TImportCodesPage::btnSelectNoneClick);
-    connect(btnSelectImportDB, &QPushButton::clicked, this, &TImportCodesPage::btnSelectImportDBClick);
+    connect(btnSelectImportDB, &QPushButton::clicked, this,
+            &TImportCodesPage::btnSelectImportDBClick);
     connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
     // FormCreate.
     lblCurrentDBName->setText(CurrentInventoryFile());

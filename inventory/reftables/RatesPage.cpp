@@ -26,8 +26,7 @@ constexpr int kMinColWidth = 80;
 }  // namespace
 
 TRatesPage::TRatesPage(QWidget* owner, const TPageParams& params)
-    : TCodeTablePage(owner, params),
-      m_rates(params.DB, TableName()) {
+    : TCodeTablePage(owner, params), m_rates(params.DB, TableName()) {
     setObjectName(QStringLiteral("PgRates"));
     m_fillDescr = false;
 

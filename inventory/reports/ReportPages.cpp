@@ -7,8 +7,9 @@
 #include "shell/Settings.h"
 
 void RegisterReportPages() {
-    RegisterPage(qivtab::Reports,
-                 [](QWidget* owner, const TPageParams& params) { return new TReportsPage(owner, params); });
+    RegisterPage(qivtab::Reports, [](QWidget* owner, const TPageParams& params) {
+        return new TReportsPage(owner, params);
+    });
     static bool loaded = false;
     if (loaded)
         return;

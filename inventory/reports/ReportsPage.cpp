@@ -41,7 +41,8 @@ void TReportsPage::Write(F change) {
         change(SelectedReport->Params);
 }
 
-TReportsPage::TReportsPage(QWidget* owner, const TPageParams& params) : TCommandPage(owner, params) {
+TReportsPage::TReportsPage(QWidget* owner, const TPageParams& params)
+    : TCommandPage(owner, params) {
     setObjectName(QStringLiteral("PgReports"));
     // The filter column is taller than a small or scaled screen (1280 x 720 at 200 %): the page
     // scrolls instead of pushing the main window's bottom off the screen.
@@ -148,8 +149,8 @@ void TReportsPage::BuildLeftPanel() {
 }
 
 QGroupBox* TReportsPage::BuildCodeGroup(const QString& name, const QString& suffix,
-                                      std::array<QRadioButton*, rcCodeCount>& radios,
-                                      std::array<QComboBox*, rcCodeCount>& combos, bool exclude) {
+                                        std::array<QRadioButton*, rcCodeCount>& radios,
+                                        std::array<QComboBox*, rcCodeCount>& combos, bool exclude) {
     auto* group = new QGroupBox(pnlRight);
     group->setObjectName(name);
     auto* grid = new QGridLayout(group);

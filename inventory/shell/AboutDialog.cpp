@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "controls/StoredColors.h"
-#include "shell/TabbedPageHost.h"
 #include "shell/AppIdentity.h"
 #include "shell/Settings.h"
+#include "shell/TabbedPageHost.h"
 
 TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
     setObjectName(QStringLiteral("appAbout"));

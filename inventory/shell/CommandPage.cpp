@@ -4,8 +4,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include "shell/TabbedPageHost.h"
 #include "shell/CommandTags.h"
+#include "shell/TabbedPageHost.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ TCommandPage::TCommandPage(QWidget* owner, const TPageParams& params)
     AddItem(QStringLiteral("mnuRefresh"), commandtag::Refresh);
     AddItem(QStringLiteral("mnuSetFilter"), commandtag::SetFilter);
     m_popup->addSeparator();
-    QAction* closeCurrent = AddItem(QStringLiteral("mnuCloseCurrentTab"), commandtag::CloseCurrentTab);
+    QAction* closeCurrent =
+        AddItem(QStringLiteral("mnuCloseCurrentTab"), commandtag::CloseCurrentTab);
     closeCurrent->setText(QStringLiteral("C&lose Current Tab "));
     closeCurrent->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     QAction* closeAll = AddItem(QStringLiteral("mnuCloseAllTabs"), commandtag::CloseAllTabs);

@@ -15,7 +15,6 @@ public:
     TConvertInventoryPage* Page() const { return m_page; }
 
 protected:
-
 private:
     TConvertInventoryPage* m_page = nullptr;
 };

@@ -15,7 +15,6 @@ public:
     TCopyInventoryPage* Page() const { return m_page; }
 
 protected:
-
 private:
     TCopyInventoryPage* m_page = nullptr;
 };

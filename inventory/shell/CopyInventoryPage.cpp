@@ -5,11 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/BackgroundWork.h"
 #include "controls/CursorGuard.h"
 #include "shell/CommonDialogs.h"
 #include "shell/ModalTools.h"
-#include "storage/InventoryDatabase.h"
 #include "storage/InventoryCopy.h"
+#include "storage/InventoryDatabase.h"
 #include "storage/Maintenance.h"
 
 namespace {

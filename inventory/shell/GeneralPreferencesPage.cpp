@@ -7,8 +7,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "shell/PreferencesDialog.h"
 #include "shell/ModalTools.h"
+#include "shell/PreferencesDialog.h"
 
 TGeneralPreferencesPage::TGeneralPreferencesPage(QWidget* owner, TPrefsTransferRec* rec)
     : TPage(owner), m_rec(rec) {

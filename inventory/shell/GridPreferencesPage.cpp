@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "controls/ColorBox.h"
-#include "controls/StoredColors.h"
 #include "controls/DialogBackend.h"
-#include "shell/PreferencesDialog.h"
+#include "controls/StoredColors.h"
 #include "shell/ModalTools.h"
+#include "shell/PreferencesDialog.h"
 
 TGridPreferencesPage::TGridPreferencesPage(QWidget* owner, TPrefsTransferRec* rec)
     : TPage(owner), m_rec(rec) {

@@ -6,10 +6,10 @@
 
 #include "controls/DataGrid.h"
 #include "platform/Platform.h"
-#include "shell/CommonDialogs.h"
 #include "shell/AppIdentity.h"
-#include "shell/GridPreferences.h"
 #include "shell/CommandTags.h"
+#include "shell/CommonDialogs.h"
+#include "shell/GridPreferences.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {

@@ -15,17 +15,17 @@
 
 #include "controls/CursorGuard.h"
 #include "platform/Platform.h"
-#include "shell/CommonDialogs.h"
-#include "shell/RecentFilesMenu.h"
-#include "shell/StatusLine.h"
 #include "shell/AppIdentity.h"
-#include "shell/SupportEmail.h"
-#include "shell/SharedState.h"
-#include "shell/Help.h"
 #include "shell/CommandTags.h"
+#include "shell/CommonDialogs.h"
+#include "shell/Help.h"
 #include "shell/PageRegistry.h"
+#include "shell/RecentFilesMenu.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
 #include "shell/Startup.h"
+#include "shell/StatusLine.h"
+#include "shell/SupportEmail.h"
 #include "storage/CopyLeftovers.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/Maintenance.h"
@@ -95,7 +95,7 @@ TMainWindow::~TMainWindow() {
 }
 
 QAction* TMainWindow::MakeAction(const QString& name, const QString& caption, int tag,
-                                  int helpContext, const QString& shortcut) {
+                                 int helpContext, const QString& shortcut) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     SetTag(action, tag);
@@ -250,8 +250,7 @@ void TMainWindow::CreateActions() {
         UpdateMenu();
         EnableControls();
     });
-    connect(actToolsImportRefTblVals, &QAction::triggered, this,
-            &TMainWindow::ShowImportRefValues);
+    connect(actToolsImportRefTblVals, &QAction::triggered, this, &TMainWindow::ShowImportRefValues);
     connect(actToolsSynchronizeCategories, &QAction::triggered, this,
             &TMainWindow::actToolsSynchronizeCategoriesExecute);
     connect(actToolsDBVacuum, &QAction::triggered, this, &TMainWindow::actToolsDBVacuumExecute);

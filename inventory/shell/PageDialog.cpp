@@ -16,7 +16,8 @@ TPageDialog::TPageDialog(QWidget* parent) : QDialog(parent ? parent : MainForm()
     PageControl1 = new TPageTabs(this);
     PageControl1->setDocumentMode(false);
     m_layout->addWidget(PageControl1, 1);
-    connect(PageControl1, &TPageTabs::PageLeaving, this, [this](TPage* page) { PageLeaving(page); });
+    connect(PageControl1, &TPageTabs::PageLeaving, this,
+            [this](TPage* page) { PageLeaving(page); });
     connect(PageControl1, &TPageTabs::PageEntered, this, [this] { PageEntered(); });
 
     auto* buttons = new QHBoxLayout;

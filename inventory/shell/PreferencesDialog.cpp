@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
-#include "shell/GeneralPreferencesPage.h"
-#include "shell/GridPreferencesPage.h"
-#include "shell/TabbedPageHost.h"
-#include "shell/IniFile.h"
 #include "shell/AppIdentity.h"
 #include "shell/CommandTags.h"
+#include "shell/GeneralPreferencesPage.h"
+#include "shell/GridPreferencesPage.h"
+#include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "shell/TabbedPageHost.h"
 
 TPrefsTransferRec PrefsTransferRec;
 
@@ -63,7 +63,8 @@ TPreferencesDialog::TPreferencesDialog(QWidget* parent) : TPageDialog(parent) {
 TPreferencesDialog::~TPreferencesDialog() = default;
 
 void TPreferencesDialog::CreateChildForms() {
-    PageControl1->CreatePage<TGeneralPreferencesPage>(0, QStringLiteral("&General"), &PrefsTransferRec);
+    PageControl1->CreatePage<TGeneralPreferencesPage>(0, QStringLiteral("&General"),
+                                                      &PrefsTransferRec);
     PageControl1->CreatePage<TGridPreferencesPage>(0, QStringLiteral("&Tables"), &PrefsTransferRec);
     PageControl1->setCurrentIndex(0);
 }

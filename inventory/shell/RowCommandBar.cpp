@@ -47,7 +47,8 @@ void TRowCommandBar::CreateRowCommandBar(QWidget* page) {
         {btnRowEdit, "btnRowEdit", "actRowEdit", commandtag::RowEdit, "Row Edit"},
         {btnSaveChanges, "btnSaveChanges", "actTblSave", commandtag::Save, "Save Table"},
         {btnRefresh, "btnRefresh", "actTblRefresh", commandtag::Refresh, "Refresh Table"},
-        {btnSetFilter, "btnSetFilter", "actSetTblFilter", commandtag::SetFilter, "Set Items Filter"},
+        {btnSetFilter, "btnSetFilter", "actSetTblFilter", commandtag::SetFilter,
+         "Set Items Filter"},
     };
     for (const auto& b : buttons) {
         if (&b != buttons)

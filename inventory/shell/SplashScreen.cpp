@@ -123,6 +123,7 @@ void TSplashScreen::ShowNow() {
     show();
     raise();
     repaint();
-    // Let the window system map the window so the picture is there while the main window builds.
+    // Start-up is long work: let the window system map the splash (no user input) so the picture
+    // is there while the main window builds.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -56,7 +56,8 @@ TTabbedPageHost::TTabbedPageHost(QWidget* parent, Qt::WindowFlags flags) : QWidg
     m_layout->setSpacing(0);
     PageControl1 = new TPageTabs(this);
     m_layout->addWidget(PageControl1, 1);
-    connect(PageControl1, &TPageTabs::PageLeaving, this, [this](TPage* page) { PageLeaving(page); });
+    connect(PageControl1, &TPageTabs::PageLeaving, this,
+            [this](TPage* page) { PageLeaving(page); });
     connect(PageControl1, &TPageTabs::PageEntered, this, [this] { PageEntered(); });
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/SQLite3Database.h"
 
 namespace {
 constexpr double kSecond = 1.0 / 86400.0;

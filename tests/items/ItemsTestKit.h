@@ -17,12 +17,12 @@
 #include "controls/DataGrid.h"
 #include "controls/EditButton.h"
 #include "items/DetailsPage.h"
-#include "items/ItemsPage.h"
 #include "items/ItemPages.h"
+#include "items/ItemsPage.h"
 #include "shell/CommandTags.h"
 #include "shell/MainWindow.h"
-#include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/SQLite3Database.h"
 
 namespace itemstest {
 

@@ -13,11 +13,11 @@
 #include "ItemsTestKit.h"
 #include "items/DetailsDialog.h"
 #include "items/DetailsPage.h"
-#include "items/ItemSubPage.h"
 #include "items/ItemDates.h"
-#include "shell/SharedState.h"
+#include "items/ItemSubPage.h"
 #include "shell/PageRegistry.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
 #include "storage/RecordTypes.h"
 
 using namespace itemstest;
@@ -427,8 +427,9 @@ private Q_SLOTS:
 
     void headerFollowsTheCurrentItem() {
         TItemsWindow w;
-        RegisterPage(qivtab::Values,
-                     [](QWidget* owner, const TPageParams& params) { return new TTestSubPage(owner, params); });
+        RegisterPage(qivtab::Values, [](QWidget* owner, const TPageParams& params) {
+            return new TTestSubPage(owner, params);
+        });
         // The page registry outlives the test.
         struct TUnregister {
             ~TUnregister() { RegisterPage(qivtab::Values, TRegisteredPageFactory()); }

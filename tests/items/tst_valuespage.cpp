@@ -10,8 +10,8 @@
 #include "SubPagesTestKit.h"
 #include "items/DocumentsPage.h"
 #include "items/ImagesPage.h"
-#include "items/ValuesPage.h"
 #include "items/ValueText.h"
+#include "items/ValuesPage.h"
 #include "shell/SharedState.h"
 #include "storage/RecordTypes.h"
 
@@ -25,7 +25,7 @@ QString Today() {
 
 TValuesPage* OpenValues(TItemsWindow& w, const QString& sql = QString(), qint64 item = 12) {
     return OpenSubPage<TValuesPage>(w, QStringLiteral("Values.db3"), item,
-                                  &TMainWindow::actViewValues, sql);
+                                    &TMainWindow::actViewValues, sql);
 }
 
 }  // namespace

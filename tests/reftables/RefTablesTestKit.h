@@ -12,12 +12,12 @@
 
 #include "common/TestHelpers.h"
 #include "controls/DataGrid.h"
-#include "reftables/CodeTablesDialog.h"
 #include "reftables/CodeTablePage.h"
+#include "reftables/CodeTablesDialog.h"
 #include "reftables/RatesPage.h"
 #include "shell/CommandTags.h"
-#include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/SQLite3Database.h"
 
 namespace reftest {
 

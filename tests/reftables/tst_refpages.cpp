@@ -10,8 +10,8 @@
 
 #include "RefTablesTestKit.h"
 #include "reftables/CodeTablePages.h"
-#include "shell/Settings.h"
 #include "shell/MainWindow.h"
+#include "shell/Settings.h"
 
 using namespace reftest;
 

@@ -16,17 +16,17 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "reports/ReportsPage.h"
-#include "reports/ReportsTestKit.h"
-#include "reports/ReportPages.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportLayout.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportPreviewDialog.h"
+#include "reports/ReportsPage.h"
+#include "reports/ReportsTestKit.h"
 #include "shell/IniFile.h"
-#include "shell/TabbedPageHost.h"
-#include "shell/Settings.h"
 #include "shell/MainWindow.h"
+#include "shell/Settings.h"
+#include "shell/TabbedPageHost.h"
 #include "storage/InventoryDatabase.h"
 
 using namespace rpttest;

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "shell/StatusLine.h"
-#include "shell/PageDialog.h"
 #include "shell/CommandPage.h"
 #include "shell/CommandTags.h"
+#include "shell/PageDialog.h"
+#include "shell/StatusLine.h"
 #include "shell/TabbedPageHost.h"
 
 namespace {
@@ -76,8 +76,8 @@ public:
 };
 
 TRecordingPage* AddPage(THost& host, int tag, const QString& caption = QStringLiteral("Page")) {
-    return static_cast<TRecordingPage*>(host.AddPage(
-        [](QWidget* owner) { return new TRecordingPage(owner); }, tag, caption));
+    return static_cast<TRecordingPage*>(
+        host.AddPage([](QWidget* owner) { return new TRecordingPage(owner); }, tag, caption));
 }
 
 // The values a dialog edits, and its transfer record.

@@ -15,18 +15,18 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
-#include "items/ItemsFilterDialog.h"
 #include "items/ItemPages.h"
-#include "reftables/CodeTablesDialog.h"
+#include "items/ItemsFilterDialog.h"
 #include "reftables/CodeTablePages.h"
+#include "reftables/CodeTablesDialog.h"
 #include "reports/ReportPages.h"
-#include "shell/PreferencesDialog.h"
-#include "shell/PageDialog.h"
-#include "shell/Help.h"
 #include "shell/CommandTags.h"
-#include "shell/PageRegistry.h"
-#include "shell/ShellDialogs.h"
+#include "shell/Help.h"
 #include "shell/MainWindow.h"
+#include "shell/PageDialog.h"
+#include "shell/PageRegistry.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/ShellDialogs.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
-#include "shell/IniFile.h"
-#include "shell/RecentFilesMenu.h"
-#include "shell/Page.h"
-#include "shell/CommandPage.h"
 #include "shell/AppIdentity.h"
-#include "shell/SharedState.h"
-#include "shell/Help.h"
+#include "shell/CommandPage.h"
 #include "shell/CommandTags.h"
-#include "shell/PageRegistry.h"
-#include "shell/Settings.h"
+#include "shell/Help.h"
+#include "shell/IniFile.h"
 #include "shell/MainWindow.h"
+#include "shell/Page.h"
+#include "shell/PageRegistry.h"
+#include "shell/RecentFilesMenu.h"
+#include "shell/Settings.h"
+#include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
@@ -44,8 +44,9 @@ public:
 void RegisterStubPages() {
     for (int tag : {qivtab::Items, qivtab::Values, qivtab::Images, qivtab::Documents,
                     qivtab::Reports, qivtab::Info})
-        RegisterPage(tag,
-                     [](QWidget* owner, const TPageParams& params) { return new TStubPage(owner, params); });
+        RegisterPage(tag, [](QWidget* owner, const TPageParams& params) {
+            return new TStubPage(owner, params);
+        });
 }
 
 QStringList TabCaptions(const TMainWindow& w) {

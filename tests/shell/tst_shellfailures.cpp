@@ -7,14 +7,14 @@
 #include <stdexcept>
 
 #include "common/TestHelpers.h"
-#include "shell/CommonDialogs.h"
-#include "shell/RecentFilesMenu.h"
-#include "shell/CommandPage.h"
 #include "shell/AppIdentity.h"
-#include "shell/SharedState.h"
-#include "shell/PageRegistry.h"
-#include "shell/Settings.h"
+#include "shell/CommandPage.h"
+#include "shell/CommonDialogs.h"
 #include "shell/MainWindow.h"
+#include "shell/PageRegistry.h"
+#include "shell/RecentFilesMenu.h"
+#include "shell/Settings.h"
+#include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
 
 namespace {
@@ -50,8 +50,9 @@ public:
 void RegisterStubPages() {
     for (int tag : {qivtab::Items, qivtab::Values, qivtab::Images, qivtab::Documents,
                     qivtab::Reports, qivtab::Info})
-        RegisterPage(tag,
-                     [](QWidget* owner, const TPageParams& params) { return new TStubPage(owner, params); });
+        RegisterPage(tag, [](QWidget* owner, const TPageParams& params) {
+            return new TStubPage(owner, params);
+        });
 }
 
 QString NewInventory(TQivTestEnv& env, TMainWindow& w, const QString& name) {

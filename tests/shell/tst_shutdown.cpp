@@ -5,9 +5,9 @@
 
 #include "common/TestHelpers.h"
 #include "shell/CommandPage.h"
+#include "shell/MainWindow.h"
 #include "shell/PageRegistry.h"
 #include "shell/Startup.h"
-#include "shell/MainWindow.h"
 
 namespace {
 
@@ -39,8 +39,9 @@ class TestShutdown : public QObject {
 private Q_SLOTS:
     void shutdownWaitsForTheOpenBox() {
         TQivTestEnv env;
-        RegisterPage(qivtab::Items,
-                     [](QWidget* owner, const TPageParams& params) { return new TAskingPage(owner, params); });
+        RegisterPage(qivtab::Items, [](QWidget* owner, const TPageParams& params) {
+            return new TAskingPage(owner, params);
+        });
         TMainWindow w;
         RegisterFirstInstanceWindow(&w);
         w.show();
