@@ -1,5 +1,7 @@
 #include "items/CurrentItemHeaderPage.h"
 
+#include <sqlite3.h>
+
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -124,7 +126,7 @@ void TCurrentItemHeaderPage::RefreshItemInfo() {
     QLabel* const values[] = {lblIDvalue,          lblDescrValue,    lblCategoryValue,
                               lblSubcategoryValue, lblLocationValue, lblOwnerValue,
                               lblValEscTypeValue};
-    if (s->Step() == 100) {
+    if (s->Step() == SQLITE_ROW) {
         lblIDvalue->setText(QString::number(s->ColumnInt64(0)));
         for (int i = 1; i < 7; ++i) values[i]->setText(s->ColumnText(i));
     } else {

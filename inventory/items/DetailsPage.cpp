@@ -9,6 +9,7 @@
 
 #include "controls/EditButton.h"
 #include "items/ItemDates.h"
+#include "items/PickOnlyCombo.h"
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/RecordTypes.h"
@@ -16,16 +17,11 @@
 namespace {
 
 constexpr int kNotesHeight = 150;
-constexpr int kComboRows = 16;
 // Code combos show their codes in upper case; the code as stored travels in this role.
 constexpr int kCodeRole = Qt::UserRole + 1;
 
 QComboBox* NewCodeCombo(QWidget* parent, const QString& objectName) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(objectName);
-    // Pick-only: a code must be one of the table's codes.
-    combo->setEditable(false);
-    combo->setMaxVisibleItems(kComboRows);
+    QComboBox* combo = NewPickOnlyCombo(parent, objectName);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(6);
     return combo;

@@ -7,12 +7,11 @@
 #include "controls/NumberEdit.h"
 #include "controls/ShortDate.h"
 #include "items/ItemDates.h"
+#include "items/PickOnlyCombo.h"
 #include "shell/CommonDialogs.h"
 #include "storage/CodeList.h"
 
-namespace {
-constexpr int kComboRows = 16;
-}
+namespace {}
 
 TEditButton* NewDateCellEditor(const QString& caption) {
     auto* edit = new TEditButton;
@@ -51,11 +50,7 @@ QWidget* NewNumberCellEditor() {
 }
 
 QComboBox* NewCodeCellEditor(const TCodeList& list) {
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("cbbCellCode"));
-    // Pick-only: typing selects the matching code.
-    combo->setEditable(false);
-    combo->setMaxVisibleItems(kComboRows);
+    QComboBox* combo = NewPickOnlyCombo(nullptr, QStringLiteral("cbbCellCode"));
     for (const TCodeEntry& entry : list) combo->addItem(entry.Code, QVariant::fromValue(entry.ID));
     return combo;
 }

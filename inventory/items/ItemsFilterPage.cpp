@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "items/PickOnlyCombo.h"
 #include "shell/Settings.h"
 #include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kColumns = 4;
-constexpr int kComboRows = 16;
 
 // Hands a choice's controls to the page's named members.
 template <class TChoice>
@@ -190,10 +190,7 @@ TItemsFilterPage::TCodeChoice TItemsFilterPage::CodeChoice(
     bool* state, int* position, TFilterCode code, const TCodeList& list, bool storesAtOnce) {
     auto* radio = new QRadioButton(caption, group);
     radio->setObjectName(radioName);
-    auto* combo = new QComboBox(group);
-    combo->setObjectName(comboName);
-    combo->setEditable(false);  // pick-only
-    combo->setMaxVisibleItems(kComboRows);
+    QComboBox* combo = NewPickOnlyCombo(group, comboName);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);
     combo->installEventFilter(this);
@@ -230,7 +227,7 @@ void TItemsFilterPage::FormCreate() {
         // The reference lists are sorted by code; the lists show codes in capitals.
         for (const TCodeEntry& entry : *c.List)
             c.Combo->addItem(entry.Code.toUpper(), QVariant::fromValue(entry.ID));
-        c.Combo->setMaxVisibleItems(kComboRows);
+        c.Combo->setMaxVisibleItems(kPickOnlyComboRows);
     }
     m_loading = false;
     ShowStoredChoices();

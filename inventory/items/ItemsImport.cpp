@@ -1,5 +1,7 @@
 #include "items/ItemsImport.h"
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -17,8 +19,6 @@
 
 namespace {
 
-constexpr int kStepRow = 100;
-constexpr int kStepDone = 101;
 const QDate kDayZero(1899, 12, 30);
 // Julian day numbers from year 1 on; smaller numbers are no dates of this program.
 constexpr double kFirstJulian = 1721425.5;
@@ -242,10 +242,10 @@ void TItemsImport::FindMissingCodes(TSQLite3Database* db) {
             checked.insert(Key(text));
             s->BindText(1, text);
             const int rc = s->Step();
-            if (rc != kStepRow && rc != kStepDone)
-                Expect(db, s.get(), rc, kStepRow);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                Expect(db, s.get(), rc, SQLITE_ROW);
             s->Reset();
-            if (rc == kStepDone)
+            if (rc == SQLITE_DONE)
                 Missing << TMissingCode{TImportCode(code), text.toUpper()};
         }
     }
@@ -275,17 +275,17 @@ bool TItemsImport::Write(TSQLite3Database* db) {
                     continue;
                 find->BindText(1, text);
                 const int rc = find->Step();
-                if (rc == kStepRow) {
+                if (rc == SQLITE_ROW) {
                     ids[code].insert(Key(text), find->ColumnInt64(0));
                     find->Reset();
                     continue;
                 }
-                Expect(db, find.get(), rc, kStepDone);
+                Expect(db, find.get(), rc, SQLITE_DONE);
                 find->Reset();
                 // Codes are upper case, as the code table editor makes them.
                 add->BindText(1, text.toUpper());
                 add->BindText(2, text);
-                Expect(db, add.get(), add->Step(), kStepDone);
+                Expect(db, add.get(), add->Step(), SQLITE_DONE);
                 add->Reset();
                 ids[code].insert(Key(text), db->LastInsertRowId());
             }
@@ -312,7 +312,7 @@ bool TItemsImport::Write(TSQLite3Database* db) {
             item->BindText(11, row.Barcode);
             BindDate(item.get(), 12, row.DtAcquired);
             item->BindText(13, row.Notes);
-            Expect(db, item.get(), item->Step(), kStepDone);
+            Expect(db, item.get(), item->Step(), SQLITE_DONE);
             item->Reset();
             const qint64 itemID = db->LastInsertRowId();
             if (row.HasValue) {
@@ -321,7 +321,7 @@ bool TItemsImport::Write(TSQLite3Database* db) {
                 value->BindInt64(1, itemID);
                 BindDate(value.get(), 2, when);
                 value->BindDouble(3, row.Value);
-                Expect(db, value.get(), value->Step(), kStepDone);
+                Expect(db, value.get(), value->Step(), SQLITE_DONE);
                 value->Reset();
             }
             ++Written;

@@ -1,8 +1,10 @@
 #include "reports/ReportData.h"
 
+#include <sqlite3.h>
+
 #include "reports/ReportCatalogue.h"
-#include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/SQLite3Database.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ void DropReportWorkTables(TSQLite3Database* db) {
         std::unique_ptr<TSQLite3Statement> s(db->Prepare(QStringLiteral(
             "SELECT name FROM sqlite_temp_master WHERE name LIKE ? AND type = 'table';")));
         s->BindText(1, prefix + QStringLiteral("%"));
-        while (s->Step() == 100) tables << s->ColumnText(0);
+        while (s->Step() == SQLITE_ROW) tables << s->ColumnText(0);
     }
     for (QString table : tables) {
         table.replace(QLatin1Char('"'), QStringLiteral("\"\""));

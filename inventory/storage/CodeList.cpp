@@ -1,5 +1,7 @@
 #include "storage/CodeList.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -70,10 +72,10 @@ void TCodeList::Load(TSQLite3Database& db, const QString& table) {
         db.Prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(";")));
     QList<TCodeEntry> entries;
     int rc = statement->Step();
-    for (; rc == 100; rc = statement->Step())
+    for (; rc == SQLITE_ROW; rc = statement->Step())
         entries << TCodeEntry{statement->ColumnText(1), statement->ColumnInt64(0)};
     // A read that stops half-way must not pass for the whole list.
-    if (rc != 101)
+    if (rc != SQLITE_DONE)
         db.Check(rc);
     Assign(std::move(entries));
 }

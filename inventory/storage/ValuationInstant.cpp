@@ -1,5 +1,7 @@
 #include "storage/ValuationInstant.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <vector>
 
@@ -8,7 +10,6 @@
 
 namespace {
 constexpr double kSecond = 1.0 / 86400.0;
-constexpr int kStepRow = 100;
 }  // namespace
 
 double FirstFreeValuationInstant(TSQLite3Statement* s, double date, qint64 exceptID) {
@@ -18,7 +19,7 @@ double FirstFreeValuationInstant(TSQLite3Statement* s, double date, qint64 excep
     s->BindDouble(2, DateTimeToJulian(day + 1) - kSecond / 2);
     s->BindInt64(3, exceptID);
     std::vector<bool> taken(86400, false);
-    while (s->Step() == kStepRow) {
+    while (s->Step() == SQLITE_ROW) {
         const double at = (JulianToDateTime(s->ColumnDouble(0)) - day) * 86400.0;
         const long long second = std::llround(at);
         if (second >= 0 && second < 86400)
