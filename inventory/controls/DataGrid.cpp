@@ -1,7 +1,7 @@
 // TDataGrid: construction, options and the cell editor. The other concerns live beside it:
-// DataGridRows.cpp (rows, columns, marks, reloads), DataGridCells.cpp (current cell, scrolling, sizes),
-// DataGridPaint.cpp (colours, styles, painting), DataGridKeys.cpp (keyboard) and DataGridMouse.cpp
-// (mouse, fixed-cell clicks, sorting).
+// DataGridRows.cpp (rows, columns, marks, reloads), DataGridCells.cpp (current cell, scrolling,
+// sizes), DataGridPaint.cpp (colours, styles, painting), DataGridKeys.cpp (keyboard) and
+// DataGridMouse.cpp (mouse, fixed-cell clicks, sorting).
 #include "controls/DataGrid.h"
 
 #include <QAbstractButton>
@@ -89,7 +89,7 @@ TDataGrid::~TDataGrid() = default;
 void TDataGrid::SetOptions(TDataGridOptions options) {
     // The focused-row arrow is a way of indicating the selection in the fixed cells.
     if (!(options & goIndicateSelection))
-        m_options2 &= ~TKGridOptions2(go2FocusedRowArrow);
+        m_options2 &= ~TDataGridOptions2(go2FocusedRowArrow);
     m_options = options;
     ApplyOptions();
 }
@@ -100,19 +100,19 @@ void TDataGrid::SetOption(TDataGridOption option, bool on) {
     SetOptions(options);
 }
 
-void TDataGrid::SetOptions2(TKGridOptions2 options) {
+void TDataGrid::SetOptions2(TDataGridOptions2 options) {
     if (options & go2EnterAppendsRow)
-        options &= ~TKGridOptions2(go2EnterWraps);
+        options &= ~TDataGridOptions2(go2EnterWraps);
     if (options & go2TabAppendsRow)
-        options &= ~TKGridOptions2(go2TabWraps);
+        options &= ~TDataGridOptions2(go2TabWraps);
     if (options & go2FocusedRowArrow)
         m_options |= goIndicateSelection;
     m_options2 = options;
     ApplyOptions();
 }
 
-void TDataGrid::SetOption2(TKGridOption2 option, bool on) {
-    TKGridOptions2 options = m_options2;
+void TDataGrid::SetOption2(TDataGridOption2 option, bool on) {
+    TDataGridOptions2 options = m_options2;
     options.setFlag(option, on);
     SetOptions2(options);
 }

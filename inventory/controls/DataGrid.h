@@ -100,9 +100,9 @@ public:
     TDataGridOptions Options() const { return m_options; }
     void SetOptions(TDataGridOptions options);
     void SetOption(TDataGridOption option, bool on);
-    TKGridOptions2 Options2() const { return m_options2; }
-    void SetOptions2(TKGridOptions2 options);
-    void SetOption2(TKGridOption2 option, bool on);
+    TDataGridOptions2 Options2() const { return m_options2; }
+    void SetOptions2(TDataGridOptions2 options);
+    void SetOption2(TDataGridOption2 option, bool on);
 
     // --- Colours, fonts, formats ----------------------------------------------------------
     const TDataGridColors& Colors() const { return m_colors; }
@@ -168,7 +168,8 @@ public:
         OnMouseClickCellFixed;
     std::function<void(TDataGrid*, int col, int row, Qt::KeyboardModifiers shift)> OnMouseClickCell;
     // A header click hands the wanted mode to the page; the page re-queries and sets sorted.
-    std::function<void(TDataGrid*, int col, TDataGridSortMode& mode, bool& sorted)> OnCustomSortRows;
+    std::function<void(TDataGrid*, int col, TDataGridSortMode& mode, bool& sorted)>
+        OnCustomSortRows;
     std::function<void(TDataGrid*)> OnDblClick;
     // Runs before the grid's own key handling; setting handled stops it.
     std::function<void(TDataGrid*, QKeyEvent* key, bool& handled)> OnKeyDown;
@@ -187,7 +188,8 @@ public:
     // grid, SetEditorMode(false)). Refusing keeps the editor open with its text; the page tells
     // the user why. Asked once for the same text: leaving again without a change is refused
     // without asking.
-    std::function<void(TDataGrid*, QWidget* editor, int col, int row, bool& accept)> OnEditorValidate;
+    std::function<void(TDataGrid*, QWidget* editor, int col, int row, bool& accept)>
+        OnEditorValidate;
     // Editing has ended; the grid frees the editor afterwards, so the page must not.
     std::function<void(TDataGrid*, QWidget* editor, int col, int row)> OnEditorDestroy;
 
@@ -291,7 +293,7 @@ private:
     int m_vPadding = 3;
 
     TDataGridOptions m_options = KGridDefaultOptions;
-    TKGridOptions2 m_options2 = KGridDefaultOptions2;
+    TDataGridOptions2 m_options2 = KGridDefaultOptions2;
     TDataGridColors m_colors;
     TDataGridFontStyles m_rowDeleteFontStyle = fsStrikeOut;
     TDataGridFontStyles m_rowModifiedFontStyle = fsBold;

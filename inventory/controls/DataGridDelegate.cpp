@@ -5,7 +5,7 @@
 TDataGridDelegate::TDataGridDelegate(TDataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 void TDataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                           const QModelIndex& index) const {
+                              const QModelIndex& index) const {
     m_grid->PaintCell(painter, option.rect, m_grid->GridCol(index), m_grid->GridRow(index));
 }
 
@@ -14,7 +14,7 @@ QSize TDataGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 QWidget* TDataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                      const QModelIndex& index) const {
+                                         const QModelIndex& index) const {
     QWidget* editor = nullptr;
     if (m_grid->OnEditorCreate)
         m_grid->OnEditorCreate(m_grid, m_grid->GridCol(index), m_grid->GridRow(index), editor);
@@ -37,7 +37,7 @@ void TDataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 }
 
 void TDataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
-                                  const QModelIndex& index) const {
+                                     const QModelIndex& index) const {
     bool assignText = true;
     if (m_grid->OnEditorDataToGrid)
         m_grid->OnEditorDataToGrid(m_grid, editor, m_grid->GridCol(index), m_grid->GridRow(index),
@@ -47,7 +47,7 @@ void TDataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 }
 
 void TDataGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                          const QModelIndex&) const {
+                                             const QModelIndex&) const {
     editor->setGeometry(option.rect);
 }
 

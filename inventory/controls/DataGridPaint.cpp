@@ -171,7 +171,7 @@ void TDataGrid::PaintCell(QPainter* painter, const QRect& rect, int col, int row
 }
 
 void TDataGrid::DefaultDrawCell(int col, int row, QPainter* painter, const QRect& rect,
-                             TDataGridDrawState state, const QString& text) const {
+                                TDataGridDrawState state, const QString& text) const {
     const TDataGridCellStyle style = ResolveStyle(col, row, state);
     const bool fixed = state & gdFixed;
     painter->save();

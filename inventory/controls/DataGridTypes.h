@@ -19,24 +19,18 @@ enum TDataGridOption : quint32 {
     goFixedHorzLine = 1u << 4,
     goFixedVertLine = 1u << 5,
     goHorzLine = 1u << 6,
-    goIndicateHiddenCells = 1u << 7,
     goIndicateSelection = 1u << 8,
-    goMouseCanHideCells = 1u << 9,
-    goMouseOverCells = 1u << 10,
     goRangeSelect = 1u << 11,
     goRowSelect = 1u << 12,
     goRowSorting = 1u << 13,
     goTabs = 1u << 14,
-    goThemes = 1u << 15,
-    goThemedCells = 1u << 16,
     goVertLine = 1u << 17,
-    goVirtualGrid = 1u << 18,
 };
 Q_DECLARE_FLAGS(TDataGridOptions, TDataGridOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDataGridOptions)
 
 // The second option set; bit order 0 to 12 is part of its stored form.
-enum TKGridOption2 : quint32 {
+enum TDataGridOption2 : quint32 {
     go2AtoZEdits = 1u << 0,
     go2ColorAlternateRows = 1u << 1,
     go2ColorDeleteRow = 1u << 2,
@@ -51,14 +45,13 @@ enum TKGridOption2 : quint32 {
     go2RowModifiedFontStyles = 1u << 11,
     go2FocusedRowArrow = 1u << 12,
 };
-Q_DECLARE_FLAGS(TKGridOptions2, TKGridOption2)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TKGridOptions2)
+Q_DECLARE_FLAGS(TDataGridOptions2, TDataGridOption2)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDataGridOptions2)
 
 constexpr TDataGridOptions KGridDefaultOptions = TDataGridOptions(
-    goColSizing | goFixedHorzLine | goFixedVertLine | goHorzLine | goIndicateHiddenCells |
-    goRangeSelect | goThemes | goThemedCells | goVertLine | goVirtualGrid);
+    goColSizing | goFixedHorzLine | goFixedVertLine | goHorzLine | goRangeSelect | goVertLine);
 
-constexpr TKGridOptions2 KGridDefaultOptions2 = TKGridOptions2(
+constexpr TDataGridOptions2 KGridDefaultOptions2 = TDataGridOptions2(
     go2AtoZEdits | go2ColorAlternateRows | go2ColorDeleteRow | go2ColorModifiedRow | go2EnterWraps |
     go2FixedRCClickSelect | go2TrimWhiteSpace | go2RowDeleteFontStyles | go2RowModifiedFontStyles);
 

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include "controls/StoredColors.h"
 #include "controls/FileTypesByName.h"
+#include "controls/StoredColors.h"
 
 namespace {
 

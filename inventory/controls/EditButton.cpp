@@ -11,11 +11,11 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "controls/CalendarPopup.h"
+#include "controls/EditButtonPopup.h"
+#include "controls/MemoPopup.h"
 #include "controls/PopupFrame.h"
 #include "controls/ShortDate.h"
-#include "controls/EditButtonPopup.h"
-#include "controls/CalendarPopup.h"
-#include "controls/MemoPopup.h"
 
 namespace {
 
@@ -271,8 +271,7 @@ void TEditButton::RunDlgMemo() {
 
 void TEditButton::RunDlgCalLite() {
     QPointer<TEditButton> self(this);
-    TPopupLifetime<TCalendarPopup> dlg(korEditBtnDlgcalLite,
-                                              new TCalendarPopup(this));
+    TPopupLifetime<TCalendarPopup> dlg(korEditBtnDlgcalLite, new TCalendarPopup(this));
     PrepareDlg(dlg.get());
     QDate date = TypedTextToDate(text());
     if (!date.isValid())

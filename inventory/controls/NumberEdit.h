@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <cfloat>
 
-#include "controls/NumberText.h"
 #include "controls/CustomMessageBox.h"
+#include "controls/NumberText.h"
 
 class TNumberEdit : public QLineEdit {
     Q_OBJECT

@@ -144,9 +144,8 @@ void TItemsPage::CreateGrid() {
         Grid1->SetColFormats(col, {Grid1->DfltFmtStr4Fmt(), Grid1->DfltFmtStr4FmtCurr(),
                                    Grid1->DfltFmtStr4FmtDT(), Grid1->DfltFmtStr4FmtFlt()});
     Grid1->SetOptions(goColSizing | goDrawFocusSelected | goEnterMoves | goFixedHorzLine |
-                      goFixedVertLine | goHorzLine | goIndicateHiddenCells | goIndicateSelection |
-                      goMouseCanHideCells | goMouseOverCells | goRangeSelect | goRowSelect |
-                      goRowSorting | goThemes | goThemedCells | goVertLine | goVirtualGrid);
+                      goFixedVertLine | goHorzLine | goIndicateSelection | goRangeSelect |
+                      goRowSelect | goRowSorting | goVertLine);
     Grid1->SetOptions2(go2ColorAlternateRows | go2ColorDeleteRow | go2ColorModifiedRow |
                        go2EnterWraps | go2FixedRCClickSelect | go2TrimWhiteSpace |
                        go2RowDeleteFontStyles | go2RowModifiedFontStyles | go2FocusedRowArrow);

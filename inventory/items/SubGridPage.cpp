@@ -56,9 +56,7 @@ void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
     Grid1 = m_grid.CreateGrid(this, colCount);
     TDataGridOptions options = goColSizing | goDrawFocusSelected | goEditing | goEnterMoves |
                                goFixedHorzLine | goFixedVertLine | goHorzLine |
-                               goIndicateHiddenCells | goIndicateSelection | goMouseCanHideCells |
-                               goMouseOverCells | goRowSorting | goThemes | goThemedCells |
-                               goVertLine | goVirtualGrid;
+                               goIndicateSelection | goRowSorting | goVertLine;
     if (rangeSelect)
         options |= goRangeSelect;
     Grid1->SetOptions(options);

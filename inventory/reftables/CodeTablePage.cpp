@@ -109,7 +109,7 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params)
     Grid1 = m_grid.CreateGrid(this, kColCount);
     Grid1->SetOptions(goColSizing | goDrawFocusSelected | goEditing | goEnterMoves |
                       goFixedHorzLine | goFixedVertLine | goHorzLine | goIndicateSelection |
-                      goRowSorting | goThemes | goThemedCells | goVertLine | goVirtualGrid);
+                      goRowSorting | goVertLine);
     Grid1->SetOptions2(Grid1->Options2() | go2FocusedRowArrow);
     Grid1->SetCellLinesColor(QivPrefs.GridLinesClr);
     layout->addWidget(Grid1, 1);

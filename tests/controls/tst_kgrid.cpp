@@ -245,7 +245,7 @@ void TestKGrid::cellStyle() {
     if (rowSelect)
         options |= goRowSelect;
     SetUpGrid(grid, 8, options);
-    grid.SetOptions2(TKGridOptions2(options2));
+    grid.SetOptions2(TDataGridOptions2(options2));
     grid.SetRowDeleted(row, deleted);
     grid.SetRowModified(row, modified);
     const int col = 2;
@@ -315,7 +315,7 @@ void TestKGrid::options2Rules_data() {
 void TestKGrid::options2Rules() {
     QFETCH(int, set);
     TDataGrid grid;
-    grid.SetOptions2(TKGridOptions2(set));
+    grid.SetOptions2(TDataGridOptions2(set));
     QTEST(int(grid.Options2()), "expected");
     // Switching one option on through SetOption2 follows the same rule.
     TDataGrid other;
@@ -534,7 +534,7 @@ void TestKGrid::enterKey() {
     QFETCH(int, startRow);
     TDataGrid grid;
     SetUpGrid(grid, 3, TDataGridOptions(options));
-    grid.SetOptions2(TKGridOptions2(options2));
+    grid.SetOptions2(TDataGridOptions2(options2));
     ShowGrid(grid);
     QVERIFY(grid.FocusCell(startCol, startRow));
     QTest::keyClick(&grid, Qt::Key_Return);
@@ -606,7 +606,7 @@ void TestKGrid::tabKey() {
     auto* after = new QLineEdit(&window);  // somewhere for the focus to go
     after->move(0, 320);
     SetUpGrid(*grid, 3, TDataGridOptions(options));
-    grid->SetOptions2(TKGridOptions2(options2));
+    grid->SetOptions2(TDataGridOptions2(options2));
     grid->resize(420, 300);
     if (hideCol2)
         grid->SetColWidths(2, 0);
@@ -866,7 +866,7 @@ void TestKGrid::rowsTakenOverWhole() {
 void TestKGrid::editorRoundTrip() {
     TDataGrid grid;
     SetUpGrid(grid, 5, KGridDefaultOptions | goEditing | goEnterMoves | goTabs);
-    grid.SetOptions2(KGridDefaultOptions2 & ~TKGridOptions2(go2AtoZEdits));
+    grid.SetOptions2(KGridDefaultOptions2 & ~TDataGridOptions2(go2AtoZEdits));
     QStringList record = {"", "one", "two", "three", "four", "five"};  // the page's data, col 2
     grid.OnGetTextData = [&](TDataGrid*, int col, int row, QString& text, bool forDisplay) {
         if (row == 0)
