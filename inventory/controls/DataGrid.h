@@ -292,8 +292,8 @@ private:
     int m_hPadding = 3;
     int m_vPadding = 3;
 
-    TDataGridOptions m_options = KGridDefaultOptions;
-    TDataGridOptions2 m_options2 = KGridDefaultOptions2;
+    TDataGridOptions m_options = kDataGridDefaultOptions;
+    TDataGridOptions2 m_options2 = kDataGridDefaultOptions2;
     TDataGridColors m_colors;
     TDataGridFontStyles m_rowDeleteFontStyle = fsStrikeOut;
     TDataGridFontStyles m_rowModifiedFontStyle = fsBold;

@@ -48,10 +48,10 @@ enum TDataGridOption2 : quint32 {
 Q_DECLARE_FLAGS(TDataGridOptions2, TDataGridOption2)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDataGridOptions2)
 
-constexpr TDataGridOptions KGridDefaultOptions = TDataGridOptions(
+constexpr TDataGridOptions kDataGridDefaultOptions = TDataGridOptions(
     goColSizing | goFixedHorzLine | goFixedVertLine | goHorzLine | goRangeSelect | goVertLine);
 
-constexpr TDataGridOptions2 KGridDefaultOptions2 = TDataGridOptions2(
+constexpr TDataGridOptions2 kDataGridDefaultOptions2 = TDataGridOptions2(
     go2AtoZEdits | go2ColorAlternateRows | go2ColorDeleteRow | go2ColorModifiedRow | go2EnterWraps |
     go2FixedRCClickSelect | go2TrimWhiteSpace | go2RowDeleteFontStyles | go2RowModifiedFontStyles);
 

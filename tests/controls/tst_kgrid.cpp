@@ -188,7 +188,7 @@ void TestKGrid::cellStyle_data() {
     QTest::addColumn<int>("text");
     QTest::addColumn<int>("font");
 
-    const int all = int(KGridDefaultOptions2);
+    const int all = int(kDataGridDefaultOptions2);
     const int noAlt = all & ~int(go2ColorAlternateRows);
     const TDataGridColors c = TestColors();
     QTest::newRow("alternate off")
@@ -239,7 +239,7 @@ void TestKGrid::cellStyle() {
     QFETCH(int, selection);
 
     TDataGrid grid;  // never shown: it has no keyboard focus
-    TDataGridOptions options = KGridDefaultOptions | goRangeSelect;
+    TDataGridOptions options = kDataGridDefaultOptions | goRangeSelect;
     if (selection == 3)
         options |= goDrawFocusSelected;
     if (rowSelect)
@@ -266,8 +266,8 @@ void TestKGrid::cellStyle() {
 
 void TestKGrid::paintedPixels() {
     TDataGrid grid;
-    SetUpGrid(grid, 6, KGridDefaultOptions);
-    grid.SetOptions2(KGridDefaultOptions2 | go2FocusedRowArrow);
+    SetUpGrid(grid, 6, kDataGridDefaultOptions);
+    grid.SetOptions2(kDataGridDefaultOptions2 | go2FocusedRowArrow);
     grid.SetColWidths(0, 40);
     grid.SetRowDeleted(2, true);
     grid.FocusCell(1, 1);
@@ -326,7 +326,7 @@ void TestKGrid::options2Rules() {
 
 void TestKGrid::indicateSelectionAndArrow() {
     TDataGrid grid;
-    SetUpGrid(grid, 4, KGridDefaultOptions);  // without goIndicateSelection
+    SetUpGrid(grid, 4, kDataGridDefaultOptions);  // without goIndicateSelection
     QVERIFY(!(grid.Options() & goIndicateSelection));
     grid.SetOption2(go2FocusedRowArrow, true);
     QVERIFY(grid.Options() & goIndicateSelection);
@@ -350,7 +350,7 @@ void TestKGrid::indicateSelectionAndArrow() {
 
 void TestKGrid::headerClickCyclesSortModes() {
     TDataGrid grid;
-    SetUpGrid(grid, 10, KGridDefaultOptions | goRowSorting | goRowSelect);
+    SetUpGrid(grid, 10, kDataGridDefaultOptions | goRowSorting | goRowSelect);
     QList<QPair<int, TDataGridSortMode>> asked;
     QList<int> currentColAtSort;
     grid.OnCustomSortRows = [&](TDataGrid* g, int col, TDataGridSortMode& mode, bool& sorted) {
@@ -397,7 +397,7 @@ void TestKGrid::headerClickCyclesSortModes() {
 
 void TestKGrid::headerClickUnsortedShowsNoArrow() {
     TDataGrid grid;
-    SetUpGrid(grid, 0, KGridDefaultOptions | goRowSorting);
+    SetUpGrid(grid, 0, kDataGridDefaultOptions | goRowSorting);
     QList<TDataGridSortMode> asked;
     bool answer = false;
     grid.OnCustomSortRows = [&](TDataGrid*, int, TDataGridSortMode& mode, bool& sorted) {
@@ -418,7 +418,7 @@ void TestKGrid::headerClickUnsortedShowsNoArrow() {
 
 void TestKGrid::fixedCellClicksSelect() {
     TDataGrid grid;
-    SetUpGrid(grid, 10, KGridDefaultOptions | goRangeSelect);
+    SetUpGrid(grid, 10, kDataGridDefaultOptions | goRangeSelect);
     struct Click {
         int col, row;
         bool selectedBefore;
@@ -477,7 +477,7 @@ void TestKGrid::fixedCellClicksSelect() {
 
 void TestKGrid::fixedCellClicksWithoutRangeSelect() {
     TDataGrid grid;
-    SetUpGrid(grid, 10, KGridDefaultOptions & ~TDataGridOptions(goRangeSelect));
+    SetUpGrid(grid, 10, kDataGridDefaultOptions & ~TDataGridOptions(goRangeSelect));
     int clicks = 0;
     grid.OnMouseClickCellFixed = [&](TDataGrid*, int, int, Qt::KeyboardModifiers) { ++clicks; };
     grid.FocusCell(1, 3);
@@ -510,7 +510,7 @@ void TestKGrid::enterKey_data() {
     QTest::addColumn<int>("expRow");
     QTest::addColumn<int>("expRowCount");
 
-    const int moves = int(KGridDefaultOptions | goEnterMoves);
+    const int moves = int(kDataGridDefaultOptions | goEnterMoves);
     const int rowSel = moves | int(goRowSelect);
     QTest::newRow("next cell") << moves << 0 << 1 << 1 << 2 << 1 << 4;
     QTest::newRow("row end to next row") << moves << 0 << 3 << 1 << 1 << 2 << 4;
@@ -524,7 +524,7 @@ void TestKGrid::enterKey_data() {
     QTest::newRow("row select: last row appends")
         << rowSel << int(go2EnterAppendsRow) << 2 << 3 << 2 << 4 << 5;
     QTest::newRow("no goEnterMoves")
-        << int(KGridDefaultOptions) << int(go2EnterWraps) << 2 << 1 << 2 << 1 << 4;
+        << int(kDataGridDefaultOptions) << int(go2EnterWraps) << 2 << 1 << 2 << 1 << 4;
 }
 
 void TestKGrid::enterKey() {
@@ -558,7 +558,7 @@ void TestKGrid::tabKey_data() {
     QTest::addColumn<int>("expRow");
     QTest::addColumn<int>("expRowCount");
 
-    const int tabs = int(KGridDefaultOptions | goTabs);
+    const int tabs = int(kDataGridDefaultOptions | goTabs);
     const int rowSel = tabs | int(goRowSelect);
     const int tab = Qt::Key_Tab;
     const int back = Qt::Key_Backtab;
@@ -581,7 +581,7 @@ void TestKGrid::tabKey_data() {
         << tabs << int(go2TabWraps) << false << back << shift << 1 << 1 << 3 << 3 << 4;
     QTest::newRow("shift-tab first cell stays")
         << tabs << int(go2TabAppendsRow) << false << back << shift << 1 << 1 << 1 << 1 << 4;
-    QTest::newRow("without goTabs") << int(KGridDefaultOptions) << int(go2TabWraps) << false << tab
+    QTest::newRow("without goTabs") << int(kDataGridDefaultOptions) << int(go2TabWraps) << false << tab
                                     << 0 << 1 << 1 << 1 << 1 << 4;
     QTest::newRow("alt-tab") << tabs << 0 << false << tab << int(Qt::AltModifier) << 1 << 1 << 1
                              << 1 << 4;
@@ -622,7 +622,7 @@ void TestKGrid::tabKey() {
 
 void TestKGrid::keyDownRunsFirst() {
     TDataGrid grid;
-    SetUpGrid(grid, 3, KGridDefaultOptions | goEnterMoves | goTabs);
+    SetUpGrid(grid, 3, kDataGridDefaultOptions | goEnterMoves | goTabs);
     QList<int> keys;
     grid.OnKeyDown = [&](TDataGrid*, QKeyEvent* key, bool& handled) {
         keys.append(key->key());
@@ -750,7 +750,7 @@ void TestKGrid::autoSizeMeasuresVisibleRows() {
 
 void TestKGrid::insertDeleteKeepMarksAligned() {
     TDataGrid grid;
-    SetUpGrid(grid, 5, KGridDefaultOptions);
+    SetUpGrid(grid, 5, kDataGridDefaultOptions);
     grid.SetRowDeleted(2, true);
     grid.SetRowModified(4, true);
 
@@ -788,7 +788,7 @@ void TestKGrid::insertDeleteKeepMarksAligned() {
 
 void TestKGrid::batchedReloadKeepsCurrentCell() {
     TDataGrid grid;
-    SetUpGrid(grid, 30, KGridDefaultOptions);
+    SetUpGrid(grid, 30, kDataGridDefaultOptions);
     ShowGrid(grid);
     grid.FocusCell(3, 12);
     grid.BeginUpdate();
@@ -821,7 +821,7 @@ void TestKGrid::batchedReloadKeepsCurrentCell() {
 
 void TestKGrid::rowsTakenOverWhole() {
     TDataGrid grid;
-    SetUpGrid(grid, 30, KGridDefaultOptions);
+    SetUpGrid(grid, 30, kDataGridDefaultOptions);
     ShowGrid(grid);
     QAbstractItemModelTester tester(grid.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -865,8 +865,8 @@ void TestKGrid::rowsTakenOverWhole() {
 
 void TestKGrid::editorRoundTrip() {
     TDataGrid grid;
-    SetUpGrid(grid, 5, KGridDefaultOptions | goEditing | goEnterMoves | goTabs);
-    grid.SetOptions2(KGridDefaultOptions2 & ~TDataGridOptions2(go2AtoZEdits));
+    SetUpGrid(grid, 5, kDataGridDefaultOptions | goEditing | goEnterMoves | goTabs);
+    grid.SetOptions2(kDataGridDefaultOptions2 & ~TDataGridOptions2(go2AtoZEdits));
     QStringList record = {"", "one", "two", "three", "four", "five"};  // the page's data, col 2
     grid.OnGetTextData = [&](TDataGrid*, int col, int row, QString& text, bool forDisplay) {
         if (row == 0)
@@ -967,7 +967,7 @@ void TestKGrid::editorRoundTrip() {
 
 void TestKGrid::editorStartKeys() {
     TDataGrid grid;
-    SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
+    SetUpGrid(grid, 3, kDataGridDefaultOptions | goEditing);
     QString stored;
     grid.OnEditorCreate = [](TDataGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
     grid.OnSetTextData = [&](TDataGrid*, int, int, const QString& text) { stored = text; };
@@ -1046,7 +1046,7 @@ void TestKGrid::typingIsKeptFromTheFirstKey() {
     int beeped = 0;
     SetBeepHandler([&] { ++beeped; });
     TDataGrid grid;
-    SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
+    SetUpGrid(grid, 3, kDataGridDefaultOptions | goEditing);
     QString got;
     int destroyed = 0;
     grid.OnEditorCreate = [numeric](TDataGrid*, int, int, QWidget*& editor) {
@@ -1077,7 +1077,7 @@ void TestKGrid::typingIsKeptFromTheFirstKey() {
 
 void TestKGrid::refusedValueStaysInTheEditor() {
     TDataGrid grid;
-    SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
+    SetUpGrid(grid, 3, kDataGridDefaultOptions | goEditing);
     QString stored = QStringLiteral("none");
     int asked = 0;
     grid.OnEditorCreate = [](TDataGrid*, int, int, QWidget*& editor) { editor = new QLineEdit; };
@@ -1140,7 +1140,7 @@ void TestKGrid::refusedValueStaysInTheEditor() {
 
 void TestKGrid::cellClicks() {
     TDataGrid grid;
-    SetUpGrid(grid, 5, KGridDefaultOptions);
+    SetUpGrid(grid, 5, kDataGridDefaultOptions);
     QList<QList<int>> clicks;
     int doubleClicks = 0;
     grid.OnMouseClickCell = [&](TDataGrid*, int col, int row, Qt::KeyboardModifiers mods) {
@@ -1167,7 +1167,7 @@ void TestKGrid::cellClicks() {
 // alive, with its text.
 void TestKGrid::refusalByABoxThatTakesTheFocus() {
     TDataGrid grid;
-    SetUpGrid(grid, 3, KGridDefaultOptions | goEditing);
+    SetUpGrid(grid, 3, kDataGridDefaultOptions | goEditing);
     QString stored = QStringLiteral("none");
     int asked = 0;
     bool focusLeft = false;
