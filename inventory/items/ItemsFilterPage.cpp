@@ -292,11 +292,6 @@ void TItemsFilterPage::ApplyEnableRules() {
         c.Combo->setEnabled(chkFilterByNot->isChecked() && c.Radio->isChecked());
 }
 
-void TItemsFilterPage::TransferDataToForm() {
-    TPage::TransferDataToForm();
-    EnableControls();
-}
-
 void TItemsFilterPage::FillFromTransferRecord() {
     ShowStoredChoices();
 }

@@ -44,7 +44,6 @@ public:
     QString GenerateItemsFilters() const;
     // Shows the stored choices, then lets the lists follow them (the framework holds the
     // enable-controls event back while values are being shown).
-    void TransferDataToForm() override;
 
 protected:
     void FormCreate();

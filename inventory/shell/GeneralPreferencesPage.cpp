@@ -129,11 +129,6 @@ void TGeneralPreferencesPage::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-void TGeneralPreferencesPage::TransferDataToForm() {
-    TPage::TransferDataToForm();
-    EnableControls();
-}
-
 void TGeneralPreferencesPage::FillFromTransferRecord() {
     if (!m_rec)
         return;

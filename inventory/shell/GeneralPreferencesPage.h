@@ -34,7 +34,6 @@ public:
 
     // Shows the record, then lets the controls follow their switches (which the framework holds
     // back while the values are being shown).
-    void TransferDataToForm() override;
 
 protected:
     void FillFromTransferRecord() override;

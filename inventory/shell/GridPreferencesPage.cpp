@@ -123,11 +123,6 @@ void TGridPreferencesPage::PickColour(TColorBox* box) {
         box->SetSelected(colour);
 }
 
-void TGridPreferencesPage::TransferDataToForm() {
-    TPage::TransferDataToForm();
-    EnableControls();
-}
-
 void TGridPreferencesPage::FillFromTransferRecord() {
     if (!m_rec)
         return;

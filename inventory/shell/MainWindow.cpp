@@ -209,15 +209,8 @@ void TMainWindow::CreateActions() {
     connect(actFileCloseAllTabs, &QAction::triggered, this, [this] {
         CloseAllTabs();
         SetHelpContext(PageControl1, 0);
-        UpdateMenu();
-        EnableControls();
     });
-    connect(actFileCloseCurrentTab, &QAction::triggered, this, [this] {
-        CloseCurrentTab();
-        SetHelpContext(PageControl1, HelpContextOf(ActiveChildForm()));
-        UpdateMenu();
-        EnableControls();
-    });
+    connect(actFileCloseCurrentTab, &QAction::triggered, this, [this] { CloseCurrentTab(); });
     connect(actFileExit, &QAction::triggered, this, &TMainWindow::actFileExitExecute);
     connect(actFileImportItems, &QAction::triggered, this, [] { RunCommand(qivcmd::ImportItems); });
     for (QAction* view : {actViewItems, actViewValues, actViewImages, actViewDocs})

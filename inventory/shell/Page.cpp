@@ -42,6 +42,7 @@ void TPage::TransferDataToForm() {
         throw;
     }
     m_transferInProgress = false;
+    EnableControls();
 }
 
 void TPage::UpdateForm() {

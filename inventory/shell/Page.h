@@ -56,8 +56,9 @@ public:
     void FormSettingsSave();
     // Whether the page accepts its data (a dialog's OK); a page that refuses has told the user.
     virtual bool FormDataValidate() { return true; }
-    // Dialog pages: fill the controls from the dialog's transfer record, and back.
-    virtual void TransferDataToForm();
+    // Dialog pages: fill the controls from the dialog's transfer record (then the enable rules
+    // run), and back.
+    void TransferDataToForm();
     virtual void TransferDataFromForm() {}
 
     // The record the page stands on (the items page: the current row's item id); 0 for none.

@@ -151,13 +151,11 @@ void TPageTabs::CloseCurrent() {
         setCurrentIndex(count() - 1);
     // The tab that took the closed one's place is entered like any tab that becomes active
     // (the removal itself sends no change): contents, display, menu and focus.
-    if (ActivePage() && ActivePage() != m_lastActive) {
-        m_lastActive = ActivePage();
-        SetHelpContext(this, HelpContextOf(ActivePage()));
-        Q_EMIT PageEntered();
-    }
+    const bool entered = ActivePage() && ActivePage() != m_lastActive;
     m_lastActive = ActivePage();
     SetHelpContext(this, HelpContextOf(ActivePage()));
+    if (entered)
+        Q_EMIT PageEntered();
     update();
 }
 

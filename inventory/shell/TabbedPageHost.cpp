@@ -109,19 +109,20 @@ bool TTabbedPageHost::ExecuteCommand(int tag) {
     return true;
 }
 
-void TTabbedPageHost::SetCommandEnabled(int tag, bool enabled) {
+QAction* TTabbedPageHost::StateActionByTag(int tag) const {
     QAction* action = FindAction(ActionList(), tag);
     if (!action && MenuComponent())
         action = FindMenuAction(MenuComponent()->actions(), tag);
-    if (action)
+    return action;
+}
+
+void TTabbedPageHost::SetCommandEnabled(int tag, bool enabled) {
+    if (QAction* action = StateActionByTag(tag))
         action->setEnabled(enabled);
 }
 
 void TTabbedPageHost::SetCommandVisible(int tag, bool visible) {
-    QAction* action = FindAction(ActionList(), tag);
-    if (!action && MenuComponent())
-        action = FindMenuAction(MenuComponent()->actions(), tag);
-    if (action)
+    if (QAction* action = StateActionByTag(tag))
         action->setVisible(visible);
 }
 

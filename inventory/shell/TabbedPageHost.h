@@ -59,6 +59,10 @@ protected:
     virtual void PageEntered() {}
 
     QVBoxLayout* m_layout;
+
+private:
+    // The command whose state a page sets: the action list first, then the menu.
+    QAction* StateActionByTag(int tag) const;
 };
 
 // The application's main window: pages' command states and the popup menus' commands go there.

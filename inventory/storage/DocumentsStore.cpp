@@ -43,15 +43,6 @@ TDocsData* TDocumentsStore::Record(qint64 id) {
     return record;
 }
 
-TWriteResult TDocumentsStore::Insert(qint64 itemID, double date, qint64& id) {
-    TSQLite3Statement* s = m_insert.Get(
-        DB(), QStringLiteral("INSERT INTO ") + TableName() + QStringLiteral(" (ITEM_ID, DATE) ") +
-                  QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
-    s->BindInt64(1, itemID);
-    BindDate(s, 2, date);
-    return RunInsert(s, id);
-}
-
 TWriteResult TDocumentsStore::Update(qint64 id, qint64 itemID) {
     const TDocsData* r = Record(id);
     TSQLite3Statement* s = m_update.Get(

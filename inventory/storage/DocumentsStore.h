@@ -16,7 +16,6 @@ public:
     qint64 ItemOf(qint64 id) override { return Record(id)->ITEM_ID; }
     QString RowNoun() const override { return QStringLiteral("the document"); }
 
-    TWriteResult Insert(qint64 itemID, double date, qint64& id) override;
     // A record without a document type is written with type 1.
     TWriteResult Update(qint64 id, qint64 itemID) override;
 

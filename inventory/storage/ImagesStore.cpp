@@ -40,15 +40,6 @@ TImagesData* TImagesStore::Record(qint64 id) {
     return record;
 }
 
-TWriteResult TImagesStore::Insert(qint64 itemID, double date, qint64& id) {
-    TSQLite3Statement* s = m_insert.Get(
-        DB(), QStringLiteral("INSERT INTO ") + TableName() + QStringLiteral(" (ITEM_ID, DATE) ") +
-                  QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
-    s->BindInt64(1, itemID);
-    BindDate(s, 2, date);
-    return RunInsert(s, id);
-}
-
 TWriteResult TImagesStore::Update(qint64 id, qint64 itemID) {
     const TImagesData* r = Record(id);
     TSQLite3Statement* s = m_update.Get(

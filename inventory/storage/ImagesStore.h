@@ -17,7 +17,6 @@ public:
     qint64 ItemOf(qint64 id) override { return Record(id)->ITEM_ID; }
     QString RowNoun() const override { return QStringLiteral("the image"); }
 
-    TWriteResult Insert(qint64 itemID, double date, qint64& id) override;
     // The stored thumbnail bytes are written back as they are.
     TWriteResult Update(qint64 id, qint64 itemID) override;
 

@@ -59,3 +59,12 @@ TWriteResult TItemRowsStore::Delete(qint64 id) {
     s->BindInt64(1, id);
     return RunWrite(DB(), s);
 }
+
+TWriteResult TItemRowsStore::Insert(qint64 itemID, double date, qint64& id) {
+    TSQLite3Statement* s = m_insert.Get(
+        DB(), QStringLiteral("INSERT INTO ") + TableName() + QStringLiteral(" (ITEM_ID, DATE) ") +
+                  QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
+    s->BindInt64(1, itemID);
+    BindDate(s, 2, date);
+    return RunInsert(s, id);
+}

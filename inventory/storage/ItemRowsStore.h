@@ -1,6 +1,6 @@
 #pragma once
 // The base of the stores of the rows that belong to one item (valuations, images, documents):
-// the list of an item's row IDs, the delete, and the statement plumbing. Each table states its
+// the list of an item's row IDs, the plain insert, the delete, and the statement plumbing. Each table states its
 // queries and its record mapping; the records live in the table's program-wide cache.
 #include <QString>
 #include <vector>
@@ -34,7 +34,7 @@ public:
     // query that ran. The rows read until a step fails are listed.
     std::vector<qint64> List(qint64 itemID, const QString& orderBy, QString& sql);
     // A new row for the item dated date (a day count); id receives its ID when written.
-    virtual TWriteResult Insert(qint64 itemID, double date, qint64& id) = 0;
+    virtual TWriteResult Insert(qint64 itemID, double date, qint64& id);
     // Writes the cached record of id as a row of itemID; Missing when the row is gone.
     virtual TWriteResult Update(qint64 id, qint64 itemID) = 0;
     // Deletes the row (its record stays cached for what the caller still does with it).
