@@ -1,7 +1,8 @@
 #pragma once
 // The base of the stores of the rows that belong to one item (valuations, images, documents):
-// the list of an item's row IDs, the plain insert, the delete, and the statement plumbing. Each table states its
-// queries and its record mapping; the records live in the table's program-wide cache.
+// the list of an item's row IDs, the plain insert, the delete, and the statement plumbing. Each
+// table states its queries and its record mapping; the records live in the table's program-wide
+// cache.
 #include <QString>
 #include <vector>
 
