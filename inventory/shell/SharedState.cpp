@@ -2,3 +2,4 @@
 
 qint64 CurrentItemID = 0;
 QString ItemsFilterCondition;
+QVector<qint64> SelectedItemIDs;
