@@ -1,5 +1,6 @@
 #include "shell/CopyInventoryPage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -31,6 +32,91 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& text
     return button;
 }
 
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString Counted(qint64 count, const char* one, const char* many) {
+    return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(count == 1 ? one : many);
+}
+
+QString CopyDoneText(const TInventoryCopyResult& result, const QString& destination) {
+    QString text = QStringLiteral("The inventory was copied to ") + Native(destination) +
+                   QStringLiteral(" with ") + Counted(result.Items, "item", "items") +
+                   QStringLiteral(", ") + Counted(result.Images, "image", "images") +
+                   QStringLiteral(" and ") + Counted(result.Documents, "document", "documents") +
+                   QStringLiteral(".\r\n");
+    if (result.AttachedFiles == 0)
+        text += QStringLiteral("There were no attached files to copy.");
+    else if (result.AttachedFiles == 1)
+        text += QStringLiteral("1 attached file was copied with it.");
+    else
+        text += QString::number(result.AttachedFiles) +
+                QStringLiteral(" attached files were copied with it.");
+    return text;
+}
+
+// Which file failed, why in plain words, then the text of SQLite or the system.
+QString CopyFailureText(const TInventoryCopyResult& result, const QString& source,
+                        const QString& destination) {
+    if (result.Failure == TCopyFailure::DestinationRefused)
+        return CopyDestinationProblemText(result.Problem);
+    QString role = QStringLiteral("File: ");
+    if (result.File == source)
+        role = QStringLiteral("Inventory to be copied: ");
+    else if (result.File == destination)
+        role = QStringLiteral("New inventory: ");
+    else if (result.Failure == TCopyFailure::FileNotCopied)
+        role = QStringLiteral("Attached file: ");
+    const QString folder = Native(QFileInfo(result.File).absolutePath());
+    QString why;
+    switch (result.Failure) {
+        case TCopyFailure::None:
+        case TCopyFailure::DestinationRefused:
+            break;
+        case TCopyFailure::SourceMissing:
+            why = QStringLiteral("The file is not there (was it moved or deleted?).");
+            break;
+        case TCopyFailure::SourceUnreadable:
+            why = QStringLiteral("The file cannot be read: you lack the permission.");
+            break;
+        case TCopyFailure::SourceNotInventory:
+            why = QStringLiteral("The file is not a QIV inventory, or it is damaged.");
+            break;
+        case TCopyFailure::SourceBusy:
+            why = QStringLiteral(
+                "Another program keeps the inventory locked; try again when it is done.");
+            break;
+        case TCopyFailure::FolderMissing:
+            why = QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist.");
+            break;
+        case TCopyFailure::FolderNotWritable:
+            why = QStringLiteral("The folder ") + folder +
+                  QStringLiteral(
+                      " cannot be written to: it is read-only or you lack the "
+                      "permission.");
+            break;
+        case TCopyFailure::DiskFull:
+            why = QStringLiteral("The disk is full: there is not enough free space for the copy.");
+            break;
+        case TCopyFailure::NotAFolder:
+            why = QStringLiteral(
+                "A file of this name is in the way: the associated files need a folder here.");
+            break;
+        case TCopyFailure::FileNotCopied:
+            why = QStringLiteral("This attached file could not be copied.");
+            break;
+        case TCopyFailure::NotWritten:
+            why = QStringLiteral("The new file could not be written.");
+            break;
+    }
+    QString text = QStringLiteral("The inventory could not be copied.\r\n") + role +
+                   Native(result.File) + QStringLiteral("\r\n") + why;
+    if (!result.Detail.isEmpty())
+        text += QStringLiteral("\r\n(") + result.Detail + QLatin1Char(')');
+    return text;
+}
+
 }  // namespace
 
 TCopyInventoryPage::TCopyInventoryPage(QWidget* owner) : TPage(owner) {
@@ -48,6 +134,7 @@ TCopyInventoryPage::TCopyInventoryPage(QWidget* owner) : TPage(owner) {
                                     QStringLiteral("Inventory's New Name / Location..."));
     lblDBNewName = NewLabel(this, QStringLiteral("lblDBNewName"));
     btnDoCopy = NewButton(this, QStringLiteral("btnDoCopy"), QStringLiteral("Do the Copy"));
+    lblCopyDone = NewLabel(this, QStringLiteral("lblCopyDone"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 12, 12, 12);
@@ -62,9 +149,11 @@ TCopyInventoryPage::TCopyInventoryPage(QWidget* owner) : TPage(owner) {
     grid->addWidget(btnSelectDBtoCopyTo, 3, 0);
     grid->addWidget(lblDBNewName, 3, 1);
     grid->addWidget(btnDoCopy, 4, 0);
+    grid->addWidget(lblCopyDone, 4, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(5, 1);
-    for (QLabel* name : {lblCurrentDBName, lblDBToCopyName, lblDBNewName}) name->setWordWrap(true);
+    for (QLabel* name : {lblCurrentDBName, lblDBToCopyName, lblDBNewName, lblCopyDone})
+        name->setWordWrap(true);
 
     connect(btnSelectDBtoCopyFrom, &QPushButton::clicked, this,
             [this] { btnSelectDBtoCopyFromClick(); });
@@ -95,6 +184,11 @@ void TCopyInventoryPage::SetSource(const QString& file) {
 void TCopyInventoryPage::SetDestination(const QString& file) {
     m_destination = file;
     lblDBNewName->setText(file);
+    m_destinationDocs.clear();
+    m_destinationImages.clear();
+    if (file.isEmpty())
+        return;
+    lblCopyDone->clear();  // a new destination: the last copy's note no longer applies
     QString dbFolder;
     CompanionFolders(file, dbFolder, m_destinationDocs, m_destinationImages);
 }
@@ -162,20 +256,34 @@ void TCopyInventoryPage::btnDoCopyClick() {
                                   "it\r\nand replace its associated files?"),
                    mrNo) != mrYes)
         return;
-    QString error;
+    TInventoryCopyResult result;
     {
         TCursorGuard busy;
         const QString source = m_source;
         const QString destination = m_destination;
-        RunWithoutFreezing(window(), [&error, source, destination] {
+        RunWithoutFreezing(window(), [&result, source, destination] {
             try {
-                error = CopyInventoryFiles(source, destination);
+                result = CopyInventoryFiles(source, destination);
             } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
+                result = TInventoryCopyResult();
+                result.Failure = TCopyFailure::NotWritten;
+                result.File = destination;
+                result.Detail = QString::fromUtf8(e.what());
             }
         });
     }
-    if (!error.isEmpty())
-        ShowError(error);
+    if (!result.Ok()) {
+        ShowError(CopyFailureText(result, m_source, m_destination));
+        EnableControls();
+        return;
+    }
+    ShowInformation(CopyDoneText(result, m_destination));
+    // Done: the page says where the copy went, and the next copy needs a new destination.
+    lblCopyDone->setText(QStringLiteral("Copied to ") + Native(m_destination) +
+                         QStringLiteral(": ") + Counted(result.Items, "item", "items") +
+                         QStringLiteral(", ") + Counted(result.Images, "image", "images") +
+                         QStringLiteral(", ") + Counted(result.Documents, "document", "documents") +
+                         QStringLiteral("."));
+    SetDestination(QString());
     EnableControls();
 }

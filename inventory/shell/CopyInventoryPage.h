@@ -22,6 +22,7 @@ public:
     QPushButton* btnSelectDBtoCopyTo;
     QLabel* lblDBNewName;
     QPushButton* btnDoCopy;
+    QLabel* lblCopyDone;  // after a copy: where it went and what it holds
 
     void btnSelectDBtoCopyFromClick();
     void btnSelectDBtoCopyToClick();

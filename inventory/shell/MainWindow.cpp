@@ -585,12 +585,17 @@ void TMainWindow::Relayout() {
 }
 
 void TMainWindow::actToolsDBVacuumExecute() {
+    TConsolidation sizes;
     try {
         TCursorGuard wait(TBusyCursor::SqlWait);
-        ConsolidateInventory(MainDB());
+        sizes = ConsolidateInventory(MainDB());
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
+        return;
     }
+    ShowInformation(QStringLiteral("Consolidated: ") + ByteSizeText(sizes.Before) +
+                    QStringLiteral(" before, ") + ByteSizeText(sizes.After) +
+                    QStringLiteral(" after."));
 }
 
 void TMainWindow::actToolsSynchronizeCategoriesExecute() {
@@ -598,15 +603,30 @@ void TMainWindow::actToolsSynchronizeCategoriesExecute() {
                                   "lists?"),
                    mrYes) != mrYes)
         return;
+    TCategorySync added;
     try {
         TCursorGuard wait(TBusyCursor::SqlWait);
-        SynchronizeCategories(MainDB());
+        added = SynchronizeCategories(MainDB());
         LoadCategories(MainDB());
         LoadSubCategories(MainDB());
         LoadReferenceLists(MainDB());
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
+        return;
     }
+    const auto codes = [](qint64 count) {
+        return count == 0   ? QStringLiteral("no codes")
+               : count == 1 ? QStringLiteral("1 code")
+                            : QString::number(count) + QStringLiteral(" codes");
+    };
+    if (added.CategoriesAdded == 0 && added.SubCategoriesAdded == 0)
+        ShowInformation(QStringLiteral(
+            "Synchronized: no codes were added (both lists already hold the same codes)."));
+    else
+        ShowInformation(QStringLiteral("Synchronized: ") + codes(added.CategoriesAdded) +
+                        QStringLiteral(" added to the categories, ") +
+                        codes(added.SubCategoriesAdded) +
+                        QStringLiteral(" added to the sub-categories."));
 }
 
 void TMainWindow::actHelpUplatchExecute() {

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include "platform/Platform.h"
 #include "storage/InventoryDatabase.h"
@@ -63,17 +65,57 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-// The source database written into target (a new file) in one backup step.
-QString SnapshotDatabase(const QString& source, const QString& target) {
+// What the copy needs, for telling a full disk from other write failures.
+struct TCopyNeeds {
+    quint64 Bytes = 0;
+};
+
+// Why a new file could not be written as file (the copy itself, or a file beside it).
+void WhyNotWritten(const QString& file, const QString& detail, const TCopyNeeds& needs,
+                   TInventoryCopyResult& result) {
+    result.File = file;
+    result.Detail = detail;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        result.Failure = TCopyFailure::FolderMissing;
+        return;
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/.qivprobe-XXXXXX"));
+    if (!probe.open()) {
+        result.Failure = TCopyFailure::FolderNotWritable;
+        return;
+    }
+    probe.close();
+    const QStorageInfo volume(folder);
+    if (volume.isValid() && quint64(qMax<qint64>(0, volume.bytesAvailable())) < needs.Bytes) {
+        result.Failure = TCopyFailure::DiskFull;
+        return;
+    }
+    result.Failure = TCopyFailure::NotWritten;
+}
+
+// The source database written into target (a new file beside destination) in one backup step,
+// and the rows it holds counted there. False with result filled on a failure.
+bool SnapshotDatabase(const QString& source, const QString& target, const QString& destination,
+                      const TCopyNeeds& needs, TInventoryCopyResult& result) {
     TConnection from;
-    if (from.Open(source, false) != SQLITE_OK)
-        return from.Error();
+    if (from.Open(source, false) != SQLITE_OK) {
+        result.File = source;
+        result.Detail = from.Error();
+        result.Failure = QFileInfo(source).isReadable() ? TCopyFailure::SourceNotInventory
+                                                        : TCopyFailure::SourceUnreadable;
+        return false;
+    }
     TConnection to;
-    if (to.Open(target, true) != SQLITE_OK)
-        return to.Error();
+    if (to.Open(target, true) != SQLITE_OK) {
+        WhyNotWritten(destination, to.Error(), needs, result);
+        return false;
+    }
     sqlite3_backup* backup = sqlite3_backup_init(to.Handle(), "main", from.Handle(), "main");
-    if (!backup)
-        return to.Error();
+    if (!backup) {
+        WhyNotWritten(destination, to.Error(), needs, result);
+        return false;
+    }
     // All pages in one step: the whole copy is read within one read transaction.
     int rc = SQLITE_OK;
     for (int attempt = 0; attempt < kBusyRetries; ++attempt) {
@@ -83,11 +125,56 @@ QString SnapshotDatabase(const QString& source, const QString& target) {
         sqlite3_sleep(25);
     }
     const int finished = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        return finished != SQLITE_OK ? to.Error() : QString::fromUtf8(sqlite3_errstr(rc));
-    if (to.Close() != SQLITE_OK)
-        return to.Error();
-    return QString();
+    if (rc != SQLITE_DONE) {
+        const QString text =
+            finished != SQLITE_OK ? to.Error() : QString::fromUtf8(sqlite3_errstr(rc));
+        switch (rc & 0xff) {
+            case SQLITE_NOTADB:
+            case SQLITE_CORRUPT:
+                result.File = source;
+                result.Detail = text;
+                result.Failure = TCopyFailure::SourceNotInventory;
+                break;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                result.File = source;
+                result.Detail = text;
+                result.Failure = TCopyFailure::SourceBusy;
+                break;
+            case SQLITE_FULL:
+                result.File = destination;
+                result.Detail = text;
+                result.Failure = TCopyFailure::DiskFull;
+                break;
+            default:
+                WhyNotWritten(destination, text, needs, result);
+        }
+        return false;
+    }
+    {
+        sqlite3_stmt* count = nullptr;
+        const char* sql =
+            "SELECT (SELECT COUNT(*) FROM tblITEMS), (SELECT COUNT(*) FROM tblIMAGES), "
+            "(SELECT COUNT(*) FROM tblDOCUMENTS)";
+        if (sqlite3_prepare_v2(to.Handle(), sql, -1, &count, nullptr) != SQLITE_OK ||
+            sqlite3_step(count) != SQLITE_ROW) {
+            // An SQLite file without the inventory's tables.
+            result.File = source;
+            result.Detail = to.Error();
+            result.Failure = TCopyFailure::SourceNotInventory;
+            sqlite3_finalize(count);
+            return false;
+        }
+        result.Items = sqlite3_column_int64(count, 0);
+        result.Images = sqlite3_column_int64(count, 1);
+        result.Documents = sqlite3_column_int64(count, 2);
+        sqlite3_finalize(count);
+    }
+    if (to.Close() != SQLITE_OK) {
+        WhyNotWritten(destination, to.Error(), needs, result);
+        return false;
+    }
+    return true;
 }
 
 // The plain files of a folder (no hidden files, no subfolders), as the program copies them.
@@ -97,9 +184,11 @@ QStringList PlainFiles(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString CouldNotCopy(const QString& file) {
-    return QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
-           QStringLiteral("could not be copied.");
+quint64 PlainFilesSize(const QString& folder) {
+    quint64 bytes = 0;
+    for (const QString& name : PlainFiles(folder))
+        bytes += quint64(QFileInfo(folder + QLatin1Char('/') + name).size());
+    return bytes;
 }
 
 // One companion folder: staged beside the destination folder, then moved in.
@@ -108,40 +197,63 @@ struct TFolderCopy {
     QString Target;
     QString Staging;  // empty until created
 
-    QString Stage() {
+    bool Stage(const TCopyNeeds& needs, TInventoryCopyResult& result) {
         const QFileInfo target(Target);
-        if (target.exists() && !target.isDir())
-            return QDir::toNativeSeparators(Target) + QStringLiteral("\r\n") +
-                   QStringLiteral("is not a folder.");
+        if (target.exists() && !target.isDir()) {
+            result.File = Target;
+            result.Failure = TCopyFailure::NotAFolder;
+            return false;
+        }
         Staging = FreeNameBeside(Target);
         if (!QDir().mkpath(Staging)) {
-            const QString failed = Staging;
             Staging.clear();
-            return CouldNotCopy(failed);
+            WhyNotWritten(Target, QString(), needs, result);
+            return false;
         }
         for (const QString& name : PlainFiles(Source)) {
             const QString from = Source + QLatin1Char('/') + name;
             // A folder of that name in the target would refuse the file when it is moved in.
             const QFileInfo there(Target + QLatin1Char('/') + name);
-            if ((there.exists() && !there.isFile()) ||
-                !QFile::copy(from, Staging + QLatin1Char('/') + name))
-                return CouldNotCopy(from);
+            QFile file(from);
+            if (there.exists() && !there.isFile()) {
+                result.File = from;
+                result.Detail =
+                    QDir::toNativeSeparators(there.filePath()) + QStringLiteral(" is a folder");
+                result.Failure = TCopyFailure::FileNotCopied;
+                return false;
+            }
+            if (!file.copy(Staging + QLatin1Char('/') + name)) {
+                WhyNotWritten(Staging + QLatin1Char('/') + name, file.errorString(), needs, result);
+                if (result.Failure != TCopyFailure::DiskFull)
+                    result.Failure = TCopyFailure::FileNotCopied;
+                result.File = from;
+                return false;
+            }
+            ++result.AttachedFiles;
         }
-        return QString();
+        return true;
     }
 
     // Replaces the target's plain files with the staged ones.
-    QString Commit() {
-        if (!QDir().mkpath(Target))
-            return CouldNotCopy(Target);
+    bool Commit(TInventoryCopyResult& result) {
+        if (!QDir().mkpath(Target)) {
+            result.File = Target;
+            result.Failure = TCopyFailure::FolderNotWritable;
+            return false;
+        }
         for (const QString& name : PlainFiles(Target))
             QFile::remove(Target + QLatin1Char('/') + name);
         for (const QString& name : PlainFiles(Staging)) {
             const QString from = Staging + QLatin1Char('/') + name;
-            if (!platform::ReplaceFile(from, Target + QLatin1Char('/') + name))
-                return CouldNotCopy(Source + QLatin1Char('/') + name);
+            QString reason;
+            if (!platform::ReplaceFile(from, Target + QLatin1Char('/') + name, &reason)) {
+                result.File = Source + QLatin1Char('/') + name;
+                result.Detail = reason;
+                result.Failure = TCopyFailure::FileNotCopied;
+                return false;
+            }
         }
-        return QString();
+        return true;
     }
 
     void Discard() {
@@ -198,18 +310,27 @@ QString CopyDestinationProblemText(TCopyDestinationProblem problem) {
     return QString();
 }
 
-QString CopyInventoryFiles(const QString& source, const QString& destination) {
-    if (!QFileInfo(source).isFile())
-        return QDir::toNativeSeparators(source) + QStringLiteral("\r\n") +
-               QStringLiteral("not found!");
-    const TCopyDestinationProblem problem = CheckCopyDestination(source, destination);
-    if (problem != TCopyDestinationProblem::None)
-        return CopyDestinationProblemText(problem);
+TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& destination) {
+    TInventoryCopyResult result;
+    if (!QFileInfo(source).isFile()) {
+        result.File = source;
+        result.Failure = TCopyFailure::SourceMissing;
+        return result;
+    }
+    result.Problem = CheckCopyDestination(source, destination);
+    if (result.Problem != TCopyDestinationProblem::None) {
+        result.File = destination;
+        result.Failure = TCopyFailure::DestinationRefused;
+        return result;
+    }
 
     QString dbFolder;
     TFolderCopy docs, images;
     CompanionFolders(source, dbFolder, docs.Source, images.Source);
     CompanionFolders(destination, dbFolder, docs.Target, images.Target);
+    TCopyNeeds needs;
+    needs.Bytes = quint64(QFileInfo(source).size()) + PlainFilesSize(docs.Source) +
+                  PlainFilesSize(images.Source);
 
     const QString snapshot = FreeNameBeside(destination);
     struct TCleanUp {
@@ -221,22 +342,19 @@ QString CopyInventoryFiles(const QString& source, const QString& destination) {
         }
     } cleanUp{snapshot, {&docs, &images}};
 
-    QString error = SnapshotDatabase(source, snapshot);
-    if (error.isEmpty())
-        error = docs.Stage();
-    if (error.isEmpty())
-        error = images.Stage();
-    if (!error.isEmpty())
-        return error;
+    if (!SnapshotDatabase(source, snapshot, destination, needs, result) ||
+        !docs.Stage(needs, result) || !images.Stage(needs, result))
+        return result;
 
     QString reason;
-    if (!platform::ReplaceFile(snapshot, destination, &reason))
-        return QDir::toNativeSeparators(destination) + QStringLiteral("\r\n") + reason;
+    if (!platform::ReplaceFile(snapshot, destination, &reason)) {
+        WhyNotWritten(destination, reason, needs, result);
+        return result;
+    }
     // Journals left beside the old file by a crash belong to it, not to the copy.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(destination + QLatin1String(suffix));
-    error = docs.Commit();
-    if (error.isEmpty())
-        error = images.Commit();
-    return error;
+    if (docs.Commit(result))
+        images.Commit(result);
+    return result;
 }

@@ -13,11 +13,37 @@ TCopyDestinationProblem CheckCopyDestination(const QString& source, const QStrin
 // The message that refuses such a destination (empty for None).
 QString CopyDestinationProblemText(TCopyDestinationProblem problem);
 
+// Why a copy failed; File names the file or folder it concerns.
+enum class TCopyFailure {
+    None,
+    SourceMissing,       // the source file is not there
+    SourceUnreadable,    // the source file cannot be read (no permission)
+    SourceNotInventory,  // the source is no inventory SQLite can read (not SQLite, damaged, ...)
+    SourceBusy,          // another connection kept the source locked for too long
+    DestinationRefused,  // CheckCopyDestination refused it: see Problem
+    FolderMissing,       // the folder that should take the copy does not exist
+    FolderNotWritable,   // that folder takes no new file (read-only, no permission)
+    DiskFull,            // not enough free space where the copy goes
+    NotAFolder,          // a file has the name of a companion folder of the destination
+    FileNotCopied,       // an attached file of the source could not be copied
+    NotWritten,          // the copy could not be written for another reason (see Detail)
+};
+
+// What a copy did. The counts are read from the copy itself.
+struct TInventoryCopyResult {
+    TCopyFailure Failure = TCopyFailure::None;
+    TCopyDestinationProblem Problem = TCopyDestinationProblem::None;
+    QString File;    // full path of the file or folder that failed
+    QString Detail;  // SQLite's or the system's own text, when there is one
+    qint64 Items = 0, Images = 0, Documents = 0;  // rows of the copy
+    int AttachedFiles = 0;                        // files copied into the companion folders
+    bool Ok() const { return Failure == TCopyFailure::None; }
+};
+
 // Copies source to destination: the file as one consistent snapshot (SQLite's online backup in
 // a single read transaction, so a file that this or another connection has open in WAL mode is
 // copied as of one commit), then the destination's documents and images folders receive exactly
 // the plain files of the source's. Everything is first written beside the destination and only
 // put in place when all of it was written: on a failure the destination file and its folders stay
-// as they were. Returns an empty text on success, else what failed (SQLite's message, or the
-// first file that could not be copied).
-QString CopyInventoryFiles(const QString& source, const QString& destination);
+// as they were. Shows nothing: the result tells what was copied or what failed and why.
+TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& destination);

@@ -294,9 +294,22 @@ void DropTablesLike(TSQLite3Database* db, const QString& prefix) {
     }
 }
 
-void SynchronizeCategories(TSQLite3Database* db) {
-    if (IsConnected(db))
-        db->Execute(SynchronizeCategoriesScript());
+TCategorySync SynchronizeCategories(TSQLite3Database* db) {
+    TCategorySync added;
+    if (!IsConnected(db))
+        return added;
+    // Rows counted around the script: it only inserts, so the growth is what it added.
+    const auto rows = [db](const char* table) {
+        std::unique_ptr<TSQLite3Statement> count(
+            db->Prepare(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)));
+        return count->Step() == SQLITE_ROW ? count->ColumnInt64(0) : qint64(0);
+    };
+    const qint64 categories = rows("tblCATEGORIES");
+    const qint64 subCategories = rows("tblSUBCATEGORIES");
+    db->Execute(SynchronizeCategoriesScript());
+    added.CategoriesAdded = rows("tblCATEGORIES") - categories;
+    added.SubCategoriesAdded = rows("tblSUBCATEGORIES") - subCategories;
+    return added;
 }
 
 // ---------------------------------------------------------------------------------------------

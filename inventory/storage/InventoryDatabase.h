@@ -122,8 +122,13 @@ void LoadValTypes(TSQLite3Database* db);
 // ---- Maintenance -----------------------------------------------------------------------------
 // If connected: drops every table whose name is LIKE prefix + "%".
 void DropTablesLike(TSQLite3Database* db, const QString& prefix);
+// The codes a synchronisation added to each list.
+struct TCategorySync {
+    qint64 CategoriesAdded = 0;
+    qint64 SubCategoriesAdded = 0;
+};
 // If connected: adds the category codes missing among the sub-categories there, then the reverse.
-void SynchronizeCategories(TSQLite3Database* db);
+TCategorySync SynchronizeCategories(TSQLite3Database* db);
 
 // ---- Run suffix and work tables --------------------------------------------------------------
 // "z" + seconds from 1 January 1970 to localTime read as UTC.

@@ -5,9 +5,18 @@
 
 class TSQLite3Database;
 
-// Drops the report work tables of every run (tables named tblTEMP...), then VACUUMs the file.
-// SQLite failures raise ESQLite3Error; nothing happens when db is not connected.
-void ConsolidateInventory(TSQLite3Database* db);
+// The inventory's bytes on disk (the file with its write-ahead log) around a consolidation.
+struct TConsolidation {
+    quint64 Before = 0;
+    quint64 After = 0;
+};
+
+// Drops the report work tables of every run (tables named tblTEMP...), VACUUMs the file and
+// checkpoints the log into it, so that After is what the inventory now takes. SQLite failures
+// raise ESQLite3Error; nothing happens (zero sizes) when db is not connected.
+TConsolidation ConsolidateInventory(TSQLite3Database* db);
+// The size of db's main file and its write-ahead log as they are now.
+quint64 InventorySizeOnDisk(TSQLite3Database* db);
 
 // A file with the SQLite header that is an inventory of version 1 (what the converter takes).
 bool IsConvertibleInventory(const QString& file);

@@ -12,9 +12,9 @@
 
 #include "reftables/CodeImport.h"
 #include "reports/ReportExport.h"
+#include "storage/InventoryCopy.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/InventoryScripts.h"
-#include "storage/InventoryCopy.h"
 #include "storage/Maintenance.h"
 
 namespace {
@@ -330,7 +330,7 @@ THostileOutcome Measure(const QString& operation, const QString& file,
     out.Changed = !(after == before);
     if (out.Changed)
         out.ChangedWhat = (after.Digest == before.Digest ? QStringLiteral("same content")
-                                                        : QStringLiteral("new content")) +
+                                                         : QStringLiteral("new content")) +
                           QStringLiteral(", beside it [") + before.Beside.join(QLatin1Char('|')) +
                           QStringLiteral("] -> [") + after.Beside.join(QLatin1Char('|')) +
                           QLatin1Char(']');
@@ -364,8 +364,10 @@ THostileOutcome OfferToCopy(const QString& file, const QString& work) {
             o.Message = QStringLiteral("This file is NOT a QIV DB file.");
             return;
         }
-        o.Message = CopyInventoryFiles(file, target);
-        o.Accepted = o.Message.isEmpty();
+        const TInventoryCopyResult copy = CopyInventoryFiles(file, target);
+        o.Accepted = copy.Ok();
+        if (!o.Accepted)
+            o.Message = copy.File + QStringLiteral(": ") + copy.Detail;
         if (o.Accepted && !IsCopyableInventory(target))
             o.Message = QStringLiteral("the copy is not an inventory");
     });

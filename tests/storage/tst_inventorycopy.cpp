@@ -72,7 +72,12 @@ private Q_SLOTS:
         MainDB()->Execute(QStringLiteral("INSERT INTO tblITEMS (DESCR) VALUES ('Vase');"));
         QVERIFY(QFileInfo(source + QStringLiteral("-wal")).size() > 0);
         const QString copy = Path(QStringLiteral("WalCopy.db3"));
-        QCOMPARE(CopyInventoryFiles(source, copy), QString());
+        const TInventoryCopyResult result = CopyInventoryFiles(source, copy);
+        QVERIFY(result.Ok());
+        // Read from the copy: the WAL's item is counted; the folders' files are not rows.
+        QCOMPARE(QList<qint64>({result.Items, result.Images, result.Documents}),
+                 QList<qint64>({3, 0, 0}));
+        QCOMPARE(result.AttachedFiles, 3);
         QCOMPARE(Rows(copy, QStringLiteral("SELECT DESCR FROM tblITEMS ORDER BY ID")),
                  QStringList({"Lamp", "Chair", "Vase"}));
         QCOMPARE(Text(copy, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -93,7 +98,7 @@ private Q_SLOTS:
         QDir().mkpath(Path(QStringLiteral("OldImages/sub")));
         // A journal left by a crash of the old file must not be applied to the copy.
         Write(dest + QStringLiteral("-journal"), "junk");
-        QCOMPARE(CopyInventoryFiles(source, dest), QString());
+        QVERIFY(CopyInventoryFiles(source, dest).Ok());
         QCOMPARE(Files(Path(QStringLiteral("OldImages"))),
                  QStringList({"ITM1-IMG1.jpg", "ITM2-IMG2.png"}));
         QCOMPARE(Read(Path(QStringLiteral("OldImages/ITM1-IMG1.jpg"))), QByteArray("jpg1"));
@@ -106,7 +111,10 @@ private Q_SLOTS:
         TSQLite3Database db;
         CreateInventory(&db, bare);
         db.Close();
-        QCOMPARE(CopyInventoryFiles(bare, dest), QString());
+        const TInventoryCopyResult bareCopy = CopyInventoryFiles(bare, dest);
+        QVERIFY(bareCopy.Ok());
+        QCOMPARE(bareCopy.Items, qint64(0));
+        QCOMPARE(bareCopy.AttachedFiles, 0);
         QCOMPARE(Files(Path(QStringLiteral("OldImages"))), QStringList());
         QCOMPARE(Files(Path(QStringLiteral("OldDocs"))), QStringList());
     }
@@ -122,8 +130,9 @@ private Q_SLOTS:
         QDir(Path(QStringLiteral("BlockedImages"))).removeRecursively();
         Write(Path(QStringLiteral("BlockedImages")), "a file");
         const QByteArray blockedBytes = Read(blocked);
-        const QString folderError = CopyInventoryFiles(source, blocked);
-        QVERIFY2(folderError.contains(QStringLiteral("BlockedImages")), qPrintable(folderError));
+        const TInventoryCopyResult folderError = CopyInventoryFiles(source, blocked);
+        QCOMPARE(folderError.Failure, TCopyFailure::NotAFolder);
+        QCOMPARE(folderError.File, Path(QStringLiteral("BlockedImages")));
         QCOMPARE(Read(blocked), blockedBytes);
         QCOMPARE(Files(Path(QStringLiteral("BlockedDocs"))), QStringList({"ITM1-DOC1.pdf"}));
 
@@ -131,10 +140,9 @@ private Q_SLOTS:
         // as the first file that could not be copied; nothing is replaced.
         QVERIFY(QFile::remove(Path(QStringLiteral("KeptImages/ITM2-IMG2.png"))));
         QVERIFY(QDir().mkpath(Path(QStringLiteral("KeptImages/ITM2-IMG2.png"))));
-        const QString fileError = CopyInventoryFiles(source, dest);
-        QCOMPARE(fileError,
-                 QDir::toNativeSeparators(Path(QStringLiteral("GoodImages/ITM2-IMG2.png"))) +
-                     QStringLiteral("\r\ncould not be copied."));
+        const TInventoryCopyResult fileError = CopyInventoryFiles(source, dest);
+        QCOMPARE(fileError.Failure, TCopyFailure::FileNotCopied);
+        QCOMPARE(fileError.File, Path(QStringLiteral("GoodImages/ITM2-IMG2.png")));
         QCOMPARE(Read(dest), destBytes);
         QCOMPARE(Files(Path(QStringLiteral("KeptImages"))), QStringList({"ITM1-IMG1.jpg"}));
         QCOMPARE(Read(Path(QStringLiteral("KeptImages/ITM1-IMG1.jpg"))), QByteArray("jpg1"));
@@ -149,8 +157,10 @@ private Q_SLOTS:
         bytes[16] = 0;
         bytes[17] = 3;
         Write(damaged, bytes);
-        const QString dbError = CopyInventoryFiles(damaged, dest);
-        QVERIFY(!dbError.isEmpty());
+        const TInventoryCopyResult dbError = CopyInventoryFiles(damaged, dest);
+        QCOMPARE(dbError.Failure, TCopyFailure::SourceNotInventory);
+        QCOMPARE(dbError.File, damaged);
+        QVERIFY(!dbError.Detail.isEmpty());
         QCOMPARE(Read(dest), destBytes);
         QCOMPARE(Files(Path(QStringLiteral("KeptImages"))),
                  QStringList({"ITM1-IMG1.jpg", "ITM2-IMG2.png"}));
@@ -181,7 +191,9 @@ private Q_SLOTS:
         QCOMPARE(CheckCopyDestination(open, Path(QStringLiteral("Elsewhere.db3"))),
                  TCopyDestinationProblem::None);
         const QByteArray openBytes = Read(open);
-        QVERIFY(!CopyInventoryFiles(source, open).isEmpty());
+        const TInventoryCopyResult refused = CopyInventoryFiles(source, open);
+        QCOMPARE(refused.Failure, TCopyFailure::DestinationRefused);
+        QCOMPARE(refused.Problem, TCopyDestinationProblem::OpenInventory);
         QCOMPARE(Read(open), openBytes);
         QCOMPARE(Files(Path(QStringLiteral("OpenImages"))),
                  QStringList({"ITM1-IMG1.jpg", "ITM2-IMG2.png"}));
