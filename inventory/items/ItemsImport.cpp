@@ -23,10 +23,14 @@ const QDate kDayZero(1899, 12, 30);
 // Julian day numbers from year 1 on; smaller numbers are no dates of this program.
 constexpr double kFirstJulian = 1721425.5;
 
-const char* const kCodeColumns[icCodeCount] = {"CATEGORY", "LOCATION", "OWNER", "SUBCATEGORY",
-                                               "CONDITION"};
-const char* const kCodeTables[icCodeCount] = {"tblCATEGORIES", "tblLOCATIONS", "tblOWNERS",
-                                              "tblSUBCATEGORIES", "tblCONDITION"};
+const char* const kCodeColumns[icCodeCount] = {"CATEGORY",  "LOCATION",   "OWNER",  "SUBCATEGORY",
+                                               "CONDITION", "VALESCTYPE", "VALTYPE"};
+const char* const kCodeTables[icCodeCount] = {"tblCATEGORIES",    "tblLOCATIONS", "tblOWNERS",
+                                              "tblSUBCATEGORIES", "tblCONDITION", "tblVALESCTYPES",
+                                              "tblVALTYPES"};
+// The item's column of each of its codes.
+const char* const kItemCodeColumns[icItemCodeCount] = {
+    "CATEGORY_ID", "LOCATION_ID", "OWNER_ID", "SUBCATEGORY_ID", "CONDITION_ID", "VALESCTYPE_ID"};
 const QString kNotSpecified = QStringLiteral("!_NS");
 
 QString Key(const QString& code) {
@@ -80,10 +84,23 @@ const QStringList& TItemsImport::KnownColumns() {
         QStringLiteral("SUBCATEGORY"),  QStringLiteral("CONDITION"),
         QStringLiteral("MANUFACTURER"), QStringLiteral("MODEL"),
         QStringLiteral("MODEL_YR"),     QStringLiteral("SERIAL_NBR"),
-        QStringLiteral("BARCODE"),      QStringLiteral("DT_ACQUIRED"),
+        QStringLiteral("BARCODE"),      QStringLiteral("AUTHOR"),
+        QStringLiteral("COPYRIGHT"),    QStringLiteral("DT_ACQUIRED"),
+        QStringLiteral("DT_DISPOSED"),  QStringLiteral("VALESCTYPE"),
         QStringLiteral("NOTES"),        QStringLiteral("VALUE"),
-        QStringLiteral("VAL_DT")};
+        QStringLiteral("VAL_DT"),       QStringLiteral("VALTYPE")};
     return columns;
+}
+
+QString ImportColumnMeaning(const QString& exportColumn) {
+    const QString name = exportColumn.toUpper();
+    if (name == QLatin1String("LAST_VALUE"))
+        return QStringLiteral("VALUE");
+    if (name == QLatin1String("LAST_VAL_DT"))
+        return QStringLiteral("VAL_DT");
+    if (name == QLatin1String("LAST_VAL_TYPE"))
+        return QStringLiteral("VALTYPE");
+    return QString();
 }
 
 QString TItemsImport::CodeColumnName(TImportCode code) {
@@ -121,7 +138,8 @@ bool TItemsImport::ReadData(const QByteArray& data) {
     }
     const TCsvRecord header = records.takeFirst();
     Records = records;
-    QSet<QString> seen;
+    QSet<QString> seen, names;
+    for (const QString& field : header.Fields) names.insert(field.trimmed().toUpper());
     for (int i = 0; i < header.Fields.size(); ++i) {
         const QString name = header.Fields[i].trimmed().toUpper();
         if (seen.contains(name) && !name.isEmpty()) {
@@ -130,8 +148,11 @@ bool TItemsImport::ReadData(const QByteArray& data) {
             return false;
         }
         seen.insert(name);
-        if (KnownColumns().contains(name)) {
+        // The export's column stands in for the import's own only when that one is absent.
+        const QString meaning = ImportColumnMeaning(name);
+        if (KnownColumns().contains(name) || (!meaning.isEmpty() && !names.contains(meaning))) {
             Columns << name;
+            Meanings << (KnownColumns().contains(name) ? name : meaning);
             ColumnIndex << i;
         } else {
             Ignored << (name.isEmpty() ? QStringLiteral("(column %1 without a name)").arg(i + 1)
@@ -162,8 +183,11 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                                .arg(fieldCount));
     QString valDtText;
     bool hasValDt = false;
+    bool lastValue = false;  // the value is the export's LAST_VALUE
     for (int c = 0; c < Columns.size(); ++c) {
-        const QString& name = Columns[c];
+        const QString& name = Meanings[c];
+        if (name == QLatin1String("VALUE") && Columns[c] != name)
+            lastValue = true;
         const int index = ColumnIndex[c];
         const QString raw = index < record.Fields.size() ? record.Fields[index] : QString();
         const QString text = raw.trimmed();
@@ -179,6 +203,10 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
             row.SerialNbr = text;
         } else if (name == QLatin1String("BARCODE")) {
             row.Barcode = text;
+        } else if (name == QLatin1String("AUTHOR")) {
+            row.Author = text;
+        } else if (name == QLatin1String("COPYRIGHT")) {
+            row.Copyright = text;
         } else if (name == QLatin1String("NOTES")) {
             row.Notes = raw;  // notes keep their own spacing and line breaks
         } else if (name == QLatin1String("MODEL_YR")) {
@@ -191,7 +219,8 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                 else
                     row.ModelYr = year;
             }
-        } else if (name == QLatin1String("DT_ACQUIRED") || name == QLatin1String("VAL_DT")) {
+        } else if (name == QLatin1String("DT_ACQUIRED") || name == QLatin1String("DT_DISPOSED") ||
+                   name == QLatin1String("VAL_DT")) {
             if (!text.isEmpty()) {
                 double when = 0;
                 if (!ImportDate(text, when))
@@ -199,6 +228,8 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                                       QStringLiteral("\" is not a date (YYYY-MM-DD)"));
                 else if (name == QLatin1String("VAL_DT"))
                     row.ValDt = when, hasValDt = true, valDtText = text;
+                else if (name == QLatin1String("DT_DISPOSED"))
+                    row.DtDisposed = when;
                 else
                     row.DtAcquired = when;
             }
@@ -222,6 +253,9 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                     row.Codes[code] = text;
         }
     }
+    // The export writes LAST_VALUE 0.00 without a date for an item that has no valuation.
+    if (lastValue && !hasValDt)
+        row.HasValue = false;
     if (hasValDt && !row.HasValue)
         problem(QStringLiteral("VAL_DT"), QStringLiteral("a valuation date (\"") + valDtText +
                                               QStringLiteral("\") without a VALUE"));
@@ -290,28 +324,38 @@ bool TItemsImport::Write(TSQLite3Database* db) {
                 ids[code].insert(Key(text), db->LastInsertRowId());
             }
         }
-        const std::unique_ptr<TSQLite3Statement> item(db->Prepare(QStringLiteral(
-            "INSERT INTO tblITEMS (DESCR, CATEGORY_ID, LOCATION_ID, OWNER_ID, SUBCATEGORY_ID, "
-            "CONDITION_ID, MANUFACTURER, MODEL, MODEL_YR, SERIAL_NBR, BARCODE, DT_ACQUIRED, "
-            "NOTES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")));
+        QString itemColumns = QStringLiteral("DESCR");
+        for (const char* column : kItemCodeColumns)
+            itemColumns += QStringLiteral(", ") + QLatin1String(column);
+        const std::unique_ptr<TSQLite3Statement> item(db->Prepare(
+            QStringLiteral("INSERT INTO tblITEMS (") + itemColumns +
+            QStringLiteral(", MANUFACTURER, MODEL, MODEL_YR, SERIAL_NBR, BARCODE, AUTHOR, "
+                           "COPYRIGHT, DT_ACQUIRED, DT_DISPOSED, NOTES) VALUES (?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")));
         const std::unique_ptr<TSQLite3Statement> value(db->Prepare(QStringLiteral(
-            "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (?, 1, ?, ?);")));
+            "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (?, ?, ?, ?);")));
         const std::unique_ptr<TSQLite3Statement> taken(db->Prepare(QStringLiteral(
             "SELECT VAL_DT FROM tblVALUES WHERE VAL_DT >= ? AND VAL_DT < ? AND ID <> ?;")));
         const double today = static_cast<double>(kDayZero.daysTo(QDate::currentDate()));
         for (const TImportRow& row : Rows) {
+            const auto codeID = [&](int code) {
+                return ids[code].value(
+                    Key(row.Codes[code].isEmpty() ? kNotSpecified : row.Codes[code]));
+            };
             item->BindText(1, row.Descr);
-            for (int code = 0; code < icCodeCount; ++code)
-                item->BindInt64(2 + code,
-                                ids[code].value(Key(row.Codes[code].isEmpty() ? kNotSpecified
-                                                                              : row.Codes[code])));
-            item->BindText(7, row.Manufacturer);
-            item->BindText(8, row.Model);
-            item->BindInt(9, row.ModelYr);
-            item->BindText(10, row.SerialNbr);
-            item->BindText(11, row.Barcode);
-            BindDate(item.get(), 12, row.DtAcquired);
-            item->BindText(13, row.Notes);
+            for (int code = 0; code < icItemCodeCount; ++code)
+                item->BindInt64(2 + code, codeID(code));
+            int next = 2 + icItemCodeCount;
+            item->BindText(next++, row.Manufacturer);
+            item->BindText(next++, row.Model);
+            item->BindInt(next++, row.ModelYr);
+            item->BindText(next++, row.SerialNbr);
+            item->BindText(next++, row.Barcode);
+            item->BindText(next++, row.Author);
+            item->BindText(next++, row.Copyright);
+            BindDate(item.get(), next++, row.DtAcquired);
+            BindDate(item.get(), next++, row.DtDisposed);
+            item->BindText(next++, row.Notes);
             Expect(db, item.get(), item->Step(), SQLITE_DONE);
             item->Reset();
             const qint64 itemID = db->LastInsertRowId();
@@ -319,8 +363,9 @@ bool TItemsImport::Write(TSQLite3Database* db) {
                 const double when =
                     FirstFreeValuationInstant(taken.get(), row.ValDt != 0 ? row.ValDt : today, 0);
                 value->BindInt64(1, itemID);
-                BindDate(value.get(), 2, when);
-                value->BindDouble(3, row.Value);
+                value->BindInt64(2, codeID(icValType));
+                BindDate(value.get(), 3, when);
+                value->BindDouble(4, row.Value);
                 Expect(db, value.get(), value->Step(), SQLITE_DONE);
                 value->Reset();
             }

@@ -10,16 +10,28 @@
 
 class TSQLite3Database;
 
-// The code columns, each naming a code table (the empty text stands for "!_NS").
-enum TImportCode { icCategory, icLocation, icOwner, icSubCategory, icCondition, icCodeCount };
+// The code columns, each naming a code table (the empty text stands for "!_NS"). The first
+// icItemCodeCount are the item's own; the valuation type belongs to the row's valuation.
+enum TImportCode {
+    icCategory,
+    icLocation,
+    icOwner,
+    icSubCategory,
+    icCondition,
+    icValEscType,
+    icItemCodeCount,
+    icValType = icItemCodeCount,
+    icCodeCount
+};
 
 struct TImportRow {
     int Line = 0;
     QString Descr;
     QString Codes[icCodeCount];
-    QString Manufacturer, Model, SerialNbr, Barcode, Notes;
+    QString Manufacturer, Model, SerialNbr, Barcode, Author, Copyright, Notes;
     int ModelYr = 0;
     double DtAcquired = 0;  // day count, 0 = not set
+    double DtDisposed = 0;  // day count, 0 = not set
     bool HasValue = false;
     double Value = 0;
     double ValDt = 0;  // day count; 0 = today
@@ -52,6 +64,7 @@ public:
 
     QString Error;
     QStringList Columns;        // the known columns the file has, in file order
+    QStringList Meanings;       // per Columns entry: the column it is read as
     QStringList Ignored;        // the file's other columns
     QList<TCsvRecord> Records;  // the data records, as read
     QList<int> ColumnIndex;     // per Columns entry: its field index in a record
@@ -63,6 +76,11 @@ public:
 private:
     void CheckRecord(const TCsvRecord& record, int fieldCount);
 };
+
+// The columns of the report export read as the import's own when the file lacks those:
+// LAST_VALUE as VALUE, LAST_VAL_DT as VAL_DT, LAST_VAL_TYPE as VALTYPE. A LAST_VALUE counts only
+// with its LAST_VAL_DT (the export writes 0.00 for an item without a valuation).
+QString ImportColumnMeaning(const QString& exportColumn);
 
 // Dates as the import reads them: "YYYY-MM-DD" (a time of day may follow after a space or
 // "T") or a Julian day number as the CSV export writes it. False for anything else.

@@ -11,9 +11,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "reports/ReportsTestKit.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportsTestKit.h"
 
 using namespace rpttest;
 
@@ -155,7 +155,7 @@ void TestReportExport::pdfAndCsvFromTheProgram() {
     QStringList descriptions;
     for (int i = 1; i < rows.size(); ++i) descriptions << rows[i][1];
     QCOMPARE(descriptions, (QStringList{"Novel\nfirst edition", "Saw \"Pro\"", "Hammer, claw"}));
-    QCOMPARE(rows[3][10], QString("10.5"));
+    QCOMPARE(rows[3][10], QString("10.50"));  // money: two decimals
 
     // Nothing written into the inventory or the settings file, no instance counted.
     open.Close();

@@ -307,7 +307,7 @@ void TestReportsPage::previewShowsTheReportAndSavesPdfAndCsv() {
     const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.first().startsWith("ITEM_ID,DESCR,CATEGORY,SUBCATEGORY,LOCATION,OWNER"));
-    QVERIFY2(lines.at(1).startsWith("4,Atlas,BOOKS,!_NS,GARAGE,YOU,!_NS,2459003.5,"),
+    QVERIFY2(lines.at(1).startsWith("4,Atlas,BOOKS,!_NS,GARAGE,YOU,!_NS,2020-06-03,"),
              qPrintable(lines.at(1)));
     // The page's own Export CSV prepares the data itself.
     f.Env.Dialogs.FileAnswers << f.Env.Path("page.csv");
@@ -316,8 +316,8 @@ void TestReportsPage::previewShowsTheReportAndSavesPdfAndCsv() {
     QFile sums(f.Env.Path("page.csv"));
     QVERIFY(sums.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(sums.readAll()),
-             QString("GROUP_ITEM,ITEM_COUNT,SUM_LAST,SUM_NEW\r\n!_NS,2,50,50\r\nME,1,10,10\r\n"
-                     "YOU,1,40,40\r\n"));
+             QString("GROUP_ITEM,ITEM_COUNT,SUM_LAST,SUM_NEW\r\n!_NS,2,50.00,50.00\r\n"
+                     "ME,1,10.00,10.00\r\nYOU,1,40.00,40.00\r\n"));
 }
 
 // Saving or exporting over the open inventory, its journal or the settings file is refused with

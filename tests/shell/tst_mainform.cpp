@@ -265,7 +265,9 @@ private Q_SLOTS:
         QVERIFY(!TableExists(MainDB(), QStringLiteral("tblTEMPz100")));
         QVERIFY(!TableExists(MainDB(), QStringLiteral("tblTEMP3z200")));
         QVERIFY(TableExists(MainDB(), QStringLiteral("keep")));
-        QVERIFY(env.Dialogs.Messages.isEmpty());
+        // The one box is the outcome, an Information box.
+        QCOMPARE(env.Dialogs.Messages.size(), 1);
+        QCOMPARE(env.Dialogs.Messages.first().Type, mtInformation);
     }
 
     void synchronizeCategoriesAsksFirst() {

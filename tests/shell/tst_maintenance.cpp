@@ -6,9 +6,10 @@
 #include <QtTest>
 
 #include "items/ItemsTestKit.h"
+#include "shell/CommonDialogs.h"
 #include "shell/ConvertInventoryDialog.h"
-#include "shell/CopyInventoryDialog.h"
 #include "shell/ConvertInventoryPage.h"
+#include "shell/CopyInventoryDialog.h"
 #include "shell/CopyInventoryPage.h"
 #include "shell/ShellDialogs.h"
 #include "storage/StorageTestKit.h"
@@ -142,7 +143,9 @@ private Q_SLOTS:
         }));
         QVERIFY(stillOpen);
         QVERIFY(w.Env.Dialogs.MessageTexts().contains(kExists));
-        QCOMPARE(w.Env.Dialogs.Messages.last().DefaultResult, int(mrNo));
+        for (const TMessageRequest& m : w.Env.Dialogs.Messages)
+            if (m.Text == kExists)
+                QCOMPARE(m.DefaultResult, int(mrNo));
         QCOMPARE(Files(w.Env.Path(QStringLiteral("OldImages"))),
                  QStringList({"ITM1-IMG1.jpg", "ITM1-IMG2.jpg"}));
         QCOMPARE(Files(w.Env.Path(QStringLiteral("OldDocs"))), QStringList({"ITM1-DOC1.pdf"}));
@@ -195,15 +198,31 @@ private Q_SLOTS:
 
     void consolidateRemovesEveryRunsWorkTablesAndReportsErrors() {
         TToolsWindow w;
+        // Old work tables, one of them large: consolidating gives its space back.
         MainDB()->Execute(QStringLiteral("CREATE TABLE tblTEMPz1 (A); CREATE TABLE tblTEMP2z2 (A);"
+                                         "INSERT INTO tblTEMPz1 WITH RECURSIVE n(i) AS (SELECT 1 "
+                                         "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT "
+                                         "randomblob(200) FROM n;"
                                          "CREATE TABLE tblTEMP4") +
                           RunSuffix() + QStringLiteral(" (A);"));
+        const auto onDisk = [&w] {
+            return quint64(QFileInfo(w.Home).size() + QFileInfo(w.Home + "-wal").size());
+        };
+        const quint64 before = onDisk();
         QVERIFY(w.Main->actToolsDBVacuum->isEnabled());
         w.Main->actToolsDBVacuum->trigger();
         QCOMPARE(Rows(w.Home, QStringLiteral("SELECT name FROM sqlite_master WHERE name LIKE "
                                              "'tblTEMP%'")),
                  QStringList());
-        QCOMPARE(w.Env.Dialogs.MessageTexts(), QStringList());
+        const quint64 after = onDisk();
+        QVERIFY2(after < before / 4, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        // The log was checkpointed into the file: the file alone is what the inventory takes.
+        QCOMPARE(QFileInfo(w.Home + "-wal").size(), qint64(0));
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList({"Consolidated: " + ByteSizeText(before) + " before, " +
+                              ByteSizeText(after) + " after."}));
+        QCOMPARE(w.Env.Dialogs.Messages.first().Type, mtInformation);
+        w.Env.Dialogs.Clear();
         // A statement left running makes VACUUM fail: the Error box says so, the program goes on.
         std::unique_ptr<TSQLite3Statement> running(
             MainDB()->Prepare(QStringLiteral("SELECT ID FROM tblITEMS")));
@@ -213,6 +232,34 @@ private Q_SLOTS:
         QVERIFY(w.Env.Dialogs.MessageTexts().first().contains(QStringLiteral("VACUUM")));
         QCOMPARE(w.Env.Dialogs.Messages.first().Type, mtError);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Known missing codes: A1 and A2 lack a sub-category, B1 a category.
+    void synchronizeTellsHowManyCodesItAdded() {
+        TToolsWindow w;
+        MainDB()->Execute(QStringLiteral(
+            "DELETE FROM tblCATEGORIES WHERE ID <> 1; DELETE FROM tblSUBCATEGORIES WHERE ID <> 1;"
+            "INSERT INTO tblCATEGORIES (CODE, DESCR) VALUES ('A1', 'a1'), ('A2', 'a2'), ('C', "
+            "'c'); INSERT INTO tblSUBCATEGORIES (CODE, DESCR) VALUES ('B1', 'b1'), ('C', 'c');"));
+        w.Main->actToolsSynchronizeCategories->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 2);
+        QCOMPARE(w.Env.Dialogs.Messages.last().Type, mtInformation);
+        QCOMPARE(w.Env.Dialogs.Messages.last().Text,
+                 QStringLiteral("Synchronized: 1 code added to the categories, 2 codes added to "
+                                "the sub-categories."));
+        QVERIFY(CategoriesList().IDOf(QStringLiteral("B1")) > 0);
+        QVERIFY(SubCategoriesList().IDOf(QStringLiteral("A2")) > 0);
+        w.Main->actToolsSynchronizeCategories->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.last().Text,
+                 QStringLiteral("Synchronized: no codes were added (both lists already hold the "
+                                "same codes)."));
+        // Only one list short: the other says none.
+        MainDB()->Execute(
+            QStringLiteral("INSERT INTO tblSUBCATEGORIES (CODE, DESCR) VALUES ('B2', 'b2');"));
+        w.Main->actToolsSynchronizeCategories->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.last().Text,
+                 QStringLiteral("Synchronized: 1 code added to the categories, no codes added to "
+                                "the sub-categories."));
     }
 
     void synchronizeAddsTheMissingCodesBothWays() {
@@ -225,10 +272,11 @@ private Q_SLOTS:
         w.Main->actToolsSynchronizeCategories->trigger();
         QCOMPARE(CategoriesList().IDOf(QStringLiteral("LAMPS")), qint64(0));
         w.Main->actToolsSynchronizeCategories->trigger();  // the default answer is Yes
-        QCOMPARE(w.Env.Dialogs.Messages.last().Text,
+        QCOMPARE(w.Env.Dialogs.Messages.at(w.Env.Dialogs.Messages.size() - 2).Text,
                  QStringLiteral("Do you want to synchronize the \r\nCategory and Sub-Category "
                                 "lists?"));
-        QCOMPARE(w.Env.Dialogs.Messages.last().DefaultResult, int(mrYes));
+        QCOMPARE(w.Env.Dialogs.Messages.at(w.Env.Dialogs.Messages.size() - 2).DefaultResult,
+                 int(mrYes));
         QVERIFY(CategoriesList().IDOf(QStringLiteral("LAMPS")) > 0);
         QVERIFY(SubCategoriesList().IDOf(QStringLiteral("TOOLS")) > 0);
         const QString before =
