@@ -46,6 +46,23 @@ void Expect(TSQLite3Database* db, TSQLite3Statement* s, int rc, int want) {
     throw ESQLite3Error(reason);
 }
 
+// A valuation given with a time of day keeps that second unless another valuation holds it;
+// otherwise (and for a bare date) it takes the first free second of its day. taken is the
+// statement FirstFreeValuationInstant reads.
+double ImportInstant(TSQLite3Statement* taken, double when) {
+    constexpr double kSecond = 1.0 / 86400.0;
+    if (when != std::floor(when)) {
+        taken->BindDouble(1, DateTimeToJulian(when) - kSecond / 2);
+        taken->BindDouble(2, DateTimeToJulian(when) + kSecond / 2);
+        taken->BindInt64(3, 0);
+        const bool free = taken->Step() != SQLITE_ROW;
+        taken->Reset();
+        if (free)
+            return when;
+    }
+    return FirstFreeValuationInstant(taken, when, 0);
+}
+
 }  // namespace
 
 bool ImportDate(const QString& input, double& dateTime) {
@@ -360,8 +377,7 @@ bool TItemsImport::Write(TSQLite3Database* db) {
             item->Reset();
             const qint64 itemID = db->LastInsertRowId();
             if (row.HasValue) {
-                const double when =
-                    FirstFreeValuationInstant(taken.get(), row.ValDt != 0 ? row.ValDt : today, 0);
+                const double when = ImportInstant(taken.get(), row.ValDt != 0 ? row.ValDt : today);
                 value->BindInt64(1, itemID);
                 value->BindInt64(2, codeID(icValType));
                 BindDate(value.get(), 3, when);

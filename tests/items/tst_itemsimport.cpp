@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include "ItemsTestKit.h"
-#include "items/ImportItemsDialog.h"
 #include "items/CsvRecord.h"
+#include "items/ImportItemsDialog.h"
 #include "storage/InventoryDatabase.h"
 
 using namespace itemstest;
@@ -171,12 +171,13 @@ private Q_SLOTS:
             (QStringList{"Lamp|TOOLS|GARAGE|ME|HAND|GOOD|Acme|L-1|1999|SN1|111|2020-05-17|Bright, "
                          "\"warm\"\r\nsecond line",
                          "Kettle|KITCHEN|!_NS|!_NS|!_NS|!_NS|||0|||<null>|"}));
-        // The day already had 00:00:00: the new valuations take the next free seconds.
+        // The day already had 00:00:00: a bare date takes the next free second, a valuation
+        // with its own time keeps it.
         QCOMPARE(Rows(db, QStringLiteral("SELECT B.DESCR, A.VALUE, datetime(A.VAL_DT) FROM "
                                          "tblVALUES A JOIN tblITEMS B ON B.ID = A.ITEM_ID "
                                          "ORDER BY A.VAL_DT")),
                  (QStringList{"Old|1.0|2024-03-01 00:00:00", "Lamp|12.5|2024-03-01 00:00:01",
-                              "Kettle|3.0|2024-03-01 00:00:02"}));
+                              "Kettle|3.0|2024-03-01 15:30:00"}));
         // The Items tab lists them, and the new code is in the list the pages pick from.
         QCOMPARE(w.IDs().size(), 3);
         QVERIFY(CategoriesList().IndexOfCode(QStringLiteral("KITCHEN")) >= 0);
