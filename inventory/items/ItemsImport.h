@@ -83,5 +83,6 @@ private:
 QString ImportColumnMeaning(const QString& exportColumn);
 
 // Dates as the import reads them: "YYYY-MM-DD" (a time of day may follow after a space or
-// "T") or a Julian day number as the CSV export writes it. False for anything else.
+// "T"), as the CSV export writes them, or a Julian day number (what older exports wrote). False
+// for anything else.
 bool ImportDate(const QString& text, double& dateTime);
