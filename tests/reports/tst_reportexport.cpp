@@ -11,9 +11,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "reports/ReportsTestKit.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportsTestKit.h"
 
 using namespace rpttest;
 
