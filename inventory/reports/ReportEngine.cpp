@@ -115,7 +115,7 @@ TReportPage TReportDocument::PageAt(int page) const {
 
 void TReportDocument::SetPaper(QPageSize::PageSizeId paper) {
     Paper = paper;
-    const QSizeF size = QPageSize(paper).size(QPageSize::Inch) * 96;
+    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter) / 25.4 * 96;
     Width = size.width();
     Height = size.height();
 }
