@@ -400,6 +400,7 @@ void TReportsPage::GetRptVariables() {
     chkIncludeDocs->setVisible(family != TReportFamily::Schedule &&
                                family != TReportFamily::Labels);
     chkIncludeImages->setVisible(chkIncludeDocs->isVisibleTo(pnlLeft));
+    Headings[3]->setVisible(chkIncludeDocs->isVisibleTo(pnlLeft));
     for (int f = 0; f < rfFlagCount; ++f) rbFlags[size_t(f)]->setChecked(p.Flags[size_t(f)]);
     chkWith->setChecked(p.FilterWith);
     chkWithNot->setChecked(p.FilterWithOut);
