@@ -469,6 +469,8 @@ void TReportsPage::btnExportCsvClick() {
 }
 
 void TReportsPage::ApplyEnableRules() {
+    // The labels' items come from the Items tab (its chosen rows or its filter), not from here.
+    pnlRight->setEnabled(!SelectedReport || SelectedReport->Family() != TReportFamily::Labels);
     btnPreview->setEnabled(SelectedReport != nullptr);
     btnExportCsv->setEnabled(SelectedReport != nullptr);
     grp1->setEnabled(chkWith->isChecked());

@@ -99,13 +99,19 @@ void TestReportOptions::scheduleAndLabelOptionsWriteIntoTheReport() {
     QCOMPARE(holder->text(), QString("Ann Example"));
     QCOMPARE(paper->currentText(), QString("Letter"));
 
+    QVERIFY(Find<QGroupBox>(&page, "grp3")->isEnabled());
     Choose(&page, "Item Labels");
+    // The labels take the Items tab's choice or filter: the report filter is out of use.
+    QVERIFY(!Find<QGroupBox>(&page, "grp3")->isEnabled());
     QVERIFY(!Find<QGroupBox>(&page, "grpSchedule")->isVisible());
     QVERIFY(Find<QGroupBox>(&page, "grpLabels")->isVisible());
     auto* sheet = Find<QComboBox>(&page, "cbbLabelSheet");
     QCOMPARE(sheet->currentText(), QString("A4 3x8"));
     sheet->setCurrentIndex(sheet->findText("Letter 3x10"));
     QCOMPARE(FindReport("frmReport080")->Params.LabelSheet, QString("Letter 3x10"));
+    Choose(&page, "Full Details by Location - All");
+    QVERIFY(Find<QGroupBox>(&page, "grp3")->isEnabled());
+    QVERIFY(!Find<QGroupBox>(&page, "grpLabels")->isVisible());
 }
 
 void TestReportOptions::previewInSightAtTheDefaultWindowSize() {
