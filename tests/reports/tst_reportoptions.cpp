@@ -5,11 +5,16 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportPages.h"
+#include "reports/ReportPreviewDialog.h"
 #include "reports/ReportsPage.h"
 #include "reports/ReportsTestKit.h"
 #include "shell/MainWindow.h"
@@ -43,6 +48,27 @@ T* Find(QWidget* page, const char* name) {
     return w;
 }
 
+// Saves the preview's PDF once the report is complete, then closes the preview.
+struct TSavingProbe : QObject {
+    int Pages = -1;
+    void Arm() {
+        QTimer::singleShot(0, this, [this] { Look(0); });
+    }
+    void Look(int tries) {
+        auto* dialog = qobject_cast<TReportPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->IsWorking()) {
+            if (tries < 250)
+                QTimer::singleShot(20, this, [this, tries] { Look(tries + 1); });
+            return;
+        }
+        Pages = dialog->PageCount();
+        for (QAction* a : dialog->findChild<QToolBar*>()->actions())
+            if (a->objectName() == "actSavePdf")
+                a->trigger();
+        dialog->reject();
+    }
+};
+
 }  // namespace
 
 class TestReportOptions : public QObject {
@@ -57,6 +83,7 @@ private Q_SLOTS:
     void cleanup() { ClearLists(); }
     void scheduleAndLabelOptionsWriteIntoTheReport();
     void previewInSightAtTheDefaultWindowSize();
+    void previewSavesTheScheduleAndTheLabels();
 };
 
 void TestReportOptions::scheduleAndLabelOptionsWriteIntoTheReport() {
@@ -158,6 +185,59 @@ void TestReportOptions::previewInSightAtTheDefaultWindowSize() {
         QCOMPARE(main->childAt(button.center()), static_cast<QWidget*>(preview));
     }
     main.reset();
+}
+
+void TestReportOptions::previewSavesTheScheduleAndTheLabels() {
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    QVERIFY2(!pdfinfo.isEmpty(), "pdfinfo (poppler-utils) is needed");
+    TQivTestEnv env;
+    {
+        TSQLite3Database db;
+        MakeInventory(db, env.Path("inv.db3"),
+                      "INSERT INTO tblITEMS (ID, DESCR, LOCATION_ID, SERIAL_NBR) VALUES (1, "
+                      "'Hammer', 2, 'SN-1'), (2, 'Saw', 3, 'SN-2');");
+    }
+    QVERIFY(OpenInventory(MainDB(), env.Path("inv.db3")));
+    SetCurrentInventory(env.Path("inv.db3"));
+    LoadReferenceLists(MainDB());
+    TReportsPage page(nullptr, TPageParams());
+    page.resize(1000, 650);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto info = [&](const QString& pdf) {
+        QProcess p;
+        p.start(pdfinfo, {pdf});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    auto* preview = Find<QPushButton>(&page, "btnPreview");
+
+    Choose(&page, "Insurance Schedule by Location");
+    QTest::keyClicks(Find<QLineEdit>(&page, "edtPolicyHolder"), "Ann Example");
+    auto* paper = Find<QComboBox>(&page, "cbbPaperSize");
+    paper->setCurrentIndex(paper->findText("A4"));
+    env.Dialogs.FileAnswers << env.Path("schedule.pdf");
+    TSavingProbe schedule;
+    schedule.Arm();
+    QTest::mouseClick(preview, Qt::LeftButton);
+    QCOMPARE(schedule.Pages, 3);  // the cover, GARAGE, ATTIC
+    const QString meta = info(env.Path("schedule.pdf"));
+    QVERIFY2(meta.contains("Author:          Ann Example") && meta.contains("(A4)"),
+             qPrintable(meta));
+
+    Choose(&page, "Item Labels");
+    auto* sheet = Find<QComboBox>(&page, "cbbLabelSheet");
+    sheet->setCurrentIndex(sheet->findText("Letter 3x10"));
+    env.Dialogs.FileAnswers << env.Path("labels.pdf");
+    TSavingProbe labels;
+    labels.Arm();
+    QTest::mouseClick(preview, Qt::LeftButton);
+    QCOMPARE(labels.Pages, 1);
+    QVERIFY2(info(env.Path("labels.pdf")).contains("(letter)"),
+             qPrintable(info(env.Path("labels.pdf"))));
+    QVERIFY(env.Dialogs.Messages.isEmpty());
+    CloseConnection(MainDB());
+    ClearCurrentInventory();
 }
 
 QTEST_MAIN(TestReportOptions)
