@@ -53,7 +53,5 @@ void LayoutSchedule(TSQLite3Database* db, const TReport& report, TReportDocument
                     TReportComposer& composer);
 // The labels make their own pages (no composer): a sheet of labels at a time.
 void LayoutLabels(TSQLite3Database* db, const TReport& report, TReportDocument& doc);
-// What a label's QR code holds: the barcode when the item has one, else "QIV-ITEM:<id>".
-QString LabelCodeOf(const QString& barcode, qint64 id);
 
 }  // namespace rptlayout

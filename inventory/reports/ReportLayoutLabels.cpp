@@ -45,10 +45,6 @@ void AddLabel(TReportBand& band, const QRectF& label, const QString& code, const
 
 }  // namespace
 
-QString LabelCodeOf(const QString& barcode, qint64 id) {
-    return LabelCode(barcode, id);
-}
-
 void LayoutLabels(TSQLite3Database* db, const TReport& report, TReportDocument& doc) {
     const TLabelSheet& sheet = FindLabelSheet(report.Params.LabelSheet);
     doc.SetPaper(sheet.Paper);
