@@ -33,8 +33,9 @@ protected:
             return -1;
         }
         m_written += size;
+        // Trimmed now and then, not at every one of the many small writes.
         m_tail.append(data, size);
-        if (m_tail.size() > 4096)
+        if (m_tail.size() > 65536)
             m_tail.remove(0, m_tail.size() - 4096);
         return size;
     }
