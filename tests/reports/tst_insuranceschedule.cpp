@@ -129,6 +129,7 @@ private Q_SLOTS:
     void coverFieldsOnlyWhenSet_data();
     void coverFieldsOnlyWhenSet();
     void eachGroupStartsAPage();
+    void noItemsGiveTheCoverAlone();
     void longNotesContinueOnTheNextPage();
     void pdfTextAndInformation();
     void picturesFromCopiesThumbnailsOrNothing();
@@ -246,6 +247,16 @@ void TestInsuranceSchedule::eachGroupStartsAPage() {
     for (int i = 1; i < doc.PageCount; ++i)
         QVERIFY2(f.PageLines(doc, i).first().startsWith("Location: "), qPrintable(doc.PageText(i)));
     QVERIFY(!doc.PageText(0).contains("Location: "));
+}
+
+void TestInsuranceSchedule::noItemsGiveTheCoverAlone() {
+    TScheduleFixture f;
+    f.Db.Execute("DELETE FROM tblITEMS;");
+    const TReportDocument doc = f.Run("frmReport072");
+    QCOMPARE(doc.PageCount, 1);
+    const QStringList cover = f.PageLines(doc, 0);
+    QVERIFY(HasRow(cover, {"Number of items:", "0"}));
+    QVERIFY(HasRow(cover, {"GRAND TOTAL:", "0", FormatMoney(0), FormatMoney(0)}));
 }
 
 void TestInsuranceSchedule::longNotesContinueOnTheNextPage() {
