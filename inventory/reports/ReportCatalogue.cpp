@@ -86,8 +86,8 @@ std::vector<TReportDef> BuildDefinitions() {
     codes.Family = TReportFamily::Codes;
     defs.push_back(codes);
 
-    const TReportFamily families[4] = {TReportFamily::Concise, TReportFamily::ItemsValues, TReportFamily::Sums,
-                                    TReportFamily::FullDetails};
+    const TReportFamily families[4] = {TReportFamily::Concise, TReportFamily::ItemsValues,
+                                       TReportFamily::Sums, TReportFamily::FullDetails};
     for (int f = 0; f < 4; ++f) {
         for (int group = 0; group < 4; ++group) {
             for (int letter = 0; letter < 3; ++letter) {
@@ -107,6 +107,35 @@ std::vector<TReportDef> BuildDefinitions() {
             }
         }
     }
+    const QString scheduleText =
+        QStringLiteral(
+            "A schedule of the items for your insurer: a cover page with the policy holder, the "
+            "policy number and the totals by %1, then one section per %1 with a card for every "
+            "item (its first picture, its details, its latest valuation, its estimated value and "
+            "the names of its documents).") +
+        CommonTail;
+    for (int group : {1, 2}) {
+        TReportDef def;
+        def.Name = QStringLiteral("frmReport07%1").arg(group);
+        def.Title = QStringLiteral("Insurance Schedule by ") + GroupWords[group];
+        def.Description = scheduleText.arg(QString::fromLatin1(GroupWords[group]).toLower());
+        def.Family = TReportFamily::Schedule;
+        def.GroupColumn = QString::fromLatin1(GroupColumns[group]);
+        def.GroupWord = QString::fromLatin1(GroupWords[group]);
+        def.Selection = QStringLiteral("N");
+        def.GroupDigit = group;
+        defs.push_back(def);
+    }
+    TReportDef labels;
+    labels.Name = QStringLiteral("frmReport080");
+    labels.Title = QStringLiteral("Item Labels");
+    labels.Description = QStringLiteral(
+        "A sheet of labels with a QR code, the ID, the description and the location of each "
+        "item: the items chosen on the Items tab when more than one is chosen, else the items "
+        "the items filter shows.\r\n\r\nThe QR code holds the item's barcode, or "
+        "\"QIV-ITEM:\" and its ID when it has none.");
+    labels.Family = TReportFamily::Labels;
+    defs.push_back(labels);
     return defs;
 }
 
@@ -195,7 +224,11 @@ TReport::TReport(TReportDef def) : m_def(std::move(def)) {
 
 bool TReport::IsItemReport() const {
     return m_def.Family != TReportFamily::Rates && m_def.Family != TReportFamily::Codes &&
-           m_def.Family != TReportFamily::Base;
+           m_def.Family != TReportFamily::Base && m_def.Family != TReportFamily::Labels;
+}
+
+QStringList PaperSizeNames() {
+    return {QStringLiteral("Automatic"), QStringLiteral("A4"), QStringLiteral("Letter")};
 }
 
 QString TReport::Section(const QString& instanceSection) const {
@@ -227,6 +260,18 @@ void TReport::ReadSettings(const TIniFile& ini, const QString& instanceSection) 
         p.Not[c] = ini.ReadBool(s, Key(info.NotKey), p.Not[c]);
         p.NotIndex[c] = ini.ReadInteger(s, Key(info.NotIndexKey), p.NotIndex[c]);
     }
+    // The keys of the newer reports stay out of the others' sections.
+    if (m_def.Family == TReportFamily::Schedule) {
+        p.PolicyHolder = ini.ReadString(s, QStringLiteral("rptPOLICY_HOLDER"), p.PolicyHolder);
+        p.PolicyAddress = ini.ReadString(s, QStringLiteral("rptPOLICY_ADDRESS"), p.PolicyAddress);
+        p.PolicyNumber = ini.ReadString(s, QStringLiteral("rptPOLICY_NUMBER"), p.PolicyNumber);
+        p.CurrentOnly = ini.ReadBool(s, QStringLiteral("rptCURRENT_ONLY"), p.CurrentOnly);
+        const QString paper = ini.ReadString(s, QStringLiteral("rptPAPER_SIZE"), p.PaperSize);
+        if (PaperSizeNames().contains(paper))
+            p.PaperSize = paper;
+    }
+    if (m_def.Family == TReportFamily::Labels)
+        p.LabelSheet = ini.ReadString(s, QStringLiteral("rptLABEL_SHEET"), p.LabelSheet);
 }
 
 void TReport::WriteSettings(TIniFile& ini, const QString& instanceSection) const {
@@ -253,6 +298,15 @@ void TReport::WriteSettings(TIniFile& ini, const QString& instanceSection) const
         ini.WriteBool(s, Key(info.NotKey), p.Not[c]);
         ini.WriteInteger(s, Key(info.NotIndexKey), p.NotIndex[c]);
     }
+    if (m_def.Family == TReportFamily::Schedule) {
+        ini.WriteString(s, QStringLiteral("rptPOLICY_HOLDER"), p.PolicyHolder);
+        ini.WriteString(s, QStringLiteral("rptPOLICY_ADDRESS"), p.PolicyAddress);
+        ini.WriteString(s, QStringLiteral("rptPOLICY_NUMBER"), p.PolicyNumber);
+        ini.WriteBool(s, QStringLiteral("rptCURRENT_ONLY"), p.CurrentOnly);
+        ini.WriteString(s, QStringLiteral("rptPAPER_SIZE"), p.PaperSize);
+    }
+    if (m_def.Family == TReportFamily::Labels)
+        ini.WriteString(s, QStringLiteral("rptLABEL_SHEET"), p.LabelSheet);
 }
 
 std::vector<TReport>& ReportCatalogue() {

@@ -1,14 +1,26 @@
 #pragma once
-// The report catalogue: the fifty built-in reports as one table of entries (component name,
+// The report catalogue: the fifty built-in reports, then the two insurance schedules and the item
+// labels, as one table of entries (component name,
 // title, description, layout family, group column, selection) with the parameters each report
 // keeps in the settings file between runs.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
 class TIniFile;
 
-enum class TReportFamily { Base, Rates, Codes, Concise, ItemsValues, Sums, FullDetails };
+enum class TReportFamily {
+    Base,
+    Rates,
+    Codes,
+    Concise,
+    ItemsValues,
+    Sums,
+    FullDetails,
+    Schedule,
+    Labels
+};
 
 // One entry of the catalogue. GroupColumn and Selection are the data builders' arguments.
 struct TReportDef {
@@ -87,6 +99,15 @@ struct TReportParams {
     bool FilterWithOut = false;
     std::array<bool, rcCodeCount> Not{};
     std::array<int, rcCodeCount> NotIndex{};
+    // The insurance schedules' cover (left out when empty) and their choice of items.
+    QString PolicyHolder;
+    QString PolicyAddress;
+    QString PolicyNumber;
+    bool CurrentOnly = true;
+    // The schedules' paper: "Automatic" (the locale's), "A4" or "Letter".
+    QString PaperSize = QStringLiteral("Automatic");
+    // The label sheet, by name (LabelSheets()).
+    QString LabelSheet = QStringLiteral("A4 3x8");
     // Built at every preview; never stored.
     QString FilterText;
     QString FilterSql;
@@ -119,7 +140,11 @@ private:
     TReportDef m_def;
 };
 
-// The fifty listed reports in class order (frmReport010 ... frmReport063C).
+// The paper choices of the schedules, in the order the Reports page lists them.
+QStringList PaperSizeNames();
+
+// The listed reports in class order: the fifty (frmReport010 ... frmReport063C), then the
+// schedules (frmReport071, frmReport072) and the labels (frmReport080).
 std::vector<TReport>& ReportCatalogue();
 // The base report frmReport000: never listed, never written.
 TReport& BaseReport();

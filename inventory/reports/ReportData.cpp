@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "reports/ReportCatalogue.h"
+#include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/SQLite3Database.h"
 
@@ -218,6 +219,35 @@ void MakeFullDetailsTables(TSQLite3Database* db, const QString& groupColumn,
                 T(0) + " w) ORDER BY v.ITEM_ID, v.VAL_DT;");
 }
 
+void MakeScheduleTables(TSQLite3Database* db, const QString& groupColumn, const QString& filterSql,
+                        const QString& selection) {
+    MakeFullDetailsTables(db, groupColumn, filterSql, selection, false, true);
+    db->Execute(CreateTemp + T(4) +
+                " AS SELECT v.ITEM_ID AS ITEM_ID, v.ID AS IMAGE_ID, v.IMG_FILENAME AS "
+                "IMG_FILENAME FROM tblIMAGES v WHERE v.ITEM_ID IN (SELECT w.ID FROM " +
+                T(0) + " w) ORDER BY v.ITEM_ID, v.DATE, v.DESCR, v.ID;");
+}
+
+void MakeLabelsTable(TSQLite3Database* db, const QString& condition) {
+    DropReportWorkTables(db);
+    db->Execute(CreateTemp + T(0) +
+                " AS SELECT A.ID AS ID, A.DESCR AS DESCR, A.BARCODE AS BARCODE, D.CODE AS "
+                "LOCATION FROM tblItems A , tblCategories B , tblSubCategories C , tblLocations "
+                "D , tblOwners E , tblValEscTypes F , tblCONDITION G  WHERE B.ID = "
+                "A.CATEGORY_ID AND C.ID = A.SUBCATEGORY_ID AND D.ID = A.LOCATION_ID AND E.ID = "
+                "A.OWNER_ID AND F.ID = A.VALESCTYPE_ID AND G.ID = A.CONDITION_ID" +
+                condition + " ORDER BY A.ID;");
+}
+
+QString LabelItemsCondition() {
+    if (SelectedItemIDs.isEmpty())
+        return ItemsFilterCondition;
+    // Numbers only: the list is spliced into the statement.
+    QStringList ids;
+    for (const qint64 id : SelectedItemIDs) ids << QString::number(id);
+    return QStringLiteral(" AND A.ID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 void PrepareReportData(TSQLite3Database* db, const TReport& report) {
     if (db == nullptr || !db->IsConnected())
         throw ESQLite3Error(QStringLiteral("No inventory is open."));
@@ -242,6 +272,13 @@ void PrepareReportData(TSQLite3Database* db, const TReport& report) {
         case TReportFamily::FullDetails:
             MakeFullDetailsTables(db, def.GroupColumn, p.FilterSql, def.Selection, p.IncludeImages,
                                   p.IncludeDocs);
+            break;
+        case TReportFamily::Schedule:
+            MakeScheduleTables(db, def.GroupColumn, p.FilterSql,
+                               p.CurrentOnly ? QStringLiteral("N") : QString());
+            break;
+        case TReportFamily::Labels:
+            MakeLabelsTable(db, LabelItemsCondition());
             break;
         case TReportFamily::Base:
             throw ESQLite3Error(QStringLiteral("The base report has no data."));

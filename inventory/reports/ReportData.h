@@ -22,6 +22,16 @@ void MakeFullDetailsTables(TSQLite3Database* db, const QString& groupColumn,
                            const QString& filterSql, const QString& selection, bool includeImages,
                            bool includeDocs);
 
+// The schedules: the full details' tables (documents always, no pictures) and tblTEMP4 with the
+// pictures' ids and copy names in the order the full details list them, for the first one.
+void MakeScheduleTables(TSQLite3Database* db, const QString& groupColumn, const QString& filterSql,
+                        const QString& selection);
+// The labels: ID, DESCR, BARCODE and LOCATION of the items that pass condition (terms on the
+// items list's aliases, each beginning with " AND "), in ID order.
+void MakeLabelsTable(TSQLite3Database* db, const QString& condition);
+// The labels' items: the items chosen on the Items tab when there are any, else the items filter.
+QString LabelItemsCondition();
+
 // Runs the report's builder with its parameters (the filter SQL as last built).
 void PrepareReportData(TSQLite3Database* db, const TReport& report);
 

@@ -38,8 +38,9 @@ qreal Bottom(const TReportElement& e) {
 }
 
 bool HasElementsFrom(const TReportBand& band, qreal from) {
-    return std::any_of(band.Elements.begin(), band.Elements.end(),
-                       [from](const TReportElement& e) { return from <= 0 || Top(e) >= from - Eps; });
+    return std::any_of(band.Elements.begin(), band.Elements.end(), [from](const TReportElement& e) {
+        return from <= 0 || Top(e) >= from - Eps;
+    });
 }
 
 // Whether the band can be broken at y without cutting through an element.
@@ -112,9 +113,26 @@ TReportPage TReportDocument::PageAt(int page) const {
     return {};
 }
 
+void TReportDocument::SetPaper(QPageSize::PageSizeId paper) {
+    Paper = paper;
+    const QSizeF size = QPageSize(paper).size(QPageSize::Millimeter) / 25.4 * 96;
+    Width = size.width();
+    Height = size.height();
+}
+
+void TReportDocument::AddFinishedPage(TReportPage&& page) {
+    ++PageCount;
+    if (PageSink)
+        PageSink(std::move(page));
+    else
+        Pages.push_back(std::move(page));
+}
+
 std::vector<TReportElement> TReportDocument::FooterElements(int page) const {
+    if (NoFooter)
+        return {};
     const QFont font = RptFont(11);
-    const qreal w = PageWidth - 2 * Margin;
+    const qreal w = Width - 2 * Margin;
     TReportBand footer;
     footer.AddLine(0, 0, w, 0);
     footer.AddText(0, 4, w / 2 - 50, FooterTitle, font);
@@ -123,7 +141,7 @@ std::vector<TReportElement> TReportDocument::FooterElements(int page) const {
     footer.AddText(w / 2 + 50, 4, w / 2 - 50, PrintDate, font, Qt::AlignRight);
     if (!Footer1B.isEmpty())
         footer.AddText(0, 4 + Metrics(font).height(), w, Footer1B, font);
-    const qreal top = PageHeight - Margin - FooterHeight + 4;
+    const qreal top = Height - Margin - FooterHeight + 4;
     for (TReportElement& e : footer.Elements) {
         e.Rect.translate(Margin, top);
         e.Origin += QPointF(Margin, top);
@@ -141,11 +159,12 @@ QString TReportDocument::PageText(int page) const {
         for (const TReportElement& e : *elements)
             if (e.Type == TReportElement::Text && !e.Value.isEmpty())
                 texts.push_back(&e);
-    std::stable_sort(texts.begin(), texts.end(), [](const TReportElement* a, const TReportElement* b) {
-        if (qAbs(a->Rect.top() - b->Rect.top()) > 0.5)
-            return a->Rect.top() < b->Rect.top();
-        return a->Rect.left() < b->Rect.left();
-    });
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const TReportElement* a, const TReportElement* b) {
+                         if (qAbs(a->Rect.top() - b->Rect.top()) > 0.5)
+                             return a->Rect.top() < b->Rect.top();
+                         return a->Rect.left() < b->Rect.left();
+                     });
     QStringList lines;
     for (const TReportElement* e : texts) lines << e->Value;
     return lines.join(QLatin1Char('\n'));
@@ -174,7 +193,7 @@ QFont RptFont(int pixelSize, bool bold, bool italic) {
 }
 
 void TReportBand::AddTextLine(qreal x, qreal y, qreal width, const QString& line, const QFont& font,
-                           Qt::Alignment align) {
+                              Qt::Alignment align) {
     TReportElement e;
     e.Type = TReportElement::Text;
     e.Rect = QRectF(x, y, width, Metrics(font).height());
@@ -188,7 +207,7 @@ void TReportBand::AddTextLine(qreal x, qreal y, qreal width, const QString& line
 }
 
 void TReportBand::AddText(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
-                       Qt::Alignment align) {
+                          Qt::Alignment align) {
     const QFontMetricsF& fm = Metrics(font);
     // A single line never wraps: line breaks in a code or name become blanks.
     QString line = text;
@@ -199,7 +218,7 @@ void TReportBand::AddText(qreal x, qreal y, qreal width, const QString& text, co
 }
 
 qreal TReportBand::AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
-                        Qt::Alignment align) {
+                           Qt::Alignment align) {
     QString value = text;
     value.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -236,11 +255,20 @@ void TReportBand::AddBand(const TReportBand& other) {
     Height = top + other.Height;
 }
 
-void TReportBand::AddImage(const QRectF& rect, qint64 key) {
+void TReportBand::AddImage(const QRectF& rect, qint64 key, bool fit) {
     TReportElement e;
     e.Type = TReportElement::Image;
     e.Rect = rect;
     e.ImageKey = key;
+    e.FitImage = fit;
+    Height = std::max(Height, rect.bottom());
+    Elements.push_back(std::move(e));
+}
+
+void TReportBand::AddBox(const QRectF& rect) {
+    TReportElement e;
+    e.Type = TReportElement::Box;
+    e.Rect = rect;
     Height = std::max(Height, rect.bottom());
     Elements.push_back(std::move(e));
 }
@@ -252,7 +280,7 @@ TReportComposer::TReportComposer(TReportDocument& document) : m_doc(document) {
 }
 
 qreal TReportComposer::BodyBottom() const {
-    return TReportDocument::PageHeight - TReportDocument::Margin - FooterHeight;
+    return m_doc.Height - TReportDocument::Margin - FooterHeight;
 }
 
 qreal TReportComposer::NewPageTop() const {
@@ -270,12 +298,13 @@ void TReportComposer::BeginEntry(std::optional<TReportBand> continuation) {
 }
 
 void TReportComposer::EndPage() {
-    ++m_doc.PageCount;
-    if (m_doc.PageSink)
-        m_doc.PageSink(std::move(m_page));
-    else
-        m_doc.Pages.push_back(std::move(m_page));
+    m_doc.AddFinishedPage(std::move(m_page));
     m_page = TReportPage();
+}
+
+void TReportComposer::BreakPage() {
+    if (m_pageHasBody)
+        NewPage();
 }
 
 void TReportComposer::NewPage() {
@@ -350,7 +379,8 @@ void TReportComposer::Split(const TReportBand& band) {
     }
 }
 
-void TReportComposer::Finish(const QString& title, const QString& footer1B, const QString& printDate) {
+void TReportComposer::Finish(const QString& title, const QString& footer1B,
+                             const QString& printDate) {
     if (m_finished)
         return;
     m_finished = true;

@@ -8,8 +8,10 @@
 // The footer of every page is made when the page is painted or read, from the page count.
 //
 // Coordinates are pixels of 1/96 inch from the paper's top-left corner; US Letter is 816 x 1056.
+#include <QDateTime>
 #include <QFont>
 #include <QImage>
+#include <QPageSize>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -21,7 +23,8 @@ class QPainter;
 class QPrinter;
 
 struct TReportElement {
-    enum Kind { Text, Line, Image };
+    // Box: a filled black rectangle (a QR code's modules).
+    enum Kind { Text, Line, Image, Box };
     Kind Type = Text;
     QRectF Rect;  // a line runs from the top-left to the bottom-right corner
     QString Value;
@@ -29,6 +32,8 @@ struct TReportElement {
     int Flags = 0;  // Qt::Alignment | Qt::TextWordWrap
     qreal PenWidth = 1;
     qint64 ImageKey = -1;  // asked of the document's image source when painted; -1: no picture
+    // The picture keeps its proportions, centred in the rectangle, instead of filling it.
+    bool FitImage = false;
     // Single-line texts are painted at a point worked out when laid out (much faster than
     // laying the text out again in its rectangle on every page painted).
     QPointF Origin;
@@ -49,6 +54,16 @@ public:
     static constexpr qreal Margin = 20 / 25.4 * 96;
     static constexpr qreal FooterHeight = 40;
 
+    // The paper: US Letter unless a layout chooses another.
+    QPageSize::PageSizeId Paper = QPageSize::Letter;
+    qreal Width = PageWidth;
+    qreal Height = PageHeight;
+    // Label sheets print to the paper's edges and have no footer.
+    bool NoFooter = false;
+    // The PDF's author (empty: none) and creation time (invalid: now).
+    QString Author;
+    QDateTime Created;
+
     QString Title;
     // What the footer prints beside "page / pages".
     QString FooterTitle;
@@ -68,6 +83,10 @@ public:
     std::function<QImage(qint64)> ImageSource;
 
     int TotalPages() const { return KnownPageCount > 0 ? KnownPageCount : PageCount; }
+    // Chooses the paper (Letter or A4) and the page size that goes with it.
+    void SetPaper(QPageSize::PageSizeId paper);
+    // A finished page leaves: to the sink, or kept.
+    void AddFinishedPage(TReportPage&& page);
     // A finished page, from Pages or the store; an empty page when there is none.
     TReportPage PageAt(int page) const;
     // The footer of a page: a line, the title, "page / pages", the print date, footer 1B.
@@ -99,7 +118,8 @@ public:
     qreal AddMemo(qreal x, qreal y, qreal width, const QString& text, const QFont& font,
                   Qt::Alignment align = Qt::AlignLeft);
     void AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width = 1);
-    void AddImage(const QRectF& rect, qint64 key);
+    void AddImage(const QRectF& rect, qint64 key, bool fit = false);
+    void AddBox(const QRectF& rect);
     // The other band's elements under this band's.
     void AddBand(const TReportBand& other);
     bool IsEmpty() const { return Elements.empty(); }
@@ -113,7 +133,11 @@ class TReportComposer {
 public:
     explicit TReportComposer(TReportDocument& document);
 
-    qreal Width() const { return TReportDocument::PageWidth - 2 * TReportDocument::Margin; }
+    qreal Width() const { return m_doc.Width - 2 * TReportDocument::Margin; }
+    // The rest of the current page stays empty when anything stands on it.
+    void BreakPage();
+    // Room left on the current page.
+    qreal Room() const { return BodyBottom() - m_y; }
     // Places the band on the current page, or on a new one (after the repeated header) when it
     // does not fit. keepWithNext asks for that much room below the band as well, so that a
     // header never ends a page alone. A band taller than a page starts where it is and goes on

@@ -10,8 +10,8 @@
 #include "reports/ReportData.h"
 #include "reports/ReportFilter.h"
 #include "reports/ReportLayout.h"
-#include "shell/IniFile.h"
 #include "shell/AppIdentity.h"
+#include "shell/IniFile.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/OutputClash.h"
 

@@ -52,9 +52,21 @@ void ComposeReport(TSQLite3Database* db, const TReport& report, TReportDocument&
     // Known before the first page leaves: a sink paints pages with their footers at once.
     doc.FooterTitle = report.Title();
     doc.Footer1B = p.IncludeFtr1B ? p.Ftr1B : QString();
+    doc.Created = QDateTime(printDate, QTime::currentTime());
     doc.PrintDate = FormatShortDate(printDate);
+    if (report.Family() == TReportFamily::Labels) {
+        doc.NoFooter = true;
+        rptlayout::LayoutLabels(db, report, doc);
+        return;
+    }
+    if (report.Family() == TReportFamily::Schedule) {
+        doc.SetPaper(rptlayout::SchedulePaper(p.PaperSize));
+        doc.Author = p.PolicyHolder.trimmed();
+    }
     TReportComposer composer(doc);
-    rptlayout::AddTitleBand(composer, report);
+    // The schedules' cover holds their title.
+    if (report.Family() != TReportFamily::Schedule)
+        rptlayout::AddTitleBand(composer, report);
     switch (report.Family()) {
         case TReportFamily::Rates:
             rptlayout::LayoutRates(db, report, doc, composer);
@@ -72,6 +84,10 @@ void ComposeReport(TSQLite3Database* db, const TReport& report, TReportDocument&
         case TReportFamily::FullDetails:
             rptlayout::LayoutFullDetails(db, report, doc, composer);
             break;
+        case TReportFamily::Schedule:
+            rptlayout::LayoutSchedule(db, report, doc, composer);
+            break;
+        case TReportFamily::Labels:
         case TReportFamily::Base:
             break;
     }
@@ -79,7 +95,7 @@ void ComposeReport(TSQLite3Database* db, const TReport& report, TReportDocument&
 }
 
 TReportDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
-                                 const QDate& printDate) {
+                                    const QDate& printDate) {
     TReportDocument doc;
     ComposeReport(db, report, doc, printDate);
     return doc;
@@ -96,7 +112,7 @@ bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& 
     counted.PageSink = [](TReportPage&&) {};
     ComposeReport(db, report, counted, printDate);
     return WritePdfPages(
-        report.Title(), fileName,
+        PdfSetupOf(counted), fileName,
         [&](TReportPagePainter& painter) {
             TReportDocument doc;
             doc.KnownPageCount = counted.PageCount;

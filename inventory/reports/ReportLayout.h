@@ -2,6 +2,8 @@
 // The report layouts: one per family, each reading the work tables the report's builder made and
 // composing the page model. RunReport prepares the data and lays the report out in one go.
 #include <QDate>
+#include <QLocale>
+#include <QPageSize>
 
 #include "reports/ReportEngine.h"
 
@@ -15,10 +17,10 @@ void ComposeReport(TSQLite3Database* db, const TReport& report, TReportDocument&
                    const QDate& printDate = QDate::currentDate());
 // The same, every page kept.
 TReportDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
-                                 const QDate& printDate = QDate::currentDate());
+                                    const QDate& printDate = QDate::currentDate());
 // PrepareReportData, then BuildReportDocument. SQLite failures pass on as ESQLite3Error.
 TReportDocument RunReport(TSQLite3Database* db, const TReport& report,
-                       const QDate& printDate = QDate::currentDate());
+                          const QDate& printDate = QDate::currentDate());
 // Lays out the report from its work tables and writes it as a PDF file a page at a time: a
 // first pass only counts the pages (for "page / pages"), the second paints each page as it is
 // composed and forgets it, so memory does not grow with the length of the report.
@@ -44,5 +46,12 @@ void LayoutItems(TSQLite3Database* db, const TReport& report, TReportDocument& d
                  TReportComposer& composer);
 void LayoutFullDetails(TSQLite3Database* db, const TReport& report, TReportDocument& doc,
                        TReportComposer& composer);
+// The schedules' paper for a choice of PaperSizeNames(): "Automatic" takes Letter where the
+// locale's country uses it, else A4.
+QPageSize::PageSizeId SchedulePaper(const QString& choice, const QLocale& locale = QLocale());
+void LayoutSchedule(TSQLite3Database* db, const TReport& report, TReportDocument& doc,
+                    TReportComposer& composer);
+// The labels make their own pages (no composer): a sheet of labels at a time.
+void LayoutLabels(TSQLite3Database* db, const TReport& report, TReportDocument& doc);
 
 }  // namespace rptlayout

@@ -17,7 +17,8 @@ qreal LineHeight() {
 
 }  // namespace
 
-void LayoutRates(TSQLite3Database* db, const TReport&, TReportDocument&, TReportComposer& composer) {
+void LayoutRates(TSQLite3Database* db, const TReport&, TReportDocument&,
+                 TReportComposer& composer) {
     TReportTable table;
     table.Load(db, WorkTableName(0));
     const qreal w = composer.Width();
@@ -59,7 +60,8 @@ void LayoutRates(TSQLite3Database* db, const TReport&, TReportDocument&, TReport
     }
 }
 
-void LayoutCodes(TSQLite3Database* db, const TReport&, TReportDocument&, TReportComposer& composer) {
+void LayoutCodes(TSQLite3Database* db, const TReport&, TReportDocument&,
+                 TReportComposer& composer) {
     TReportTable table;
     table.Load(db, WorkTableName(0));
     const qreal w = composer.Width();

@@ -27,8 +27,8 @@ TReportPageView::TReportPageView(const TReportDocument& document, QWidget* paren
 }
 
 QSize TReportPageView::PageSize() const {
-    return QSize(int(std::lround(TReportDocument::PageWidth * m_zoom)),
-                 int(std::lround(TReportDocument::PageHeight * m_zoom)));
+    return QSize(int(std::lround(m_document.Width * m_zoom)),
+                 int(std::lround(m_document.Height * m_zoom)));
 }
 
 int TReportPageView::Stride() const {
@@ -92,14 +92,14 @@ void TReportPageView::SetZoom(qreal zoom) {
 
 void TReportPageView::FitWidth() {
     const qreal width = viewport()->width() - 2 * Gap;
-    SetZoom(std::max<qreal>(width, 100) / TReportDocument::PageWidth);
+    SetZoom(std::max<qreal>(width, 100) / m_document.Width);
     m_fitWidth = true;
 }
 
 void TReportPageView::FitPage() {
     const QSize view = viewport()->size() - QSize(2 * Gap, 2 * Gap);
-    SetZoom(std::min(std::max(view.width(), 100) / TReportDocument::PageWidth,
-                     std::max(view.height(), 100) / TReportDocument::PageHeight));
+    SetZoom(std::min(std::max(view.width(), 100) / m_document.Width,
+                     std::max(view.height(), 100) / m_document.Height));
 }
 
 void TReportPageView::resizeEvent(QResizeEvent* event) {

@@ -6,8 +6,8 @@
 #include "reports/ReportData.h"
 #include "reports/ReportPreviewDialog.h"
 #include "reports/ReportRender.h"
-#include "shell/CommonDialogs.h"
 #include "shell/AppIdentity.h"
+#include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/OutputClash.h"
 

@@ -26,8 +26,8 @@
 #include "reports/ReportPreview.h"
 #include "reports/ReportRender.h"
 #include "shell/CommonDialogs.h"
-#include "storage/SQLite3Database.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/SQLite3Database.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ TReportPreviewDialog::TReportPreviewDialog(TReport& report, QWidget* parent)
     layout->addLayout(status);
     BuildToolBar(bar);
     connect(m_view, &TReportPageView::PagePainted, this, &TReportPreviewDialog::PagePainted);
-    connect(m_view, &TReportPageView::CurrentPageChanged, this, &TReportPreviewDialog::ShowPageNumber);
+    connect(m_view, &TReportPageView::CurrentPageChanged, this,
+            &TReportPreviewDialog::ShowPageNumber);
     // A page's height where the screen allows it, never taller than the screen.
     QSize size(900, 1000);
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())

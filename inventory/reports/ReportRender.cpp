@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -11,8 +12,82 @@
 
 namespace {
 
-QPageLayout LetterLayout() {
-    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+QPageLayout PaperLayout(QPageSize::PageSizeId paper) {
+    return QPageLayout(QPageSize(paper), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+// Passes everything written on to the file and keeps the last bytes: the PDF's trailer, which
+// the document information is added after.
+class TTailRecorder : public QIODevice {
+public:
+    explicit TTailRecorder(QIODevice& target) : m_target(target) { open(QIODevice::WriteOnly); }
+    QByteArray Tail() const { return m_tail; }
+    qint64 Written() const { return m_written; }
+    bool Failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (m_target.write(data, size) != size) {
+            m_failed = true;
+            return -1;
+        }
+        m_written += size;
+        // Trimmed now and then, not at every one of the many small writes.
+        m_tail.append(data, size);
+        if (m_tail.size() > 65536)
+            m_tail.remove(0, m_tail.size() - 4096);
+        return size;
+    }
+
+private:
+    QIODevice& m_target;
+    QByteArray m_tail;
+    qint64 m_written = 0;
+    bool m_failed = false;
+};
+
+// A PDF text string in UTF-16 with its byte order mark, as hex: any character, nothing to escape.
+QByteArray PdfText(const QString& text) {
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    return hex + ">";
+}
+
+// The PDF writer of this Qt cannot name an author: an incremental update after the file adds a
+// new document information dictionary (title, author, creator, creation date) and points the
+// trailer at it. Readers take the last trailer, and the earlier bytes stay as they were.
+bool AppendDocumentInfo(TTailRecorder& pdf, const TPdfSetup& setup) {
+    const QString tail = QString::fromLatin1(pdf.Tail());
+    static const QRegularExpression size(QStringLiteral("/Size (\\d+)"));
+    static const QRegularExpression root(QStringLiteral("/Root (\\d+ \\d+ R)"));
+    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)"));
+    const int trailer = int(tail.lastIndexOf(QLatin1String("trailer")));
+    if (trailer < 0)
+        return false;
+    const QString last = tail.mid(trailer);
+    const QRegularExpressionMatch s = size.match(last), r = root.match(last), x = start.match(last);
+    if (!s.hasMatch() || !r.hasMatch() || !x.hasMatch())
+        return false;
+    const int object = s.captured(1).toInt();
+    const QDateTime created =
+        (setup.Created.isValid() ? setup.Created : QDateTime::currentDateTime()).toUTC();
+    QByteArray info = "\n" + QByteArray::number(object) + " 0 obj\n<<\n/Title " +
+                      PdfText(setup.Title) + "\n/Creator " + PdfText(QStringLiteral("QIV")) +
+                      "\n/Producer " + PdfText(QStringLiteral("QIV")) + "\n";
+    if (!setup.Author.isEmpty())
+        info += "/Author " + PdfText(setup.Author) + "\n";
+    info += "/CreationDate (D:" + created.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+            "Z)\n>>\nendobj\n";
+    const qint64 offset = pdf.Written() + 1;  // after the line break that opens the object
+    QByteArray update = info + "xref\n" + QByteArray::number(object) + " 1\n" +
+                        QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n" +
+                        "trailer\n<<\n/Size " + QByteArray::number(object + 1) + "\n/Root " +
+                        r.captured(1).toLatin1() + "\n/Info " + QByteArray::number(object) +
+                        " 0 R\n/Prev " + x.captured(1).toLatin1() + "\n>>\nstartxref\n";
+    const qint64 xref = pdf.Written() + info.size();
+    update += QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf.write(update) == update.size() && !pdf.Failed();
 }
 
 void PaintElements(QPainter& painter, const TReportDocument& document,
@@ -46,17 +121,33 @@ void PaintElements(QPainter& painter, const TReportDocument& document,
                 const QImage image = document.ImageSource && e.ImageKey >= 0
                                          ? document.ImageSource(e.ImageKey)
                                          : QImage();
-                if (!image.isNull())
+                if (image.isNull())
+                    break;
+                if (e.FitImage) {
+                    QSizeF size = image.size();
+                    size.scale(e.Rect.size(), Qt::KeepAspectRatio);
+                    QRectF target(QPointF(), size);
+                    target.moveCenter(e.Rect.center());
+                    painter.drawImage(target, image);
+                } else {
                     painter.drawImage(e.Rect, image);
+                }
                 break;
             }
+            case TReportElement::Box:
+                // Crisp edges: neighbouring modules must not show seams.
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.fillRect(e.Rect, Qt::black);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                break;
         }
     }
 }
 
 }  // namespace
 
-void RenderPage(QPainter& painter, const TReportDocument& document, const TReportPage& page, int index) {
+void RenderPage(QPainter& painter, const TReportDocument& document, const TReportPage& page,
+                int index) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -86,7 +177,8 @@ bool TReportPagePainter::IsActive() const {
     return m_painter->isActive();
 }
 
-void TReportPagePainter::Paint(const TReportDocument& document, const TReportPage& page, int index) {
+void TReportPagePainter::Paint(const TReportDocument& document, const TReportPage& page,
+                               int index) {
     if (!m_painter->isActive())
         return;
     if (!m_first)
@@ -103,9 +195,13 @@ void TReportPagePainter::End() {
         m_painter->end();
 }
 
+TPdfSetup PdfSetupOf(const TReportDocument& document) {
+    return {document.Title, document.Author, document.Created, document.Paper};
+}
+
 void RenderToPrinter(const TReportDocument& document, QPrinter* printer) {
     printer->setFullPage(true);
-    printer->setPageLayout(LetterLayout());
+    printer->setPageLayout(PaperLayout(document.Paper));
     int first = 0;
     int last = document.PageCount - 1;
     if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
@@ -119,7 +215,7 @@ void RenderToPrinter(const TReportDocument& document, QPrinter* printer) {
         painter.Paint(document, document.PageAt(i), i);
 }
 
-bool WritePdfPages(const QString& title, const QString& fileName,
+bool WritePdfPages(const TPdfSetup& setup, const QString& fileName,
                    const std::function<void(TReportPagePainter&)>& paint, QString* error) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -127,11 +223,12 @@ bool WritePdfPages(const QString& title, const QString& fileName,
             *error = file.errorString();
         return false;
     }
+    TTailRecorder recorder(file);
     {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(LetterLayout());
+        QPdfWriter writer(&recorder);
+        writer.setPageLayout(PaperLayout(setup.Paper));
         writer.setResolution(600);
-        writer.setTitle(title);
+        writer.setTitle(setup.Title);
         writer.setCreator(QStringLiteral("QIV"));
         TReportPagePainter painter(writer);
         if (!painter.IsActive()) {
@@ -148,6 +245,13 @@ bool WritePdfPages(const QString& title, const QString& fileName,
             throw;
         }
     }
+    if (recorder.Failed() || !AppendDocumentInfo(recorder, setup)) {
+        file.cancelWriting();
+        if (error)
+            *error = recorder.Failed() ? file.errorString()
+                                       : QStringLiteral("The PDF file could not be finished.");
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
@@ -158,7 +262,7 @@ bool WritePdfPages(const QString& title, const QString& fileName,
 
 bool WritePdf(const TReportDocument& document, const QString& fileName, QString* error) {
     return WritePdfPages(
-        document.Title, fileName,
+        PdfSetupOf(document), fileName,
         [&document](TReportPagePainter& painter) {
             for (int i = 0; i < document.PageCount; ++i)
                 painter.Paint(document, document.PageAt(i), i);

@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "reports/LabelSheet.h"
 #include "reports/ReportFilter.h"
 #include "reports/ReportPreview.h"
 #include "shell/CommandTags.h"
@@ -66,6 +68,8 @@ TReportsPage::TReportsPage(QWidget* owner, const TPageParams& params)
     BuildLeftPanel();
     BuildRightPanel();
     scroller->setWidget(content);
+    // The buttons stay below the scrolling parameters: Preview is always in sight.
+    outer->addWidget(BuildButtonRow());
 
     PopulateComboBoxes();
     PopulateReportsList();
@@ -120,6 +124,7 @@ void TReportsPage::BuildLeftPanel() {
     chkIncludeImages->setObjectName(QStringLiteral("chkIncludeImages"));
     v->addWidget(chkIncludeDocs);
     v->addWidget(chkIncludeImages);
+    BuildReportOptions(v);
 
     connect(lstRpts, &QListWidget::currentRowChanged, this, [this] { lstRptsSelectionChange(); });
     connect(lstRpts, &QListWidget::itemClicked, this, [this] { lstRptsSelectionChange(); });
@@ -218,15 +223,6 @@ void TReportsPage::BuildRightPanel() {
     v->addWidget(grp2);
     v->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    btnPreview = new QPushButton(QStringLiteral("Preview && / or Print"), pnlRight);
-    btnPreview->setObjectName(QStringLiteral("btnPreview"));
-    btnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), pnlRight);
-    btnExportCsv->setObjectName(QStringLiteral("btnExportCsv"));
-    buttons->addWidget(btnPreview, 1);
-    buttons->addWidget(btnExportCsv);
-    v->addLayout(buttons);
-
     connect(chkWith, &QCheckBox::toggled, this, [this](bool on) {
         Write([on](TReportParams& p) { p.FilterWith = on; });
         EnableControls();
@@ -235,8 +231,86 @@ void TReportsPage::BuildRightPanel() {
         Write([on](TReportParams& p) { p.FilterWithOut = on; });
         EnableControls();
     });
+}
+
+void TReportsPage::BuildReportOptions(QVBoxLayout* v) {
+    grpSchedule = new QGroupBox(QStringLiteral("Insurance Schedule"), pnlLeft);
+    grpSchedule->setObjectName(QStringLiteral("grpSchedule"));
+    auto* grid = new QGridLayout(grpSchedule);
+    auto addEdit = [&](int row, const QString& caption, QLineEdit*& edit, const QString& name) {
+        auto* label = new QLabel(caption, grpSchedule);
+        edit = new QLineEdit(grpSchedule);
+        edit->setObjectName(name);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+    };
+    addEdit(0, QStringLiteral("Policy holder:"), edtPolicyHolder,
+            QStringLiteral("edtPolicyHolder"));
+    addEdit(1, QStringLiteral("Address:"), edtPolicyAddress, QStringLiteral("edtPolicyAddress"));
+    addEdit(2, QStringLiteral("Policy number:"), edtPolicyNumber,
+            QStringLiteral("edtPolicyNumber"));
+    chkCurrentOnly = new QCheckBox(QStringLiteral("Current items only"), grpSchedule);
+    chkCurrentOnly->setObjectName(QStringLiteral("chkCurrentOnly"));
+    grid->addWidget(chkCurrentOnly, 3, 0);
+    cbbPaperSize = new QComboBox(grpSchedule);
+    cbbPaperSize->setObjectName(QStringLiteral("cbbPaperSize"));
+    cbbPaperSize->addItems(PaperSizeNames());
+    auto* paper = new QHBoxLayout;
+    auto* paperLabel = new QLabel(QStringLiteral("Paper:"), grpSchedule);
+    paperLabel->setBuddy(cbbPaperSize);
+    paper->addWidget(paperLabel);
+    paper->addWidget(cbbPaperSize, 1);
+    grid->addLayout(paper, 3, 1);
+    grid->setColumnStretch(1, 1);
+    v->addWidget(grpSchedule);
+
+    grpLabels = new QGroupBox(QStringLiteral("Labels"), pnlLeft);
+    grpLabels->setObjectName(QStringLiteral("grpLabels"));
+    auto* labels = new QHBoxLayout(grpLabels);
+    auto* sheetLabel = new QLabel(QStringLiteral("Label sheet:"), grpLabels);
+    cbbLabelSheet = new QComboBox(grpLabels);
+    cbbLabelSheet->setObjectName(QStringLiteral("cbbLabelSheet"));
+    cbbLabelSheet->addItems(LabelSheetNames());
+    sheetLabel->setBuddy(cbbLabelSheet);
+    labels->addWidget(sheetLabel);
+    labels->addWidget(cbbLabelSheet, 1);
+    v->addWidget(grpLabels);
+    grpSchedule->hide();
+    grpLabels->hide();
+
+    const std::pair<QLineEdit*, QString TReportParams::*> edits[] = {
+        {edtPolicyHolder, &TReportParams::PolicyHolder},
+        {edtPolicyAddress, &TReportParams::PolicyAddress},
+        {edtPolicyNumber, &TReportParams::PolicyNumber}};
+    for (const auto& [edit, member] : edits)
+        connect(edit, &QLineEdit::textChanged, this, [this, member = member](const QString& t) {
+            Write([&t, member](TReportParams& p) { p.*member = t; });
+        });
+    connect(chkCurrentOnly, &QCheckBox::toggled, this,
+            [this](bool on) { Write([on](TReportParams& p) { p.CurrentOnly = on; }); });
+    connect(cbbPaperSize, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { Write([&t](TReportParams& p) { p.PaperSize = t; }); });
+    connect(cbbLabelSheet, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { Write([&t](TReportParams& p) { p.LabelSheet = t; }); });
+}
+
+QWidget* TReportsPage::BuildButtonRow() {
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("pnlButtons"));
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(6, 4, 6, 6);
+    btnPreview = new QPushButton(QStringLiteral("Preview && / or Print"), row);
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    btnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), row);
+    btnExportCsv->setObjectName(QStringLiteral("btnExportCsv"));
+    // Under the filter column, as before.
+    buttons->addStretch(1);
+    buttons->addWidget(btnPreview, 1);
+    buttons->addWidget(btnExportCsv);
     connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
     connect(btnExportCsv, &QPushButton::clicked, this, [this] { btnExportCsvClick(); });
+    return row;
 }
 
 QWidget* TReportsPage::MainControl() {
@@ -313,6 +387,20 @@ void TReportsPage::GetRptVariables() {
     chkIncludeFtr1B->setChecked(p.IncludeFtr1B);
     chkIncludeDocs->setChecked(p.IncludeDocs);
     chkIncludeImages->setChecked(p.IncludeImages);
+    edtPolicyHolder->setText(p.PolicyHolder);
+    edtPolicyAddress->setText(p.PolicyAddress);
+    edtPolicyNumber->setText(p.PolicyNumber);
+    chkCurrentOnly->setChecked(p.CurrentOnly);
+    cbbPaperSize->setCurrentIndex(std::max(0, int(cbbPaperSize->findText(p.PaperSize))));
+    cbbLabelSheet->setCurrentIndex(std::max(0, int(cbbLabelSheet->findText(p.LabelSheet))));
+    const TReportFamily family = SelectedReport->Family();
+    grpSchedule->setVisible(family == TReportFamily::Schedule);
+    grpLabels->setVisible(family == TReportFamily::Labels);
+    // The schedules print every document name and the first picture themselves.
+    chkIncludeDocs->setVisible(family != TReportFamily::Schedule &&
+                               family != TReportFamily::Labels);
+    chkIncludeImages->setVisible(chkIncludeDocs->isVisibleTo(pnlLeft));
+    Headings[3]->setVisible(chkIncludeDocs->isVisibleTo(pnlLeft));
     for (int f = 0; f < rfFlagCount; ++f) rbFlags[size_t(f)]->setChecked(p.Flags[size_t(f)]);
     chkWith->setChecked(p.FilterWith);
     chkWithNot->setChecked(p.FilterWithOut);
@@ -381,6 +469,8 @@ void TReportsPage::btnExportCsvClick() {
 }
 
 void TReportsPage::ApplyEnableRules() {
+    // The labels' items come from the Items tab (its chosen rows or its filter), not from here.
+    pnlRight->setEnabled(!SelectedReport || SelectedReport->Family() != TReportFamily::Labels);
     btnPreview->setEnabled(SelectedReport != nullptr);
     btnExportCsv->setEnabled(SelectedReport != nullptr);
     grp1->setEnabled(chkWith->isChecked());

@@ -1,5 +1,5 @@
 #pragma once
-// The Reports tab: the list of the fifty reports, the chosen report's description, titles,
+// The Reports tab: the list of the reports, the chosen report's description, titles,
 // footer, sub-lists and item filter, and the preview. The page keeps no report data: every
 // control writes straight into the selected report's parameters.
 #include <array>
@@ -49,6 +49,15 @@ public:
     QGroupBox* grp2;
     std::array<QRadioButton*, rcCodeCount> rbNot{};
     std::array<QComboBox*, rcCodeCount> cbbNot{};
+    // The schedules' cover, items and paper; the labels' sheet. Shown for those reports only.
+    QGroupBox* grpSchedule;
+    QLineEdit* edtPolicyHolder;
+    QLineEdit* edtPolicyAddress;
+    QLineEdit* edtPolicyNumber;
+    QCheckBox* chkCurrentOnly;
+    QComboBox* cbbPaperSize;
+    QGroupBox* grpLabels;
+    QComboBox* cbbLabelSheet;
     QPushButton* btnPreview;
     QPushButton* btnExportCsv;
     std::array<QLabel*, 5> Headings{};
@@ -69,6 +78,8 @@ protected:
 private:
     void BuildLeftPanel();
     void BuildRightPanel();
+    void BuildReportOptions(class QVBoxLayout* v);
+    QWidget* BuildButtonRow();
     QGroupBox* BuildCodeGroup(const QString& name, const QString& suffix,
                               std::array<QRadioButton*, rcCodeCount>& radios,
                               std::array<QComboBox*, rcCodeCount>& combos, bool exclude);

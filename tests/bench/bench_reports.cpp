@@ -1,9 +1,11 @@
 // Benchmark of the reports on large inventories, through the command line export as a user runs
 // it: the sums and full-details reports as PDF and CSV, each step's time and peak memory, the
 // full-details preview (first page painted, all pages laid out), and the export of a file that
-// lacks QIV's lookup indexes. Every figure is printed beside its goal.
+// lacks QIV's lookup indexes; the insurance schedule with a picture copy per item. Every figure
+// is printed beside its goal.
 // Usage: bench_reports [folder] [items...] (default sizes 10000 and 100000; the inventories are
-// built in folder once and reused; the PDFs are left there).
+// built in folder once and reused; the PDFs are left there). "schedule" before the sizes runs the
+// schedule alone (default 10000 items).
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -300,6 +302,51 @@ void Run(const QString& folder, int items, int runs) {
     PreviewFigures(base);
 }
 
+// An inventory for the schedule: the same items, each with a picture whose copy is a photo-sized
+// JPEG in the images folder (a few distinct files shared between the rows, so that the folder
+// stays small) and a thumbnail.
+bool BuildScheduleInventory(const QString& file, int items) {
+    const QString images = file.left(file.size() - 4) + QStringLiteral("Images");
+    if (!HasItems(file, items) && !BuildInventory(file, items, true))
+        return false;
+    QDir().mkpath(images);
+    for (int k = 0; k < 20; ++k) {
+        const QString copy = images + QStringLiteral("/P%1.jpg").arg(k);
+        if (QFileInfo::exists(copy))
+            continue;
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(k * 17 % 360, 120, 200));
+        QPainter p(&photo);
+        p.setBrush(Qt::darkBlue);
+        p.drawEllipse(400 + k * 50, 300, 2400, 2000);
+        p.end();
+        if (!photo.save(copy, "JPEG", 85))
+            return false;
+    }
+    TSQLite3Database db;
+    db.Open(file);
+    db.Execute("UPDATE tblIMAGES SET IMG_FILENAME = 'P' || (ITEM_ID % 20) || '.jpg';");
+    return true;
+}
+
+// The insurance schedule by location of every item (one card and one printed picture each) as
+// a PDF through the command line export: time, peak memory and size.
+void ScheduleFigures(const QString& folder, int items) {
+    const QString base = folder + QStringLiteral("/schedule%1.db3").arg(items);
+    if (!BuildScheduleInventory(base, items)) {
+        std::printf("could not build the schedule inventory\n");
+        return;
+    }
+    const QString pdf = folder + QStringLiteral("/out%1-schedule.pdf").arg(items);
+    // Every item, disposed or not.
+    FindReport("frmReport071")->Params.CurrentOnly = false;
+    std::printf("\n%d items, a 12-megapixel picture copy each:\n", items);
+    const TStep schedule = Export(base, "frmReport071", "pdf", pdf, 1);
+    Line("insurance schedule, PDF", schedule);
+    std::printf("  %-34s %8ld MB (goal <= 300 MB: %s), %.1f MB\n", "schedule peak memory",
+                schedule.PeakMB, Verdict(schedule.PeakMB <= 300), QFileInfo(pdf).size() / 1e6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,10 +357,17 @@ int main(int argc, char** argv) {
     TQivTestEnv env;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : env.Dir.path();
     QDir().mkpath(folder);
+    const bool scheduleOnly = argc > 2 && QByteArray(argv[2]) == "schedule";
     std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
+    for (int i = scheduleOnly ? 3 : 2; i < argc; ++i)
+        sizes.push_back(QString::fromLocal8Bit(argv[i]).toInt());
     if (sizes.empty())
-        sizes = {10000, 100000};
-    for (int items : sizes) Run(folder, items, 3);
+        sizes = scheduleOnly ? std::vector<int>{10000} : std::vector<int>{10000, 100000};
+    for (int items : sizes) {
+        if (!scheduleOnly)
+            Run(folder, items, 3);
+        if (items <= 10000)
+            ScheduleFigures(folder, items);
+    }
     return 0;
 }

@@ -63,6 +63,19 @@ void TestReportCatalogue::fiftyReportsWithTheirTitles_data() {
                           << "Full Details by Subcategory - Disposed"
                           << "SUBCATEGORY"
                           << "D";
+    // After the fifty: the schedules (current items unless asked otherwise) and the labels.
+    QTest::newRow("071") << "frmReport071"
+                         << "Insurance Schedule by Location"
+                         << "LOCATION"
+                         << "N";
+    QTest::newRow("072") << "frmReport072"
+                         << "Insurance Schedule by Owner"
+                         << "OWNER"
+                         << "N";
+    QTest::newRow("080") << "frmReport080"
+                         << "Item Labels"
+                         << ""
+                         << "";
 }
 
 void TestReportCatalogue::fiftyReportsWithTheirTitles() {
@@ -70,7 +83,7 @@ void TestReportCatalogue::fiftyReportsWithTheirTitles() {
     QFETCH(QString, title);
     QFETCH(QString, group);
     QFETCH(QString, selection);
-    QCOMPARE(int(ReportCatalogue().size()), 50);
+    QCOMPARE(int(ReportCatalogue().size()), 53);
     const TReport* report = FindReport(name);
     QVERIFY(report);
     QCOMPARE(report->Title(), title);
@@ -78,7 +91,7 @@ void TestReportCatalogue::fiftyReportsWithTheirTitles() {
     QCOMPARE(report->Def().Selection, selection);
     QSet<QString> titles;
     for (const TReport& r : ReportCatalogue()) titles << r.Title();
-    QCOMPARE(titles.size(), 50);
+    QCOMPARE(titles.size(), 53);
     QVERIFY(!titles.contains(BaseReport().Title()));
 }
 

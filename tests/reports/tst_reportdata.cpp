@@ -6,9 +6,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "reports/ReportsTestKit.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
+#include "reports/ReportsTestKit.h"
 
 using namespace rpttest;
 

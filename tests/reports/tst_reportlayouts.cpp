@@ -5,12 +5,12 @@
 #include <QtTest>
 
 #include "common/HostileThumbnails.h"
-#include "reports/ReportsTestKit.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportRender.h"
+#include "reports/ReportsTestKit.h"
 
 using namespace rpttest;
 
@@ -244,7 +244,8 @@ void TestReportLayouts::itemsAndValuesCaptionsAndFilterText() {
 
 void TestReportLayouts::fullDetailsCard() {
     TReportFixture f;
-    const TReportDocument doc = f.Run("frmReport060A", [](TReportParams& p) { p.IncludeDocs = true; });
+    const TReportDocument doc =
+        f.Run("frmReport060A", [](TReportParams& p) { p.IncludeDocs = true; });
     const QString text = doc.AllText();
     QVERIFY(text.contains("Associated documents"));
     QVERIFY(text.contains("Kept in the drawer"));

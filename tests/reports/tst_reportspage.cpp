@@ -141,7 +141,7 @@ private Q_SLOTS:
 void TestReportsPage::freshSettingsShowDefaults() {
     TPageFixture f;
     auto* list = f.Find<QListWidget>("lstRpts");
-    QCOMPARE(list->count(), 50);
+    QCOMPARE(list->count(), 53);  // the fifty, the two schedules and the labels
     QStringList titles;
     for (int i = 0; i < list->count(); ++i) titles << list->item(i)->text();
     QStringList sorted = titles;
@@ -563,7 +563,7 @@ void TestReportsPage::mainWindowOpensTheReportsTab() {
     auto* page = main->findChild<TReportsPage*>();
     QVERIFY(page->isVisible());
     QCOMPARE(page->findChild<QComboBox*>("cbbCategory")->itemText(2), QString("TOOLS"));
-    QCOMPARE(page->findChild<QListWidget*>("lstRpts")->count(), 50);
+    QCOMPARE(page->findChild<QListWidget*>("lstRpts")->count(), 53);
     // The page scrolls rather than making the window taller than a 1280 x 720 screen (2560 x 1440
     // at 200 %), which would put the Preview button out of reach.
     QVERIFY2(main->minimumSizeHint().height() <= 600,

@@ -9,9 +9,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "reports/ReportsTestKit.h"
 #include "reports/ReportData.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportsTestKit.h"
 #include "storage/InventoryScripts.h"
 
 using namespace rpttest;

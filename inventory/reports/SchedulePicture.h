@@ -1,0 +1,23 @@
+#pragma once
+// The pictures of the insurance schedules: an item's first picture read from its copy in the
+// inventory's images folder at the size it prints at, turned as its EXIF orientation says; the
+// thumbnail stored in tblIMAGES when the copy is missing or unreadable.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class TSQLite3Database;
+
+// A copy name comes from the inventory file, which is outside input: only a plain file name
+// right inside the folder is used (not empty, not ".", no "..", no separator, no drive, no NUL).
+bool IsPlainCopyFileName(const QString& name);
+// The images folder of the file db has open; empty when it has none.
+QString ImagesFolderOf(TSQLite3Database* db);
+// The picture of a copy file decoded no larger than fit (its proportions kept, never larger than
+// the file's own size); null when the file is missing or no picture. A huge picture is never
+// decoded whole.
+QImage ReadPictureFile(const QString& path, const QSize& fit);
+// The picture of the tblIMAGES row imageId: the copy in folder, else the row's thumbnail; null
+// when neither can be read.
+QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 imageId,
+                           const QSize& fit);

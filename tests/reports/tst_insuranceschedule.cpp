@@ -1,0 +1,468 @@
+// The insurance schedules: cover and group totals against the work tables, the cover's policy
+// fields, long notes going on over pages, the PDF's text and information, the pictures (copy at
+// print size and turned upright, thumbnail when the copy is missing, nothing outside the images
+// folder), the paper, the settings and the command line export.
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportData.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportRender.h"
+#include "reports/ReportsTestKit.h"
+#include "reports/SchedulePicture.h"
+#include "shell/IniFile.h"
+
+using namespace rpttest;
+
+namespace {
+
+// Two locations and three owners; the Novel is disposed; the Drill has long notes; the pictures:
+// the Hammer's copy is there, the Saw's copy is missing (its thumbnail stands in), the Lamp's
+// stored name leads out of the images folder, the Drill has none.
+const QString kItems = QStringLiteral(
+    "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, "
+    "MANUFACTURER, MODEL, MODEL_YR, SERIAL_NBR, BARCODE, CONDITION_ID, DT_ACQUIRED, DT_DISPOSED) "
+    "VALUES "
+    "(1, 'Hammer', 2, 2, 2, 2, 'Stanley', 'FatMax20', 2015, 'SN-H-0001', '0012345', 2, "
+    "2459000.5, NULL), "
+    "(2, 'Saw', 2, 2, 3, 1, 'Bosch', 'PSA700E', 2018, 'SN-S-0002', NULL, 1, NULL, NULL), "
+    "(3, 'Drill', 2, 1, 2, 3, 'Makita', 'HP457D', 2020, 'SN-D-0003', NULL, 1, NULL, NULL), "
+    "(4, 'Novel', 3, 3, 3, 3, 'Penguin', 'PB-1', NULL, 'SN-N-0004', NULL, 1, NULL, 2459500.5), "
+    "(5, 'Lamp', 2, 1, 3, 2, 'Ikea', 'Tertial', 2010, 'SN-L-0005', NULL, 1, NULL, NULL);"
+    "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (1, 2, 2459000.5, 1234.5), "
+    "(2, 1, 2459001.5, 20), (3, 1, 2459002.5, 300.25), (4, 1, 2459003.5, 1000000), "
+    "(5, 1, 2459004.5, 45);"
+    "INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) SELECT 1, strftime('%Y', 'now'), 10;"
+    "INSERT INTO tblDOCUMENTS (ITEM_ID, DATE, DESCR, ORIG_FILENAME, DOCTYPE_ID) VALUES "
+    "(1, 2459000.5, 'Receipt', 'hammer-receipt.pdf', 2), (1, 2459001.5, '', 'appraisal.pdf', 1);");
+
+QByteArray ImageBytes(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void AddImageRow(TSQLite3Database& db, int id, int itemId, const QString& copyName,
+                 const QByteArray& thumbnail) {
+    std::unique_ptr<TSQLite3Statement> s(
+        db.Prepare("INSERT INTO tblIMAGES (ID, ITEM_ID, DATE, DESCR, ORIG_FILENAME, IMG_FILENAME, "
+                   "IMAGE) VALUES (?, ?, 2460000.5, 'pic', 'pic.jpg', ?, ?);"));
+    s->BindInt(1, id);
+    s->BindInt(2, itemId);
+    s->BindText(3, copyName);
+    if (thumbnail.isNull())
+        s->BindNull(4);
+    else
+        s->BindBlob(4, thumbnail.constData(), int(thumbnail.size()));
+    QCOMPARE(s->Step(), 101);
+}
+
+QStringList NoteLines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) lines << QString("note line %1").arg(i, 3, 10, QChar('0'));
+    return lines;
+}
+
+QString Tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+class TScheduleFixture {
+public:
+    TScheduleFixture() {
+        MakeInventory(Db, Env.Path("inv.db3"), kItems);
+        QVERIFY(QDir().mkpath(Env.Path("invImages")));
+        // A large copy, wider than high.
+        QImage hammer(1600, 1000, QImage::Format_RGB32);
+        hammer.fill(Qt::darkRed);
+        QVERIFY(hammer.save(Env.Path("invImages/ITM1-1.jpg"), "JPEG"));
+        const QByteArray thumbnail = ImageBytes(QImage(96, 72, QImage::Format_RGB32), "BMP");
+        AddImageRow(Db, 1, 1, "ITM1-1.jpg", thumbnail);
+        AddImageRow(Db, 2, 2, "ITM2-2.jpg", thumbnail);  // the copy is missing
+        // A picture just outside the images folder, named through "..": never read.
+        QImage outside(300, 300, QImage::Format_RGB32);
+        outside.fill(Qt::green);
+        QVERIFY(outside.save(Env.Path("outside.png"), "PNG"));
+        AddImageRow(Db, 3, 5, "../outside.png", QByteArray());
+        std::unique_ptr<TSQLite3Statement> s(
+            Db.Prepare("UPDATE tblITEMS SET NOTES = ? WHERE ID = 3;"));
+        s->BindText(1, NoteLines(150).join('\n'));
+        QCOMPARE(s->Step(), 101);
+        ResetReportCatalogue();
+    }
+    TReport& Report(const QString& name) { return *FindReport(name); }
+    TReportDocument Run(const QString& name) {
+        return RunReport(&Db, Report(name), QDate(2026, 3, 4));
+    }
+    QStringList PageLines(const TReportDocument& doc, int page) {
+        return doc.PageText(page).split('\n');
+    }
+    TQivTestEnv Env;
+    TSQLite3Database Db;
+};
+
+// The four cells of a summary row in a page's text, one after the other.
+bool HasRow(const QStringList& lines, const QStringList& cells) {
+    for (int i = 0; i + cells.size() <= lines.size(); ++i)
+        if (lines.mid(i, cells.size()) == cells)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+class TestInsuranceSchedule : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void totalsMatchTheWorkTables_data();
+    void totalsMatchTheWorkTables();
+    void coverFieldsOnlyWhenSet_data();
+    void coverFieldsOnlyWhenSet();
+    void eachGroupStartsAPage();
+    void noItemsGiveTheCoverAlone();
+    void longNotesContinueOnTheNextPage();
+    void pdfTextAndInformation();
+    void picturesFromCopiesThumbnailsOrNothing();
+    void pictureFilesDecodedSmallAndUpright();
+    void paperFollowsTheLocaleOrTheSetting_data();
+    void paperFollowsTheLocaleOrTheSetting();
+    void settingsKeptInTheirOwnSections();
+    void commandLineExport();
+};
+
+void TestInsuranceSchedule::totalsMatchTheWorkTables_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("currentOnly");
+    QTest::addColumn<int>("items");
+    QTest::newRow("location, current") << "frmReport071"
+                                       << "LOCATION" << true << 4;
+    QTest::newRow("location, all") << "frmReport071"
+                                   << "LOCATION" << false << 5;
+    QTest::newRow("owner, current") << "frmReport072"
+                                    << "OWNER" << true << 4;
+}
+
+void TestInsuranceSchedule::totalsMatchTheWorkTables() {
+    QFETCH(QString, name);
+    QFETCH(QString, column);
+    QFETCH(bool, currentOnly);
+    QFETCH(int, items);
+    TScheduleFixture f;
+    f.Report(name).Params.CurrentOnly = currentOnly;
+    const TReportDocument doc = f.Run(name);
+    // Read as doubles, as the layout reads them: text would round them once more.
+    std::unique_ptr<TSQLite3Statement> sums(
+        f.Db.Prepare("SELECT " + column + ", Count(*), Sum(LAST_VALUE), Sum(NEW_VALUE) FROM " +
+                     WorkTableName(0) + " GROUP BY 1 ORDER BY 1;"));
+    const QStringList cover = f.PageLines(doc, 0);
+    double last = 0, estimated = 0;
+    int count = 0, groups = 0;
+    while (sums->Step() == 100) {
+        ++groups;
+        QVERIFY2(
+            HasRow(cover, {sums->ColumnText(0), sums->ColumnText(1),
+                           FormatMoney(sums->ColumnDouble(2)), FormatMoney(sums->ColumnDouble(3))}),
+            qPrintable(sums->ColumnText(0) + "\n" + cover.join('\n')));
+        count += sums->ColumnInt(1);
+        last += sums->ColumnDouble(2);
+        estimated += sums->ColumnDouble(3);
+    }
+    QVERIFY(groups >= 2);
+    QCOMPARE(count, items);
+    QVERIFY(HasRow(cover, {"GRAND TOTAL:", QString::number(count), FormatMoney(last),
+                           FormatMoney(estimated)}));
+    QVERIFY(HasRow(cover, {"Number of items:", QString::number(count)}));
+    QVERIFY(HasRow(cover, {"Total last value:", FormatMoney(last)}));
+    QVERIFY(HasRow(cover, {"Total estimated value:", FormatMoney(estimated)}));
+    // The estimate is that of the other reports: the full details compute the same values.
+    TReport& details = *FindReport(column == "OWNER" ? "frmReport062A" : "frmReport061A");
+    PrepareReportData(&f.Db, details);
+    std::unique_ptr<TSQLite3Statement> other(
+        f.Db.Prepare("SELECT Sum(NEW_VALUE) FROM " + WorkTableName(0) +
+                     (currentOnly ? QString(" WHERE DT_DISPOSED IS NULL;") : QString(";"))));
+    QCOMPARE(other->Step(), 100);
+    QVERIFY(qAbs(other->ColumnDouble(0) - estimated) < 0.005);
+}
+
+void TestInsuranceSchedule::coverFieldsOnlyWhenSet_data() {
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
+    QTest::newRow("all") << "Ann Example"
+                         << "1 High Street, Springfield"
+                         << "POL-778899";
+    QTest::newRow("number only") << ""
+                                 << "   "
+                                 << "POL-1";
+}
+
+void TestInsuranceSchedule::coverFieldsOnlyWhenSet() {
+    QFETCH(QString, holder);
+    QFETCH(QString, address);
+    QFETCH(QString, number);
+    TScheduleFixture f;
+    TReportParams& p = f.Report("frmReport071").Params;
+    p.PolicyHolder = holder;
+    p.PolicyAddress = address;
+    p.PolicyNumber = number;
+    const TReportDocument doc = f.Run("frmReport071");
+    const QStringList cover = f.PageLines(doc, 0);
+    const std::pair<QString, QString> fields[] = {
+        {"Policy holder:", holder}, {"Address:", address}, {"Policy number:", number}};
+    for (const auto& [label, value] : fields) {
+        if (value.trimmed().isEmpty())
+            QVERIFY2(!cover.contains(label), qPrintable(label));
+        else
+            QVERIFY2(HasRow(cover, {label, value}), qPrintable(cover.join('\n')));
+    }
+    QCOMPARE(cover.first(), QString("Insurance Schedule by Location"));
+    QVERIFY(HasRow(cover, {"Date:", FormatShortDate(QDate(2026, 3, 4))}));
+}
+
+void TestInsuranceSchedule::eachGroupStartsAPage() {
+    TScheduleFixture f;
+    const TReportDocument doc = f.Run("frmReport071");
+    // The cover, then ATTIC and GARAGE each on pages of their own.
+    QStringList firsts;
+    for (int i = 1; i < doc.PageCount; ++i) {
+        const QString first = f.PageLines(doc, i).first();
+        if (first.startsWith("Location: ") && !firsts.contains(first))
+            firsts << first;
+    }
+    QCOMPARE(firsts, QStringList({"Location: ATTIC", "Location: GARAGE"}));
+    for (int i = 1; i < doc.PageCount; ++i)
+        QVERIFY2(f.PageLines(doc, i).first().startsWith("Location: "), qPrintable(doc.PageText(i)));
+    QVERIFY(!doc.PageText(0).contains("Location: "));
+}
+
+void TestInsuranceSchedule::noItemsGiveTheCoverAlone() {
+    TScheduleFixture f;
+    f.Db.Execute("DELETE FROM tblITEMS;");
+    const TReportDocument doc = f.Run("frmReport072");
+    QCOMPARE(doc.PageCount, 1);
+    const QStringList cover = f.PageLines(doc, 0);
+    QVERIFY(HasRow(cover, {"Number of items:", "0"}));
+    QVERIFY(HasRow(cover, {"GRAND TOTAL:", "0", FormatMoney(0), FormatMoney(0)}));
+}
+
+void TestInsuranceSchedule::longNotesContinueOnTheNextPage() {
+    TScheduleFixture f;
+    const TReportDocument doc = f.Run("frmReport071");
+    const QString all = doc.AllText();
+    // Every line once, in order, the later ones on a page that says whose notes go on.
+    int from = 0, firstPage = -1, lastPage = -1;
+    for (const QString& line : NoteLines(150)) {
+        const int at = all.indexOf(line, from);
+        QVERIFY2(at >= 0, qPrintable(line));
+        from = at + line.size();
+    }
+    for (int i = 0; i < doc.PageCount; ++i) {
+        if (doc.PageText(i).contains("note line 001"))
+            firstPage = i;
+        if (doc.PageText(i).contains("note line 150"))
+            lastPage = i;
+    }
+    QVERIFY(lastPage > firstPage && firstPage > 0);
+    const QStringList next = f.PageLines(doc, firstPage + 1);
+    QCOMPARE(next.at(0), QString("Location: GARAGE"));
+    QVERIFY2(next.contains("Drill (continued)"), qPrintable(next.join('\n')));
+    // The card's head stays whole on the page the notes start on.
+    QVERIFY(doc.PageText(firstPage).contains("SN-D-0003"));
+}
+
+void TestInsuranceSchedule::pdfTextAndInformation() {
+    QVERIFY2(!Tool("pdftotext").isEmpty(), "pdftotext (poppler-utils) is needed");
+    QVERIFY2(!Tool("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is needed");
+    TScheduleFixture f;
+    TReport& report = f.Report("frmReport072");
+    report.Params.PolicyHolder = "Zoë Example";
+    report.Params.CurrentOnly = false;
+    report.Params.PaperSize = "A4";
+    PrepareReportData(&f.Db, report);
+    const QString pdf = f.Env.Path("schedule.pdf");
+    QString error;
+    QVERIFY2(WriteReportPdf(&f.Db, report, pdf, &error, QDate(2026, 3, 4)), qPrintable(error));
+    QProcess text;
+    text.start(Tool("pdftotext"), {"-layout", pdf, "-"});
+    QVERIFY(text.waitForFinished(60000));
+    QCOMPARE(text.exitCode(), 0);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* needle :
+         {"Stanley", "FatMax20", "SN-H-0001", "Bosch", "PSA700E", "SN-S-0002", "Makita", "HP457D",
+          "SN-D-0003", "Penguin", "PB-1", "SN-N-0004", "Ikea", "Tertial", "SN-L-0005",
+          "hammer-receipt.pdf", "appraisal.pdf", "Zoë Example"})
+        QVERIFY2(words.contains(QString::fromUtf8(needle)), needle);
+    QProcess info;
+    info.start(Tool("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    QCOMPARE(info.exitCode(), 0);
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(meta.contains(QRegularExpression("Title:\\s+Insurance Schedule by Owner")),
+             qPrintable(meta));
+    QVERIFY2(meta.contains(QString::fromUtf8("Author:          Zoë Example")), qPrintable(meta));
+    QVERIFY2(meta.contains(QRegularExpression("CreationDate:.*2026")), qPrintable(meta));
+    QVERIFY2(meta.contains(QRegularExpression("Page size:\\s+595")), qPrintable(meta));
+    // Without a policy holder the file names no author.
+    report.Params.PolicyHolder.clear();
+    QVERIFY(WriteReportPdf(&f.Db, report, pdf, &error, QDate(2026, 3, 4)));
+    info.start(Tool("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    QVERIFY(!QString::fromUtf8(info.readAllStandardOutput()).contains("Author:"));
+}
+
+void TestInsuranceSchedule::picturesFromCopiesThumbnailsOrNothing() {
+    TScheduleFixture f;
+    const TReportDocument doc = f.Run("frmReport071");
+    QHash<QString, QSize> byItem;  // the picture painted on each item's card
+    int empty = 0;
+    for (int i = 0; i < doc.PageCount; ++i) {
+        const TReportPage page = doc.PageAt(i);
+        QString item;
+        for (const TReportElement& e : page.Elements) {
+            if (e.Type == TReportElement::Text && e.Value.startsWith("ID "))
+                item = e.Value;
+            if (e.Type == TReportElement::Text && e.Value == "No picture")
+                ++empty;
+            if (e.Type == TReportElement::Image) {
+                QVERIFY(e.FitImage);
+                byItem.insert(item, doc.ImageSource(e.ImageKey).size());
+            }
+        }
+    }
+    // The copy at print size (200 x 150 pixels of 1/96 inch, less the frame, at 300 dpi).
+    QVERIFY2(byItem.value("ID 1").width() <= 625 && byItem.value("ID 1").width() >= 500,
+             qPrintable(QString::number(byItem.value("ID 1").width())));
+    QCOMPARE(byItem.value("ID 2"), QSize(96, 72));  // the thumbnail
+    QVERIFY(byItem.contains("ID 5"));
+    QVERIFY(byItem.value("ID 5").isEmpty());  // outside the folder and no thumbnail: nothing
+    QCOMPARE(empty, 1);                       // the Drill
+    // With the copy gone, the Hammer's card falls back to the thumbnail.
+    QVERIFY(QFile::remove(f.Env.Path("invImages/ITM1-1.jpg")));
+    QCOMPARE(ReadSchedulePicture(&f.Db, ImagesFolderOf(&f.Db), 1, QSize(600, 400)).size(),
+             QSize(96, 72));
+}
+
+void TestInsuranceSchedule::pictureFilesDecodedSmallAndUpright() {
+    TQivTestEnv env;
+    // Stored on its side, 800 x 400, with an EXIF orientation that turns it upright.
+    QImage side(800, 400, QImage::Format_RGB32);
+    side.fill(Qt::blue);
+    QImageWriter writer(env.Path("side.jpg"), "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY(writer.write(side));
+    QCOMPARE(ReadPictureFile(env.Path("side.jpg"), QSize(1000, 1000)).size(), QSize(400, 800));
+    QCOMPARE(ReadPictureFile(env.Path("side.jpg"), QSize(100, 100)).size(), QSize(50, 100));
+    QVERIFY(ReadPictureFile(env.Path("none.jpg"), QSize(100, 100)).isNull());
+    WriteTextFile(env.Path("bad.jpg"), "not a picture");
+    QVERIFY(ReadPictureFile(env.Path("bad.jpg"), QSize(100, 100)).isNull());
+    for (const char* name : {"", ".", "..", "../x.jpg", "a/b.jpg", "a\\b.jpg", "C:x.jpg"})
+        QVERIFY2(!IsPlainCopyFileName(QString::fromLatin1(name)), name);
+    QVERIFY(IsPlainCopyFileName("ITM1-1.jpg"));
+}
+
+void TestInsuranceSchedule::paperFollowsTheLocaleOrTheSetting_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("US") << "Automatic"
+                        << "en_US" << int(QPageSize::Letter);
+    QTest::newRow("Canada") << "Automatic"
+                            << "en_CA" << int(QPageSize::Letter);
+    QTest::newRow("UK") << "Automatic"
+                        << "en_GB" << int(QPageSize::A4);
+    QTest::newRow("Germany") << "Automatic"
+                             << "de_DE" << int(QPageSize::A4);
+    QTest::newRow("A4 in the US") << "A4"
+                                  << "en_US" << int(QPageSize::A4);
+    QTest::newRow("Letter in France") << "Letter"
+                                      << "fr_FR" << int(QPageSize::Letter);
+}
+
+void TestInsuranceSchedule::paperFollowsTheLocaleOrTheSetting() {
+    QFETCH(QString, choice);
+    QFETCH(QString, locale);
+    QFETCH(int, paper);
+    QCOMPARE(int(rptlayout::SchedulePaper(choice, QLocale(locale))), paper);
+    TScheduleFixture f;
+    QLocale::setDefault(QLocale(locale));
+    f.Report("frmReport071").Params.PaperSize = choice;
+    const TReportDocument doc = f.Run("frmReport071");
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(int(doc.Paper), paper);
+    QCOMPARE(doc.Width, paper == int(QPageSize::A4) ? 210 / 25.4 * 96 : 816.0);
+    QCOMPARE(doc.Height, paper == int(QPageSize::A4) ? 297 / 25.4 * 96 : 1056.0);
+}
+
+void TestInsuranceSchedule::settingsKeptInTheirOwnSections() {
+    TQivTestEnv env;
+    ResetReportCatalogue();
+    TReportParams& p = FindReport("frmReport071")->Params;
+    QVERIFY(p.CurrentOnly && p.PolicyHolder.isEmpty() && p.PaperSize == "Automatic");
+    p.PolicyHolder = "Ann";
+    p.PolicyAddress = "1 High St";
+    p.PolicyNumber = "P-9";
+    p.CurrentOnly = false;
+    p.PaperSize = "Letter";
+    FindReport("frmReport080")->Params.LabelSheet = "Letter 3x10";
+    {
+        TIniFile ini(env.SettingsFile());
+        WriteReportSettings(ini, "1");
+        QCOMPARE(ini.ReadString("1-frmReport071", "rptPOLICY_HOLDER", ""), QString("Ann"));
+        QCOMPARE(ini.ReadString("1-frmReport071", "rptPAPER_SIZE", ""), QString("Letter"));
+        QCOMPARE(ini.ReadString("1-frmReport080", "rptLABEL_SHEET", ""), QString("Letter 3x10"));
+        // The other reports' sections stay as they were.
+        QCOMPARE(ini.ReadString("1-frmReport061A", "rptPOLICY_HOLDER", "none"), QString("none"));
+        QVERIFY(ini.UpdateFile());
+    }
+    ResetReportCatalogue();
+    {
+        const TIniFile ini(env.SettingsFile());
+        ReadReportSettings(ini, "1");
+    }
+    const TReportParams& back = FindReport("frmReport071")->Params;
+    QCOMPARE(back.PolicyHolder, QString("Ann"));
+    QCOMPARE(back.PolicyAddress, QString("1 High St"));
+    QCOMPARE(back.PolicyNumber, QString("P-9"));
+    QVERIFY(!back.CurrentOnly);
+    QCOMPARE(back.PaperSize, QString("Letter"));
+    QCOMPARE(FindReport("frmReport080")->Params.LabelSheet, QString("Letter 3x10"));
+    QVERIFY(FindReport("frmReport072")->Params.CurrentOnly);
+}
+
+void TestInsuranceSchedule::commandLineExport() {
+    TScheduleFixture f;
+    QString errors;
+    const QString pdf = f.Env.Path("out.pdf");
+    QCOMPARE(ExportReport(
+                 {"QIV", "--export-report", "frmReport071", "--output", pdf, f.Env.Path("inv.db3")},
+                 errors),
+             0);
+    QVERIFY2(QFile(pdf).size() > 1000, qPrintable(errors));
+    const QString csv = f.Env.Path("out.csv");
+    QCOMPARE(ExportReport({"QIV", "--export-report", "Insurance Schedule by Owner", "--output", csv,
+                           f.Env.Path("inv.db3")},
+                          errors),
+             0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 4);  // the header and the four current items
+    QVERIFY(lines.first().startsWith("ID,DESCR,CATEGORY"));
+}
+
+QTEST_MAIN(TestInsuranceSchedule)
+#include "tst_insuranceschedule.moc"
