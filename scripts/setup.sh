@@ -11,10 +11,11 @@ QIV_PACKAGES=(
   fonts-dejavu-core fonts-liberation2
 )
 # What the test suite needs besides (test.sh installs both lists): PDF and QR code readers, the
-# desktop entry and AppStream validators, and the Debian package tools for the package check.
+# desktop entry and AppStream validators, the MIME database tools, and the Debian package tools
+# for the package check.
 QIV_TEST_PACKAGES=(
   poppler-utils zbar-tools
-  appstream desktop-file-utils
+  appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dpkg-dev fakeroot file lintian
 )
 

@@ -247,6 +247,7 @@ private Q_SLOTS:
 
     // With the package's file type known (as after installing it), an inventory is QIV's type
     // by its name; other SQLite files keep the general SQLite type, even without a known name.
+    // Both readers of the MIME database say so: GLib's (GNOME's file manager, gio) and Qt's.
     void fileTypeClaimsOnlyInventories_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
@@ -265,9 +266,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, type);
         const QString compiler = Tool("update-mime-database");
-        if (compiler.isEmpty())
-            QSKIP("update-mime-database (shared-mime-info) is not installed");
-        // The package's file types beside the system's; Qt reads the folders at first use.
+        QVERIFY2(!compiler.isEmpty(), "update-mime-database (shared-mime-info) is missing");
+        const QString gio = Tool("gio");
+        QVERIFY2(!gio.isEmpty(), "gio (libglib2.0-bin) is missing");
+        // The package's file types before the system's; Qt reads the folders at first use.
         static bool known = false;
         if (!known) {
             const QString share = Unpacked(QStringLiteral("usr/share"));
@@ -279,6 +281,10 @@ private Q_SLOTS:
         }
         const QString file = m_scratch.filePath(name);
         WriteFile(file, content);
+        const TRun info = RunTool(gio, {QStringLiteral("info"), QStringLiteral("-a"),
+                                        QStringLiteral("standard::content-type"), file});
+        QVERIFY2(info.Out.contains(QStringLiteral("standard::content-type: ") + type + '\n'),
+                 qPrintable(info.Out + info.Err));
         QCOMPARE(QMimeDatabase().mimeTypeForFile(file).name(), type);
         QVERIFY(QMimeDatabase()
                     .mimeTypeForName(kInventoryType)

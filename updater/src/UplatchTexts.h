@@ -15,9 +15,9 @@ inline const QString ConfigIncomplete = QStringLiteral(
     "The configuration file %1 is incomplete.\r\n\r\nIt must give both UplatchInfoURLPath and "
     "UplatchInfoURLName, so the update information cannot be found.");
 inline const QString NoUpdateAddress = QStringLiteral(
-    "No update address is set, so no update can be looked for.\r\n\r\nUplatchInfoURLPath and "
-    "UplatchInfoURLName are empty in\r\n%1.\r\n\r\nA copy installed from a package gets its "
-    "updates with the system's other software.");
+    "No update address is set, so no update can be looked for.\r\n\r\nThe configuration file"
+    "\r\n%1\r\nleaves UplatchInfoURLPath and UplatchInfoURLName empty.\r\n\r\nA copy installed "
+    "from a package gets its updates with the system's other software.");
 inline const QString Validating = QStringLiteral("Validating internet connection...");
 inline const QString Offline = QStringLiteral(
     "Failed to connect to the internet.\r\n\r\nThis may be because you are not connected to the "
