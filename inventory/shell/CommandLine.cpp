@@ -34,8 +34,7 @@ const char* const QtValueOptions[] = {"platform",
                                       "name",
                                       "visual",
                                       "style",
-                                      "stylesheet",
-                                      "qmljsdebugger"};
+                                      "stylesheet"};
 const char* const QtFlagOptions[] = {"reverse", "testability", "nograb", "dograb", "widgetcount"};
 
 template <size_t N>
@@ -79,6 +78,9 @@ QString UnknownOption(const QStringList& arguments) {
             continue;
         }
         if (equals < 0 && Lists(QtFlagOptions, name))
+            continue;
+        // Qt reads this one only with its value joined.
+        if (equals >= 0 && name == QLatin1String("qmljsdebugger"))
             continue;
         return arg;
     }

@@ -121,6 +121,8 @@ private Q_SLOTS:
             << QStringList{"-display", ":0", "--bogus"} << "--bogus";
         QTest::newRow("a Qt flag takes no value") << QStringList{"-reverse", "-x"} << "-x";
         QTest::newRow("a Qt flag with a value") << QStringList{"-reverse=1"} << "-reverse=1";
+        QTest::newRow("the debugger's settings only joined")
+            << QStringList{"-qmljsdebugger", "port:1"} << "-qmljsdebugger";
         QTest::newRow("first of several") << QStringList{"-a", "-b"} << "-a";
     }
 
