@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-qiv_install_packages
+qiv_install_test_packages
 folder=build
 options=(-DQIV_WERROR=ON)
 case "${1:-}" in

@@ -2,17 +2,27 @@
 # Shared by run.sh and test.sh: install what a fresh Debian machine lacks, then configure and build.
 set -euo pipefail
 
+# What building and running QIV needs (run.sh installs these).
 QIV_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libsqlite3-dev libssl-dev
-  fonts-dejavu-core fonts-liberation2 poppler-utils
-  appstream desktop-file-utils
+  qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6sql6-sqlite
+  libsqlite3-dev libssl-dev libqrencode-dev
+  fonts-dejavu-core fonts-liberation2
+)
+# What the test suite needs besides (test.sh installs both lists): PDF and QR code readers, the
+# desktop entry and AppStream validators, the MIME database tools, and the Debian package tools
+# for the package check.
+QIV_TEST_PACKAGES=(
+  poppler-utils zbar-tools
+  appstream desktop-file-utils shared-mime-info libglib2.0-bin
+  dpkg-dev fakeroot file lintian
 )
 
-qiv_install_packages() {
+# qiv_install PACKAGE...: installs those of the packages that are missing.
+qiv_install() {
   local missing=()
-  for p in "${QIV_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -27,19 +37,26 @@ qiv_install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+qiv_install_packages() {
+  qiv_install "${QIV_PACKAGES[@]}"
+}
+
+qiv_install_test_packages() {
+  qiv_install "${QIV_PACKAGES[@]}" "${QIV_TEST_PACKAGES[@]}"
+}
+
 # Only for the fuzz harnesses (tests/fuzz/run.sh): clang and its libFuzzer runtime.
 qiv_install_fuzz_packages() {
-  QIV_PACKAGES=(clang)
-  qiv_install_packages
+  qiv_install clang
   local lib
   lib="$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)"
   if [ ! -f "$lib" ]; then
-    QIV_PACKAGES=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
-    qiv_install_packages
+    qiv_install "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
   fi
 }
 
-# qiv_build [folder [cmake options...]]: configures and builds in build/ (or the folder given).
+# qiv_build [folder [cmake options...]]: configures and builds in build/ (or the folder given),
+# as a $QIV_BUILD_TYPE build (Debug when unset).
 qiv_build() {
   local root build_type="${QIV_BUILD_TYPE:-Debug}" folder="${1:-build}"
   shift || true

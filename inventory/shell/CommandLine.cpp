@@ -17,7 +17,79 @@ bool IsArgument(const char* arg, std::initializer_list<const char*> names) {
     return false;
 }
 
+// Qt's options, which Qt takes off the command line before the program reads it: those of
+// QGuiApplication and its X11 platform, and QApplication's, with a value and without.
+const char* const QtValueOptions[] = {"platform",
+                                      "platformpluginpath",
+                                      "platformtheme",
+                                      "plugin",
+                                      "qwindowgeometry",
+                                      "geometry",
+                                      "qwindowicon",
+                                      "icon",
+                                      "qwindowtitle",
+                                      "title",
+                                      "session",
+                                      "display",
+                                      "name",
+                                      "visual",
+                                      "style",
+                                      "stylesheet"};
+const char* const QtFlagOptions[] = {"reverse", "testability", "nograb", "dograb", "widgetcount"};
+
+template <size_t N>
+bool Lists(const char* const (&names)[N], const QString& name) {
+    for (const char* listed : names)
+        if (name == QLatin1String(listed))
+            return true;
+    return false;
+}
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 }  // namespace
+
+QString UnknownOption(const QStringList& arguments) {
+    const bool exporting = arguments.contains(QStringLiteral("--export-report"));
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (!arg.startsWith(QLatin1Char('-')))
+            continue;
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h") ||
+            arg == QLatin1String("--version") || arg == QLatin1String("--list-reports"))
+            continue;
+        if (exporting && (arg == QLatin1String("--export-report") ||
+                          arg == QLatin1String("--output") || arg == QLatin1String("--format"))) {
+            ++i;  // the value, whatever it looks like (the export reads it so)
+            continue;
+        }
+        // Qt reads its options with one dash or two, a value joined by "=" or following.
+        QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0)
+            name.truncate(equals);
+        if (Lists(QtValueOptions, name)) {
+            if (equals < 0)
+                ++i;
+            continue;
+        }
+        if (equals < 0 && Lists(QtFlagOptions, name))
+            continue;
+        // Qt reads this one only with its value joined.
+        if (equals >= 0 && name == QLatin1String("qmljsdebugger"))
+            continue;
+        return arg;
+    }
+    return {};
+}
+
+bool HasUnknownOption(int argc, char** argv) {
+    return !UnknownOption(Arguments(argc, argv)).isEmpty();
+}
 
 bool IsInfoCommand(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -30,6 +102,7 @@ QString QivUsageText() {
     QString text = QStringLiteral(
         "Usage: QIV [INVENTORY.db3]\n"
         "       QIV --export-report NAME --output FILE [--format pdf|csv] INVENTORY.db3\n"
+        "       QIV --list-reports\n"
         "       QIV --help | --version\n"
         "\n"
         "QIV keeps an inventory of possessions, collections and equipment. Given an\n"
@@ -39,6 +112,8 @@ QString QivUsageText() {
         "  --export-report NAME  writes one report without a window and ends: NAME is a\n"
         "                        report's component name (frmReport030A) or its exact title,\n"
         "                        --output the PDF or CSV file, --format csv for CSV\n"
+        "  --list-reports        lists every report, one per line: its component name,\n"
+        "                        a tab and its title\n"
         "  --help, -h            shows this text\n"
         "  --version             shows the version\n"
         "\n"
@@ -73,4 +148,17 @@ int RunInfoCommand(int argc, char** argv) {
     const QByteArray text = (help ? QivUsageText() : QivVersionText()).toLocal8Bit();
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunUnknownOption(int argc, char** argv) {
+    const QString option = UnknownOption(Arguments(argc, argv));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(qiv::ProductName);
+    qiv::InitAppPaths();
+    const QByteArray text =
+        (QStringLiteral("Unknown option: ") + option + QStringLiteral("\n\n") + QivUsageText())
+            .toLocal8Bit();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    std::fflush(stderr);
+    return 2;
 }

@@ -11,8 +11,9 @@
 #include <variant>
 
 #include "platform/Platform.h"
-#include "shell/IniFile.h"
 #include "shell/AppIdentity.h"
+#include "shell/IniFile.h"
+#include "shell/UpdateAddress.h"
 
 TQivPrefs QivPrefs;
 TFontWinProps MainFontProps;
@@ -349,9 +350,17 @@ void ReadContactSettings() {
 }
 
 bool AutomaticUpdateCheckDue(int todayDayNumber) {
+    return AutomaticUpdateCheckDue(todayDayNumber, UpdateCheckerConfigFile());
+}
+
+bool AutomaticUpdateCheckDue(int todayDayNumber, const QString& updateCheckerConfig) {
     ReadUpdateCheck();
     const qint64 elapsed = qint64(todayDayNumber) - QivPrefs.UpdateCheckLast;
     if (!QivPrefs.UpdateCheckAuto || elapsed < QivPrefs.UpdateCheckFrequency)
+        return false;
+    // A check with nowhere to look would only greet every start with an error; the day of the
+    // last check stays, so a check follows once an address is set.
+    if (!UpdateAddressSet(updateCheckerConfig))
         return false;
     QivPrefs.UpdateCheckLast = todayDayNumber;
     WriteUpdateCheck();

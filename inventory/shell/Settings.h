@@ -138,8 +138,11 @@ void WriteUpdateCheck();
 void SettingsReadMainForm(QWidget* window, QFont& font, QStringList& mruFiles);
 void SettingsSaveMainForm(QWidget* window, const QFont& font, const QStringList& mruFiles);
 
-// Automatic update check: true when a check is due (UpdateCheckLast is then today and stored).
+// Automatic update check: true when a check is due and the update checker's configuration
+// (UpdateCheckerConfigFile, or the file given) sets an update address; UpdateCheckLast is then
+// today and stored.
 bool AutomaticUpdateCheckDue(int todayDayNumber);
+bool AutomaticUpdateCheckDue(int todayDayNumber, const QString& updateCheckerConfig);
 
 // The instance section's name: the instance number's decimal text.
 QString InstanceSection();

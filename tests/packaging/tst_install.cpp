@@ -117,6 +117,8 @@ private Q_SLOTS:
         QTest::newRow("AppStream") << "share/metainfo/" + kAppId + ".metainfo.xml" << false;
         QTest::newRow("scalable icon")
             << "share/icons/hicolor/scalable/apps/" + kAppId + ".svg" << false;
+        QTest::newRow("file type") << "share/mime/packages/" + kAppId + ".xml" << false;
+        QTest::newRow("manual page") << "share/man/man1/QIV.1.gz" << false;
     }
 
     void installedLayout() {

@@ -8,10 +8,12 @@
 #include <mutex>
 #include <thread>
 
+#include "common/TestHelpers.h"
 #include "platform/Platform.h"
-#include "shell/IniFile.h"
 #include "shell/AppIdentity.h"
+#include "shell/IniFile.h"
 #include "shell/Settings.h"
+#include "shell/UpdateAddress.h"
 
 namespace {
 
@@ -473,6 +475,66 @@ private Q_SLOTS:
         QCOMPARE(SharedIni().ReadInteger(kAll, QStringLiteral("UpdateCheckLast"), -1),
                  due ? today : last);
         QCOMPARE(QivPrefs.UpdateCheckFrequency, frequency);
+    }
+
+    // A due check starts only where the update checker's configuration gives an address, read
+    // as the checker reads it; otherwise the day of the last check stays as it was.
+    void updateCheckNeedsAnAddress_data() {
+        QTest::addColumn<QByteArray>("config");  // "-" for no file
+        QTest::addColumn<bool>("due");
+        QTest::newRow("address set") << QByteArray(
+                                            "UplatchInfoURLPath=https://u.example/qiv/\n"
+                                            "UplatchInfoURLName=qivupdates.ini\n")
+                                     << true;
+        QTest::newRow("names in any case, CRLF, blanks, byte order mark")
+            << QByteArray(
+                   "\xEF\xBB\xBFuplatchinfourlpath = https://u.example/?a=b\r\n"
+                   "UPLATCHINFOURLNAME=\tqiv.ini  \r\n")
+            << true;
+        QTest::newRow("no file") << QByteArray("-") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("path empty")
+            << QByteArray("UplatchInfoURLPath=\nUplatchInfoURLName=qivupdates.ini\n") << false;
+        QTest::newRow("name empty")
+            << QByteArray("UplatchInfoURLPath=https://u.example/\nUplatchInfoURLName=   \n")
+            << false;
+        QTest::newRow("name missing")
+            << QByteArray("UplatchInfoURLPath=https://u.example/\n") << false;
+        QTest::newRow("the first line of a name wins")
+            << QByteArray(
+                   "UplatchInfoURLPath=\nUplatchInfoURLName=q.ini\n"
+                   "UplatchInfoURLPath=https://u.example/\n")
+            << false;
+        QTest::newRow("only in comments")
+            << QByteArray(
+                   "#   UplatchInfoURLPath=https://u.example/\n"
+                   "#   UplatchInfoURLName=q.ini\nUplatchInfoURLPath=\n")
+            << false;
+        QFile shipped(QStringLiteral(QIV_BIN_DIR "/Uplatch.dat"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTest::newRow("the configuration shipped with the program") << shipped.readAll() << false;
+    }
+    void updateCheckNeedsAnAddress() {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, due);
+        const QString file = m_dir->filePath(QStringLiteral("Uplatch.dat"));
+        if (config != "-")
+            WriteTextFile(file, config);
+        const int today = qiv::DayNumber(QDate(2024, 5, 17));
+        const int last = today - 400;
+        WriteIni(QStringLiteral("[All Instances]\nUpdateCheckAuto=1\nUpdateCheckLast=%1\n")
+                     .arg(last)
+                     .toUtf8());
+        QCOMPARE(UpdateAddressSet(file), due);
+        QCOMPARE(AutomaticUpdateCheckDue(today, file), due);
+        QCOMPARE(SharedIni().ReadInteger(kAll, QStringLiteral("UpdateCheckLast"), -1),
+                 due ? today : last);
+    }
+
+    // The checker's configuration is looked for beside the checker the program starts.
+    void updateCheckerConfigBesideTheChecker() {
+        QCOMPARE(UpdateCheckerConfigFile(),
+                 QFileInfo(qiv::UplatchProgram()).absolutePath() + QStringLiteral("/Uplatch.dat"));
     }
 
     void dayNumbers() {

@@ -84,7 +84,11 @@ void TUplatchMainForm::UMStart() {
     m_installedVersion = InstalledVersionFrom(ReadFileVersion(m_targetPath));
 
     if (infoPath.isEmpty() || infoName.isEmpty()) {
-        SetMemo(upltext::ConfigIncomplete.arg(QDir::toNativeSeparators(configFile)));
+        // Neither part (the shipped file) is a copy without an update address, not a mistake.
+        const QString& text = infoPath.isEmpty() && m_config.Value(uplkey::InfoURLName).isEmpty()
+                                  ? upltext::NoUpdateAddress
+                                  : upltext::ConfigIncomplete;
+        SetMemo(text.arg(QDir::toNativeSeparators(configFile)));
         ShowOnly({Btn_Cancel});
         return;
     }

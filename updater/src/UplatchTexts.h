@@ -14,6 +14,10 @@ inline const QString TargetNotFound = QStringLiteral("%1\r\nnot found!");
 inline const QString ConfigIncomplete = QStringLiteral(
     "The configuration file %1 is incomplete.\r\n\r\nIt must give both UplatchInfoURLPath and "
     "UplatchInfoURLName, so the update information cannot be found.");
+inline const QString NoUpdateAddress = QStringLiteral(
+    "No update address is set, so no update can be looked for.\r\n\r\nThe configuration file"
+    "\r\n%1\r\nleaves UplatchInfoURLPath and UplatchInfoURLName empty.\r\n\r\nA copy installed "
+    "from a package gets its updates with the system's other software.");
 inline const QString Validating = QStringLiteral("Validating internet connection...");
 inline const QString Offline = QStringLiteral(
     "Failed to connect to the internet.\r\n\r\nThis may be because you are not connected to the "

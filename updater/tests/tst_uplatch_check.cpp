@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -156,13 +157,36 @@ private Q_SLOTS:
         QVERIFY(kit.Memo().isEmpty());
     }
 
+    // Half an address is a mistake in the file; no address at all (the configuration shipped
+    // with the program) is a copy that has nowhere to look. Neither goes on the network.
+    void incompleteConfigurationOnlyCloses_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("name only") << "UplatchExeName=QIV\nUplatchInfoURLName=updates.ini\n"
+                                   << upltext::ConfigIncomplete;
+        QTest::newRow("path only")
+            << "UplatchExeName=QIV\nUplatchInfoURLPath=http://127.0.0.1:9/\nUplatchInfoURLName=\n"
+            << upltext::ConfigIncomplete;
+        QTest::newRow("both empty")
+            << "UplatchExeName=QIV\nuplatchinfourlpath=  \nUplatchInfoURLName=\n"
+            << upltext::NoUpdateAddress;
+        QTest::newRow("neither given") << "UplatchExeName=QIV\n" << upltext::NoUpdateAddress;
+        QFile shipped(QFileInfo(QStringLiteral(QIV_PROGRAM)).absolutePath() +
+                      QStringLiteral("/Uplatch.dat"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTest::newRow("the shipped file")
+            << QString::fromUtf8(shipped.readAll()) << upltext::NoUpdateAddress;
+    }
+
     void incompleteConfigurationOnlyCloses() {
+        QFETCH(QString, config);
+        QFETCH(QString, memo);
         TUplatchKit kit;
-        kit.WriteConfig(QStringLiteral("UplatchExeName=QIV\nUplatchInfoURLName=updates.ini\n"));
+        kit.WriteConfig(config);
         kit.WriteTarget();
         TUplatchMainForm* w = kit.Start();
         QTRY_VERIFY(!kit.Memo().isEmpty());
-        QVERIFY(kit.MemoIs(upltext::ConfigIncomplete.arg(kit.Folder() + "/Uplatch.dat")));
+        QVERIFY2(kit.MemoIs(memo.arg(kit.Folder() + "/Uplatch.dat")), qPrintable(kit.Memo()));
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
         QVERIFY(!w->ProgressBar1->isVisible());
         QTest::keyClick(w, Qt::Key_Escape);
