@@ -363,7 +363,15 @@ void TMainWindow::OpenStartInventory() {
     // Nothing passes on from here: the window must come up whatever the file holds.
     try {
         const QString commandLineFile = qiv::CommandLineInventory();
-        if (!commandLineFile.isEmpty()) {
+        const TInventoryFileVerdict verdict = commandLineFile.isEmpty()
+                                                  ? TInventoryFileVerdict()
+                                                  : InventoryFileVerdict(commandLineFile);
+        if (verdict.Refusal != TInventoryRefusal::None) {
+            // Said once the window is up, so that the box stands over it.
+            const QString text = InventoryRefusalText(commandLineFile, verdict);
+            QMetaObject::invokeMethod(
+                this, [text] { ShowError(text); }, Qt::QueuedConnection);
+        } else if (!commandLineFile.isEmpty()) {
             OpenInventoryFile(commandLineFile);
         } else if (QivPrefs.MruFileOpenOnStart && !mrulist1->IsEmpty()) {
             const QString file = mrulist1->Items().constFirst();
@@ -469,7 +477,18 @@ TPage* TMainWindow::OpenPageTab(int tabTag) {
     return sheet ? sheet->ChildForm() : nullptr;
 }
 
+bool TMainWindow::FileRefused(const QString& file) {
+    const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
+    if (verdict.Refusal == TInventoryRefusal::None)
+        return !CheckInventoryForOpening(file);  // it shows its own messages
+    ShowError(InventoryRefusalText(file, verdict));
+    return true;
+}
+
 bool TMainWindow::OpenInventoryFile(const QString& file) {
+    // Checked before the open inventory closes: a refused file leaves the window as it was.
+    if (FileRefused(file))
+        return false;
     CloseInventory();
     bool opened = false;
     {
@@ -495,10 +514,17 @@ void TMainWindow::CloseInventory() {
 }
 
 void TMainWindow::MruFileClick(const QString& file) {
-    if (!QFileInfo::exists(file)) {
-        ShowError(file + QStringLiteral("\r\n") + QStringLiteral("not found!"));
+    const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
+    if (verdict.Refusal == TInventoryRefusal::Missing) {
+        // A file moved or deleted since: the entry would only fail again.
+        if (AskConfirm(InventoryRefusalText(file, verdict) +
+                           QStringLiteral("\r\n\r\nRemove it from the recent files list?"),
+                       mrNo) == mrYes)
+            mrulist1->RemoveItem(file);
         return;
     }
+    if (FileRefused(file))
+        return;
     TDrawingSuspended frozen(this);
     CloseInventory();
     if (!OpenInventory(MainDB(), file))
