@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "controls/CursorGuard.h"
+#include "controls/WindowOnScreen.h"
 #include "platform/Platform.h"
 #include "shell/AppIdentity.h"
 #include "shell/CommandTags.h"
@@ -391,6 +392,9 @@ void TMainWindow::FormSettingsRead() {
     QFont windowFont = font();
     QStringList mruFiles;
     SettingsReadMainForm(this, windowFont, mruFiles);
+    // Bounds saved on another screen layout or at another scale may be off or larger than the
+    // screens now are.
+    KeepWindowOnScreen(this);
     setFont(windowFont);
     mrulist1->SetMaxItems(QivPrefs.MruMax);
     for (int i = mruFiles.size() - 1; i >= 0; --i) mrulist1->AddItem(mruFiles[i]);
