@@ -4,9 +4,13 @@
 // sharp rather than scaled up.
 #include <QAction>
 #include <QApplication>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
+#include <QTabWidget>
 #include <QtTest>
 
+#include "PageFolders.h"
 #include "common/TestHelpers.h"
 #include "controls/WindowOnScreen.h"
 #include "shell/AppIdentity.h"
@@ -14,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "shell/SplashScreen.h"
+#include "storage/InventoryDatabase.h"
 
 class TestHiDpi : public QObject {
     Q_OBJECT
@@ -124,6 +129,62 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&maximized));
         KeepWindowOnScreen(&maximized);
         QVERIFY(maximized.isMaximized());
+    }
+
+    // The toolbar actions and every tab show the program's SVG drawings: scalable (no fixed
+    // sizes), and a 32-pixel icon at 200 % is the drawing rendered at 64 pixels, not a small
+    // picture scaled up.
+    void toolbarAndTabIconsAreScalableDrawings() {
+        TQivTestEnv env;
+        RegisterQivParts();
+        QivPrefs.TabImagesShow = true;
+        QivPrefs.TabOpenOnStartInfo = true;
+        const QString file = env.Path(QStringLiteral("Home.db3"));
+        QVERIFY(CreateInventory(file));
+        CloseConnection(MainDB());
+        TMainWindow main;
+        QVERIFY(main.OpenInventoryFile(file));
+
+        const auto drawing = [](const QString& name) {
+            QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QSvgRenderer renderer(QStringLiteral(":/qiv/icons/%1.svg").arg(name));
+            QPainter painter(&image);
+            renderer.render(&painter);
+            return image;
+        };
+        const auto check = [&](const QString& what, const QIcon& icon, const QString& name) {
+            QVERIFY2(!icon.isNull(), qPrintable(what));
+            QVERIFY2(icon.availableSizes().isEmpty(), qPrintable(what));
+            const QPixmap pixmap = icon.pixmap(QSize(32, 32), 2.0);
+            QCOMPARE(pixmap.size(), QSize(64, 64));
+            QVERIFY2(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                         drawing(name),
+                     qPrintable(what + QStringLiteral(" is not ") + name));
+        };
+        const QList<QPair<QAction*, const char*>> actions{
+            {main.actFileNewDB, "file-new"},         {main.actFileOpenDB, "file-open"},
+            {main.actHelpContents, "help-contents"}, {main.actRowAdd, "row-add"},
+            {main.actRowDelete, "row-delete"},       {main.actRowDuplicate, "row-duplicate"},
+            {main.actRowEdit, "row-edit"},           {main.actSetTblFilter, "items-filter"},
+            {main.actTblRefresh, "table-refresh"},   {main.actTblSave, "table-save"},
+        };
+        for (const auto& [action, name] : actions)
+            check(action->objectName(), action->icon(), QLatin1String(name));
+
+        const QStringList tabIcons{"tab-items",     "tab-values",  "tab-images",
+                                   "tab-documents", "tab-reports", "tab-info"};
+        QCOMPARE(main.PageControl1->count(), tabIcons.size());
+        for (int i = 0; i < tabIcons.size(); ++i)
+            check(main.PageControl1->tabText(i), main.PageControl1->tabIcon(i), tabIcons[i]);
+
+        // Without tab images the tabs show none.
+        main.CloseInventory();
+        QivPrefs.TabImagesShow = false;
+        QVERIFY(main.OpenInventoryFile(file));
+        QVERIFY(main.PageControl1->count() > 0);
+        for (int i = 0; i < main.PageControl1->count(); ++i)
+            QVERIFY(main.PageControl1->tabIcon(i).isNull());
     }
 
     void iconsHaveDoubleSizeImages() {
