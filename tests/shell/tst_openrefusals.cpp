@@ -378,9 +378,10 @@ private Q_SLOTS:
         const auto visibleWindows = [&](const QString& title) {
             QProcess search;
             search.setProcessEnvironment(environment);
-            search.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(qiv.processId()),
-                                   QStringLiteral("--name"), title});
+            search.start(xdotool,
+                         {QStringLiteral("search"), QStringLiteral("--all"),
+                          QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(qiv.processId()), QStringLiteral("--name"), title});
             search.waitForFinished();
             return QString::fromLatin1(search.readAllStandardOutput())
                 .split(u'\n', Qt::SkipEmptyParts);
