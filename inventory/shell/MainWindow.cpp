@@ -7,13 +7,16 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QStyle>
+#include <QSvgRenderer>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "controls/CursorGuard.h"
+#include "controls/WindowOnScreen.h"
 #include "platform/Platform.h"
 #include "shell/AppIdentity.h"
 #include "shell/CommandTags.h"
@@ -39,13 +42,38 @@ struct TTabInfo {
     int Tag;
     const char* Caption;
     const char* TableName;  // nullptr: the page takes no creation parameter
+    const char* Icon;       // shown when the preferences show tab images
 };
 
 const TTabInfo kTabs[] = {
-    {qivtab::Items, " Items", "tblITEMS"},    {qivtab::Values, " Values", "tblVALUES"},
-    {qivtab::Images, " Images", "tblIMAGES"}, {qivtab::Documents, " Documents", "tblDOCUMENTS"},
-    {qivtab::Reports, " Reports", ""},        {qivtab::Info, "In&fo", nullptr},
+    {qivtab::Items, " Items", "tblITEMS", "tab-items"},
+    {qivtab::Values, " Values", "tblVALUES", "tab-values"},
+    {qivtab::Images, " Images", "tblIMAGES", "tab-images"},
+    {qivtab::Documents, " Documents", "tblDOCUMENTS", "tab-documents"},
+    {qivtab::Reports, " Reports", "", "tab-reports"},
+    {qivtab::Info, "In&fo", nullptr, "tab-info"},
 };
+
+// The program's own drawings: SVG, drawn sharp at any scale by Qt's svg icon engine.
+QIcon ProgramIcon(const char* name) {
+    qiv::AppIcon();  // makes sure the icon resources are registered
+    const QString file = QStringLiteral(":/qiv/icons/%1.svg").arg(QLatin1String(name));
+    QIcon icon(file);
+    if (!icon.pixmap(QSize(16, 16)).isNull())
+        return icon;
+    // Without the icon engine plugin: drawn here at the sizes toolbars and tabs use, up to 200 %.
+    QSvgRenderer renderer(file);
+    QIcon drawn;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        drawn.addPixmap(pixmap);
+    }
+    return drawn;
+}
 
 const TTabInfo* TabInfo(int tag) {
     for (const TTabInfo& tab : kTabs)
@@ -109,14 +137,13 @@ QAction* TMainWindow::MakeAction(const QString& name, const QString& caption, in
 }
 
 void TMainWindow::CreateActions() {
-    QStyle* style = QApplication::style();
     actFileNewDB = MakeAction(QStringLiteral("actFileNewDB"), QStringLiteral("&New Inventory..."),
                               2141, 0, QStringLiteral("Ctrl+N"));
-    actFileNewDB->setIcon(style->standardIcon(QStyle::SP_FileIcon));
+    actFileNewDB->setIcon(ProgramIcon("file-new"));
     actFileOpenDB =
         MakeAction(QStringLiteral("actFileOpenDB"), QStringLiteral("&Open Inventory..."), 2142, 0,
                    QStringLiteral("Ctrl+O"));
-    actFileOpenDB->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
+    actFileOpenDB->setIcon(ProgramIcon("file-open"));
     actFileCloseDB =
         MakeAction(QStringLiteral("actFileCloseDB"), QStringLiteral("C&lose Inventory"), 2133);
     actFileCloseAllTabs =
@@ -165,7 +192,7 @@ void TMainWindow::CreateActions() {
 
     actHelpContents =
         MakeAction(QStringLiteral("actHelpContents"), QStringLiteral("&Contents..."), 2165, 31145);
-    actHelpContents->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    actHelpContents->setIcon(ProgramIcon("help-contents"));
     actHelpUplatch = MakeAction(QStringLiteral("actHelpUplatch"),
                                 QStringLiteral("Check For &Updates..."), 2164, 32075);
     actHelpWebHome =
@@ -179,29 +206,29 @@ void TMainWindow::CreateActions() {
 
     actRowAdd = MakeAction(QStringLiteral("actRowAdd"), QStringLiteral("Row Add"), 2221, 0,
                            QStringLiteral("Ctrl+Ins"));
-    actRowAdd->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    actRowAdd->setIcon(ProgramIcon("row-add"));
     actRowDelete = MakeAction(QStringLiteral("actRowDelete"), QStringLiteral("Row Delete"), 2222, 0,
                               QStringLiteral("Ctrl+Del"));
-    actRowDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    actRowDelete->setIcon(ProgramIcon("row-delete"));
     actRowDuplicate = MakeAction(QStringLiteral("actRowDuplicate"), QStringLiteral("Row Duplicate"),
                                  2223, 0, QStringLiteral("Ctrl+D"));
     actRowDuplicate->setToolTip(QStringLiteral("Duplicate current item. (Ctrl+D)"));
-    actRowDuplicate->setIcon(style->standardIcon(QStyle::SP_FileLinkIcon));
+    actRowDuplicate->setIcon(ProgramIcon("row-duplicate"));
     actRowEdit = MakeAction(QStringLiteral("actRowEdit"), QStringLiteral("Row Edit"), 2224, 0,
                             QStringLiteral("F2"));
     actRowEdit->setToolTip(QStringLiteral("Edit current item"));
-    actRowEdit->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    actRowEdit->setIcon(ProgramIcon("row-edit"));
     actSetTblFilter =
         MakeAction(QStringLiteral("actSetTblFilter"), QStringLiteral("Set Items Filter"), 2236, 0,
                    QStringLiteral("Ctrl+Alt+F"));
-    actSetTblFilter->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+    actSetTblFilter->setIcon(ProgramIcon("items-filter"));
     actTblRefresh = MakeAction(QStringLiteral("actTblRefresh"), QStringLiteral("Refresh Table"),
                                2254, 0, QStringLiteral("F5"));
     actTblRefresh->setToolTip(QStringLiteral("Refresh (F5)"));
-    actTblRefresh->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+    actTblRefresh->setIcon(ProgramIcon("table-refresh"));
     actTblSave = MakeAction(QStringLiteral("actTblSave"), QStringLiteral("Save Table"), 2255, 0,
                             QStringLiteral("Ctrl+S"));
-    actTblSave->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
+    actTblSave->setIcon(ProgramIcon("table-save"));
 
     connect(actFileNewDB, &QAction::triggered, this, &TMainWindow::actFileNewDBExecute);
     connect(actFileOpenDB, &QAction::triggered, this, &TMainWindow::actFileOpenDBExecute);
@@ -363,7 +390,15 @@ void TMainWindow::OpenStartInventory() {
     // Nothing passes on from here: the window must come up whatever the file holds.
     try {
         const QString commandLineFile = qiv::CommandLineInventory();
-        if (!commandLineFile.isEmpty()) {
+        const TInventoryFileVerdict verdict = commandLineFile.isEmpty()
+                                                  ? TInventoryFileVerdict()
+                                                  : InventoryFileVerdict(commandLineFile);
+        if (verdict.Refusal != TInventoryRefusal::None) {
+            // Said once the window is up, so that the box stands over it.
+            const QString text = InventoryRefusalText(commandLineFile, verdict);
+            QMetaObject::invokeMethod(
+                this, [text] { ShowError(text); }, Qt::QueuedConnection);
+        } else if (!commandLineFile.isEmpty()) {
             OpenInventoryFile(commandLineFile);
         } else if (QivPrefs.MruFileOpenOnStart && !mrulist1->IsEmpty()) {
             const QString file = mrulist1->Items().constFirst();
@@ -383,6 +418,9 @@ void TMainWindow::FormSettingsRead() {
     QFont windowFont = font();
     QStringList mruFiles;
     SettingsReadMainForm(this, windowFont, mruFiles);
+    // Bounds saved on another screen layout or at another scale may be off or larger than the
+    // screens now are.
+    KeepWindowOnScreen(this);
     setFont(windowFont);
     mrulist1->SetMaxItems(QivPrefs.MruMax);
     for (int i = mruFiles.size() - 1; i >= 0; --i) mrulist1->AddItem(mruFiles[i]);
@@ -452,9 +490,7 @@ TPage* TMainWindow::OpenPageTab(int tabTag) {
                     QString::fromLatin1(tab->Caption));
             const int index = PageControl1->count() - 1;
             PageControl1->setTabIcon(index,
-                                     QivPrefs.TabImagesShow
-                                         ? QApplication::style()->standardIcon(QStyle::SP_FileIcon)
-                                         : QIcon());
+                                     QivPrefs.TabImagesShow ? ProgramIcon(tab->Icon) : QIcon());
             PageControl1->blockSignals(blocked);
             PageControl1->SyncActivePage();
             if (!m_startTabs)
@@ -469,7 +505,18 @@ TPage* TMainWindow::OpenPageTab(int tabTag) {
     return sheet ? sheet->ChildForm() : nullptr;
 }
 
+bool TMainWindow::FileRefused(const QString& file) {
+    const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
+    if (verdict.Refusal == TInventoryRefusal::None)
+        return !CheckInventoryForOpening(file);  // it shows its own messages
+    ShowError(InventoryRefusalText(file, verdict));
+    return true;
+}
+
 bool TMainWindow::OpenInventoryFile(const QString& file) {
+    // Checked before the open inventory closes: a refused file leaves the window as it was.
+    if (FileRefused(file))
+        return false;
     CloseInventory();
     bool opened = false;
     {
@@ -495,10 +542,17 @@ void TMainWindow::CloseInventory() {
 }
 
 void TMainWindow::MruFileClick(const QString& file) {
-    if (!QFileInfo::exists(file)) {
-        ShowError(file + QStringLiteral("\r\n") + QStringLiteral("not found!"));
+    const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
+    if (verdict.Refusal == TInventoryRefusal::Missing) {
+        // A file moved or deleted since: the entry would only fail again.
+        if (AskConfirm(InventoryRefusalText(file, verdict) +
+                           QStringLiteral("\r\n\r\nRemove it from the recent files list?"),
+                       mrNo) == mrYes)
+            mrulist1->RemoveItem(file);
         return;
     }
+    if (FileRefused(file))
+        return;
     TDrawingSuspended frozen(this);
     CloseInventory();
     if (!OpenInventory(MainDB(), file))

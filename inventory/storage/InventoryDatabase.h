@@ -10,8 +10,8 @@
 #include <exception>
 
 #include "platform/EConvertError.h"
-#include "storage/SQLite3Database.h"
 #include "storage/CodeList.h"
+#include "storage/SQLite3Database.h"
 
 // The version of the inventory files this program creates and opens as they are.
 inline const QString InventoryDBVersion = QStringLiteral("2");
@@ -60,6 +60,23 @@ bool CreateInventory(const QString& file, const QString& versionText = Inventory
 // connection. Nothing is written into a file before it passed every check.
 bool OpenInventory(TSQLite3Database* db, const QString& file);
 bool OpenInventory(const QString& file);
+// The checks, messages, conversion question and conversion of OpenInventory without opening the
+// file on any connection: true when OpenInventory would now accept it. The main window runs it
+// before it closes the open inventory, so a refused file leaves that one open.
+bool CheckInventoryForOpening(const QString& file);
+
+// Why a file the user named cannot be an inventory, told before anything is closed or written.
+// Nothing but SQLite opens the file: the open inventory is answered from SQLite's own record
+// and read, like any other candidate, through the read-only check connection.
+enum class TInventoryRefusal { None, Missing, Folder, Unreadable, NotInventory };
+struct TInventoryFileVerdict {
+    TInventoryRefusal Refusal = TInventoryRefusal::None;
+    QString Reason;  // SQLite's words when the check connection could not read the file
+};
+TInventoryFileVerdict InventoryFileVerdict(const QString& file);
+// The Error box text for a refusal ("The file <path> does not exist.", ... "is not a QIV
+// inventory."); empty for None.
+QString InventoryRefusalText(const QString& file, const TInventoryFileVerdict& verdict);
 
 // The file starts with the 16-byte SQLite header. A file SQLite holds open in this process is
 // answered without opening it (its main file is a database, its journals are not).

@@ -204,6 +204,52 @@ bool IsInventoryVersion(const QString& file, const QString& versionText) {
            ReadSysConst(check.DB(), QStringLiteral("APP_DB_VERSION")) == versionText;
 }
 
+TInventoryFileVerdict InventoryFileVerdict(const QString& file) {
+    TInventoryFileVerdict verdict;
+    const QFileInfo info(file);
+    // Only the file's metadata is looked at before SQLite reads it (access(), not open()).
+    if (!info.exists())
+        verdict.Refusal = TInventoryRefusal::Missing;
+    else if (info.isDir())
+        verdict.Refusal = TInventoryRefusal::Folder;
+    else if (!info.isFile())
+        verdict.Refusal = TInventoryRefusal::NotInventory;
+    else if (!info.isReadable())
+        verdict.Refusal = TInventoryRefusal::Unreadable;
+    if (verdict.Refusal != TInventoryRefusal::None)
+        return verdict;
+    try {
+        if (!IsInventoryFile(file))
+            verdict.Refusal = TInventoryRefusal::NotInventory;
+    } catch (const ESQLite3Error& e) {
+        // A damaged file behind a good header, or one another program keeps locked.
+        verdict.Refusal = TInventoryRefusal::Unreadable;
+        verdict.Reason = e.Message();
+    }
+    return verdict;
+}
+
+QString InventoryRefusalText(const QString& file, const TInventoryFileVerdict& verdict) {
+    const QString path = QDir::toNativeSeparators(file);
+    switch (verdict.Refusal) {
+        case TInventoryRefusal::None:
+            return QString();
+        case TInventoryRefusal::Missing:
+            return QStringLiteral("The file %1 does not exist.").arg(path);
+        case TInventoryRefusal::Folder:
+            return QStringLiteral("The folder %1 is not a %2 inventory.")
+                .arg(path, InventoryAppName);
+        case TInventoryRefusal::Unreadable:
+            return verdict.Reason.isEmpty()
+                       ? QStringLiteral("The file %1 cannot be read.").arg(path)
+                       : QStringLiteral("The file %1 cannot be read:\r\n%2")
+                             .arg(path, verdict.Reason);
+        case TInventoryRefusal::NotInventory:
+            break;
+    }
+    return QStringLiteral("The file %1 is not a %2 inventory.").arg(path, InventoryAppName);
+}
+
 void EnsureInventoryIndexes(TSQLite3Database* db) {
     if (!db || !db->IsConnected())
         return;
@@ -237,9 +283,7 @@ bool CreateInventory(const QString& file, const QString& versionText) {
     return CreateInventory(MainDB(), file, versionText);
 }
 
-bool OpenInventory(TSQLite3Database* db, const QString& file) {
-    if (!db)
-        return false;
+bool CheckInventoryForOpening(const QString& file) {
     if (!QFileInfo(file).isFile())
         return false;
     const TFileCheck checked = CheckFile(file);
@@ -281,7 +325,12 @@ bool OpenInventory(TSQLite3Database* db, const QString& file) {
         if (!ConvertInventory(file))
             return false;
     }
+    return true;
+}
 
+bool OpenInventory(TSQLite3Database* db, const QString& file) {
+    if (!db || !CheckInventoryForOpening(file))
+        return false;
     CloseConnection(db);
     try {
         db->Open(file);

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
     }
 
-    void openRejectsAForeignFileSilently() {
+    void openRefusesAForeignFileAndKeepsTheOpenOne() {
         TQivTestEnv env;
         TMainWindow w;
         const QString good = NewInventory(env, w, QStringLiteral("Good.db3"));
@@ -153,16 +153,13 @@ private Q_SLOTS:
         env.Dialogs.Clear();
         env.Dialogs.FileAnswers << text;
         w.actFileOpenDB->trigger();
-        QVERIFY(env.Dialogs.Messages.isEmpty());
+        QCOMPARE(env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("The file %1 is not a QIV inventory.").arg(text)});
         QCOMPARE(env.Dialogs.FileRequests[0].Title,
                  QStringLiteral("Open an Existing QIV Inventory"));
         QCOMPARE(env.Dialogs.FileRequests[0].FileName, QStringLiteral("Good.db3"));
-        QCOMPARE(w.windowTitle(), QStringLiteral("QIV"));
-        QCOMPARE(w.PageControl1->count(), 0);
-
-        env.Dialogs.FileAnswers << good;
-        w.actFileOpenDB->trigger();
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV - ") + good);
+        QCOMPARE(w.PageControl1->count(), 5);
     }
 
     void recentFiles() {
@@ -180,13 +177,15 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("QIV - ") + a);
         QCOMPARE(w.mrulist1->Items(), (QStringList{a, b}));
 
-        // A deleted file: its name and "not found!", and it stays listed.
+        // A deleted file: why it cannot open; kept in the list unless the user drops it.
         w.actFileCloseDB->trigger();
         QVERIFY(QFile::remove(b));
         env.Dialogs.Clear();
         w.MruFileClick(b);
-        QCOMPARE(env.Dialogs.MessageTexts(), QStringList{b + QStringLiteral("\r\nnot found!")});
-        QCOMPARE(env.Dialogs.Messages[0].Caption, QStringLiteral("Error"));
+        QCOMPARE(env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("The file %1 does not exist.\r\n\r\nRemove it from "
+                                            "the recent files list?")
+                                 .arg(b)});
         QVERIFY(w.mrulist1->Items().contains(b));
         w.mrulist1->RemoveObsolete();
         QCOMPARE(w.mrulist1->Items(), QStringList{a});
