@@ -1,6 +1,7 @@
 #include "shell/HelpWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
@@ -12,7 +13,6 @@
 #include <QHelpSearchResultWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
@@ -32,21 +32,39 @@ namespace {
 const QString kHelpRoot = QStringLiteral("qthelp://example.qivara.qiv/help/");
 const QSize kDefaultSize(900, 660);
 
+// The widget of a top-level window.
+QWidget* WidgetOf(const QWindow* window) {
+    if (window)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                return w;
+    return nullptr;
+}
+
 // The window a re-homed help window goes back to when its dialog closes: the dialog's own
-// parent window, else the program's main window.
+// parent window, else the window it was shown above, else the program's main window (a visible
+// top-level window that is no dialog).
 QWidget* WindowBelow(QWidget* dialog, const QWidget* help) {
-    if (dialog && dialog->parentWidget())
+    if (dialog->parentWidget())
         return dialog->parentWidget()->window();
+    if (QWidget* below =
+            WidgetOf(dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr))
+        return below;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != help && w != dialog && qobject_cast<QMainWindow*>(w) && w->isVisible())
+        if (w != help && w != dialog && w->isVisible() && !qobject_cast<QDialog*>(w) &&
+            !w->isModal())
             return w;
     return nullptr;
 }
 
 }  // namespace
 
+// A dialog-type window: only those are transient for another window at the window-system level
+// (X11: WM_TRANSIENT_FOR), which keeps the help window stacked above the window it belongs to;
+// with the buttons of a main window, as it is one to read in.
 THelpWindow::THelpWindow(const QString& collectionFile, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("QIV Help"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -88,6 +106,13 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* parent)
         m_tabs->addTab(contents, QStringLiteral("Contents"));
         m_tabs->addTab(CreateIndexTab(), QStringLiteral("Index"));
         m_tabs->addTab(CreateSearchTab(), QStringLiteral("Search"));
+        // A tab chosen is a tab to type in: its field takes the keys.
+        connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+            if (tab == 1)
+                m_indexFilter->setFocus(Qt::TabFocusReason);
+            else if (tab == 2)
+                m_engine->searchEngine()->queryWidget()->setFocus(Qt::TabFocusReason);
+        });
     } else {
         auto* missing =
             new QLabel(QStringLiteral("The contents, index and search of the help books are not "
@@ -241,9 +266,11 @@ void THelpWindow::SetOwner(QWidget* owner) {
     if (m_owner)
         m_owner->removeEventFilter(this);
     m_owner = owner;
-    // Whether a modal dialog blocks a window is worked out when the window is shown.
+    // Whether a modal dialog blocks a window is worked out when the window is shown, and the
+    // window system learns of the new parent (X11: WM_TRANSIENT_FOR) only when it is mapped.
     const bool wasVisible = isVisible();
-    if (wasVisible && QApplication::activeModalWidget())
+    const QPoint at = pos();
+    if (wasVisible)
         hide();
     create();
     if (owner) {
@@ -252,8 +279,10 @@ void THelpWindow::SetOwner(QWidget* owner) {
         owner->installEventFilter(this);
     }
     windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
-    if (wasVisible)
+    if (wasVisible) {
+        move(at);
         show();
+    }
 }
 
 void THelpWindow::PlaceOver(QWidget* owner) {

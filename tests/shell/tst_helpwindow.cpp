@@ -249,7 +249,8 @@ private Q_SLOTS:
         THelpWindow* help = qivhelp::HelpWindow();
         help->hide();
 
-        TCodeTablesDialog dialog(&w);
+        // Without a parent, as Tools > Edit Reference Tables... makes it.
+        TCodeTablesDialog dialog;
         // The callback only records what it sees and closes the dialog; the checks follow.
         struct TSeen {
             bool modal = false, visible = false, owned = false, transient = false, onScreen = false;
