@@ -179,6 +179,11 @@ THelpWindow* HelpWindow() {
     if (!g_window) {
         const QString installed = qiv::HelpFolder() + QStringLiteral("qiv.qhc");
         g_window = new THelpWindow(WorkingCollection(installed));
+        if (!g_window->Engine() && QFileInfo::exists(installed)) {
+            // A working copy that does not open (damaged, cut off) is made again once.
+            delete g_window;
+            g_window = new THelpWindow(WorkingCollection(installed, true));
+        }
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete g_window; });
     }
     return g_window;

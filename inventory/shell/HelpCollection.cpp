@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace qivhelp {
@@ -13,46 +14,52 @@ namespace qivhelp {
 namespace {
 
 const QString kCollectionName = QStringLiteral("qiv.qhc");
+// Where the search engine keeps the index of qiv.qhc: a hidden folder beside it.
+const QString kIndexFolder = QStringLiteral(".qiv");
+const QString kBuildFile = QStringLiteral("build");
+
+QString FolderName(const QFileInfo& installed) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(installed.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
+}
 
 // Names a build of the installed collection: a new install (or a rebuilt build tree) gets a
 // fresh copy with a fresh index, whatever dates the package gave its files.
-QString BuildStamp(const QFileInfo& installed) {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(installed.absoluteFilePath().toUtf8());
-    hash.addData(QByteArray::number(installed.lastModified().toMSecsSinceEpoch()));
-    hash.addData(QByteArray::number(installed.size()));
-    return QString::fromLatin1(hash.result().toHex().left(16));
+QByteArray BuildOf(const QFileInfo& installed) {
+    return QByteArray::number(installed.lastModified().toMSecsSinceEpoch()) + ' ' +
+           QByteArray::number(installed.size());
 }
 
-// Only folders named like a stamp are ours to remove.
-bool IsStampName(const QString& name) {
-    if (name.size() != 16)
-        return false;
-    for (const QChar c : name)
-        if (!c.isDigit() && (c < QLatin1Char('a') || c > QLatin1Char('f')))
-            return false;
-    return true;
+QByteArray ReadBuild(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteBuild(const QString& file, const QByteArray& build) {
+    QSaveFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(build) == build.size() && f.commit();
 }
 
 }  // namespace
 
-QString WorkingCollection(const QString& installedCollection) {
+QString WorkingCollection(const QString& installedCollection, bool fresh) {
     const QFileInfo installed(installedCollection);
     if (!installed.isFile())
         return QString();
-    const QString root =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
-    const QString stamp = BuildStamp(installed);
-    const QString folder = root + QLatin1Char('/') + stamp;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                           QStringLiteral("/help/") + FolderName(installed);
     const QString copy = folder + QLatin1Char('/') + kCollectionName;
-    if (QFileInfo(copy).isFile())
+    const QString buildFile = folder + QLatin1Char('/') + kBuildFile;
+    const QByteArray build = BuildOf(installed);
+    if (!fresh && QFileInfo(copy).isFile() && ReadBuild(buildFile) == build)
         return copy;
 
-    for (const QString& old : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (old != stamp && IsStampName(old))
-            QDir(root + QLatin1Char('/') + old).removeRecursively();
     if (!QDir().mkpath(folder))
         return QString();
+    QFile::remove(buildFile);
+    QDir(folder + QLatin1Char('/') + kIndexFolder).removeRecursively();
     // Written under another name and put in place whole: a copy cut off half-way is never used.
     const QString part = folder + QStringLiteral("/~") + kCollectionName;
     QFile::remove(part);
@@ -65,7 +72,8 @@ QString WorkingCollection(const QString& installedCollection) {
             return QString();
         }
     }
-    if (!QFile::rename(part, copy)) {
+    QFile::remove(copy);
+    if (!QFile::rename(part, copy) || !WriteBuild(buildFile, build)) {
         QFile::remove(part);
         return QString();
     }

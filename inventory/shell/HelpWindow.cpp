@@ -158,6 +158,9 @@ void THelpWindow::OpenEngine(const QString& collectionFile) {
         return;
     }
     m_engine = engine;
+    // Once more in case the set-up's signal came before the search engine listened; a second
+    // request while one is pending is dropped.
+    search->scheduleIndexDocumentation();
 }
 
 QWidget* THelpWindow::CreateIndexTab() {

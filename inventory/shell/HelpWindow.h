@@ -2,11 +2,12 @@
 // The help window: the books of the help collection with Back and Forward, and Contents, Index
 // and Search tabs beside the page.
 //
-// It always comes up above the window that asked, inside that window's screen. A modal dialog
-// blocks every other window but those that belong to it, so while one is open the help window
-// is made a transient child of it (at the window-system level: the dialog never owns the help
-// window, so closing or deleting it cannot take the help window along); when that dialog hides,
-// the help window goes back to the window below it.
+// It always comes up above the window that asked, inside that window's screen (a dialog-type
+// window, transient for the window it belongs to, so the window manager keeps it above). A modal
+// dialog blocks every other window but those that belong to it, so while one is open the help
+// window is made a transient child of it (at the window-system level: the dialog never owns the
+// help window, so closing or deleting it cannot take the help window along); when that dialog
+// hides, the help window goes back to the window below it.
 #include <QPointer>
 #include <QWidget>
 

@@ -363,7 +363,15 @@ private Q_SLOTS:
                          .isEmpty());
         }
 
-        // A new build of the books gets a fresh copy, and the old one goes.
+        // A copy whose books are the same is kept, with its search index.
+        const QString index = QFileInfo(copy).absolutePath() + QStringLiteral("/.qiv");
+        QVERIFY(QDir().mkpath(index));
+        WriteTextFile(index + QStringLiteral("/fts"), "index");
+        QCOMPARE(qivhelp::WorkingCollection(qhc), copy);
+        QVERIFY(QFileInfo::exists(index + QStringLiteral("/fts")));
+
+        // A new build of the books replaces a damaged copy and drops the old index.
+        WriteTextFile(copy, "not a collection");
         QFile::setPermissions(installed.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ExeOwner);
         QFile::setPermissions(qhc, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -373,10 +381,25 @@ private Q_SLOTS:
             QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(1),
                                   QFileDevice::FileModificationTime));
         }
-        const QString renewed = qivhelp::WorkingCollection(qhc);
-        QVERIFY(!renewed.isEmpty());
-        QVERIFY(renewed != copy);
-        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(qivhelp::WorkingCollection(qhc), copy);
+        QVERIFY(!QFileInfo::exists(index + QStringLiteral("/fts")));
+        {
+            QHelpEngineCore engine(copy);
+            QVERIFY(engine.setupData());
+            QVERIFY(
+                engine.registeredDocumentations().contains(QStringLiteral("example.qivara.qiv")));
+        }
+        // Asked for afresh (a copy that would not open), it is made again even for the same books.
+        WriteTextFile(copy, "not a collection");
+        QCOMPARE(qivhelp::WorkingCollection(qhc, true), copy);
+        {
+            QHelpEngineCore engine(copy);
+            QVERIFY(engine.setupData());
+        }
+        // The copy of another installed collection (the build tree's) was not touched.
+        QVERIFY(QFileInfo(qivhelp::HelpWindow()->Engine()->collectionFile()).isFile());
+        QVERIFY(qivhelp::HelpWindow()->Engine()->collectionFile() != copy);
+        QDir(QFileInfo(copy).absolutePath()).removeRecursively();
 
         // No installed collection: none to work on, and the window says so instead of failing.
         QVERIFY(
