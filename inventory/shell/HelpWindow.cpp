@@ -100,6 +100,12 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* parent)
         contents->setHeaderHidden(true);
         connect(contents, &QHelpContentWidget::linkActivated, this,
                 [this](const QUrl& url) { m_browser->setSource(url); });
+        // The contents show where the page shown stands in the books.
+        connect(m_browser, &QTextBrowser::sourceChanged, contents, [contents](const QUrl& url) {
+            const QModelIndex at = contents->indexOf(url.adjusted(QUrl::RemoveFragment));
+            if (at.isValid())
+                contents->setCurrentIndex(at);
+        });
         // The books open at their first level.
         connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents,
                 [contents] { contents->expandToDepth(0); });

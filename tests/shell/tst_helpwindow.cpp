@@ -13,6 +13,7 @@
 #include <QHelpSearchQueryWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 #include "common/TestHelpers.h"
+#include "items/ItemPages.h"
+#include "items/ItemsFilterDialog.h"
 #include "reftables/CodeTablePages.h"
 #include "reftables/CodeTablesDialog.h"
 #include "shell/AppIdentity.h"
@@ -29,6 +32,9 @@
 #include "shell/HelpCollection.h"
 #include "shell/HelpWindow.h"
 #include "shell/MainWindow.h"
+#include "shell/PageDialog.h"
+#include "shell/PreferencesDialog.h"
+#include "shell/ShellDialogs.h"
 
 namespace {
 
@@ -72,6 +78,16 @@ void TypeIntoWindow(QWidget* window, const QString& text) {
     for (const QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
 }
 
+// The first control of a dialog page that takes the keyboard focus.
+QWidget* FocusableIn(QWidget* page) {
+    if (!page)
+        return nullptr;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && w->isVisibleTo(page) && !qobject_cast<QMenu*>(w))
+            return w;
+    return page;
+}
+
 bool FrameOnScreen(QWidget* window, QWidget* asker) {
     return asker->screen()->availableGeometry().contains(window->frameGeometry());
 }
@@ -85,7 +101,10 @@ private Q_SLOTS:
     void initTestCase() {
         // The working copy of the collection goes to a test cache, not the user's.
         QStandardPaths::setTestModeEnabled(true);
+        RegisterItemPages();
+        RegisterItemsFilter();
         RegisterRefTablePages();
+        RegisterShellDialogs();
         QVERIFY2(QFileInfo(InstalledCollection()).isFile(), qPrintable(InstalledCollection()));
         QVERIFY(QFileInfo(qiv::HelpFolder() + QStringLiteral("qiv.qch")).isFile());
     }
@@ -231,6 +250,10 @@ private Q_SLOTS:
         QVERIFY(forward->isEnabled());
         QTest::mouseClick(forward, Qt::LeftButton);
         QCOMPARE(ShownPage(), QStringLiteral("qivrefg/find-box.html"));
+        // The contents point at the page shown.
+        auto* contents = help->findChild<QHelpContentWidget*>(QStringLiteral("HelpContents"));
+        QVERIFY(contents);
+        QCOMPARE(contents->currentIndex().data().toString(), QStringLiteral("The find box"));
         // A link between the books keeps the collection's address of the page.
         help->Browser()->setSource(QUrl(QStringLiteral("../qivgsg/index.html")));
         QCOMPARE(ShownPage(), QStringLiteral("qivgsg/index.html"));
@@ -238,7 +261,24 @@ private Q_SLOTS:
         help->hide();
     }
 
+    void f1InAModalDialogShowsHelpAboveIt_data() {
+        QTest::addColumn<QString>("dialogName");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("reference tables") << "reference tables"
+                                          << "PgRefTbl"
+                                          << "qivrefg/tools-reference-tables.html";
+        QTest::newRow("preferences") << "preferences"
+                                     << "PgPrefGen"
+                                     << "qivrefg/options-preferences.html";
+        QTest::newRow("items filter") << "items filter"
+                                      << "PgFltrItems2"
+                                      << "qivrefg/items-filter.html";
+    }
     void f1InAModalDialogShowsHelpAboveIt() {
+        QFETCH(QString, dialogName);
+        QFETCH(QString, focus);
+        QFETCH(QString, page);
         TQivTestEnv env;
         TMainWindow w;
         w.show();
@@ -249,8 +289,15 @@ private Q_SLOTS:
         THelpWindow* help = qivhelp::HelpWindow();
         help->hide();
 
-        // Without a parent, as Tools > Edit Reference Tables... makes it.
-        TCodeTablesDialog dialog;
+        // Without a parent, as the program makes them.
+        std::unique_ptr<TPageDialog> made;
+        if (dialogName == QLatin1String("reference tables"))
+            made = std::make_unique<TCodeTablesDialog>();
+        else if (dialogName == QLatin1String("preferences"))
+            made = std::make_unique<TPreferencesDialog>();
+        else
+            made = std::make_unique<TItemsFilterDialog>();
+        TPageDialog& dialog = *made;
         // The callback only records what it sees and closes the dialog; the checks follow.
         struct TSeen {
             bool modal = false, visible = false, owned = false, transient = false, onScreen = false;
@@ -260,10 +307,7 @@ private Q_SLOTS:
         } seen;
         QTimer::singleShot(0, &dialog, [&] {
             seen.modal = QApplication::activeModalWidget() == &dialog;
-            QWidget* page = dialog.findChild<QWidget*>(QStringLiteral("PgRefTbl"));
-            QWidget* target = page ? page->findChild<QWidget*>(QStringLiteral("Grid1")) : nullptr;
-            if (!target)
-                target = page;
+            QWidget* target = FocusableIn(dialog.findChild<QWidget*>(focus));
             if (target) {
                 target->setFocus();
                 QTest::keyClick(target, Qt::Key_F1);
@@ -284,11 +328,11 @@ private Q_SLOTS:
             seen.typed = field->text();
             dialog.reject();
         });
-        dialog.Execute();
+        (void)dialog.Execute();
 
         QVERIFY(seen.modal);
         QVERIFY(seen.visible);
-        QCOMPARE(seen.pageShown, QStringLiteral("qivrefg/tools-reference-tables.html"));
+        QCOMPARE(seen.pageShown, page);
         QVERIFY(seen.indexed);
         // Not blocked by the dialog: what is typed into the help window reaches it.
         QCOMPARE(seen.typed, QStringLiteral("bedroom"));
