@@ -7,18 +7,20 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
-#include <QTextBrowser>
 #include <QTextStream>
 #include <QUrl>
 
 #include "shell/AppIdentity.h"
 #include "shell/CommandTags.h"
+#include "shell/HelpBrowser.h"
+#include "shell/HelpCollection.h"
+#include "shell/HelpWindow.h"
 
 namespace qivhelp {
 
 namespace {
 
-QPointer<QTextBrowser> g_browser;
+QPointer<THelpWindow> g_window;
 
 QString BookFolder(const QString& book) {
     return qiv::HelpFolder() + book + QLatin1Char('/');
@@ -31,12 +33,8 @@ bool BookExists(const QString& book) {
 bool ShowPage(const QString& path) {
     if (!QFileInfo::exists(path))
         return false;
-    QTextBrowser* browser = HelpBrowser();
-    browser->setSearchPaths({QFileInfo(path).absolutePath()});
-    browser->setSource(QUrl::fromLocalFile(path));
-    browser->show();
-    browser->raise();
-    browser->activateWindow();
+    THelpWindow* window = HelpWindow();
+    window->ShowPage(window->UrlOf(path), nullptr);
     return true;
 }
 
@@ -49,6 +47,9 @@ protected:
         if (event->type() != QEvent::KeyPress ||
             static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 || !watched->isWidgetType())
             return false;
+        // In the help window itself F1 has nothing more to tell.
+        if (g_window && static_cast<QWidget*>(watched)->window() == g_window)
+            return true;
         // The first receiver answers; the event goes no further.
         int context = 0;
         if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction())
@@ -93,6 +94,7 @@ const QHash<QString, int>& NamedContexts() {
         {QStringLiteral("PopupMenu1"), 32221},
         // Pages.
         {QStringLiteral("PgItems"), 32345},
+        {QStringLiteral("edtFind"), 32346},
         {QStringLiteral("PgValues"), 32360},
         {QStringLiteral("PgImages"), 32365},
         {QStringLiteral("PgDocuments"), 32355},
@@ -173,22 +175,27 @@ bool ShowContents(const QString& book) {
     return ShowPage(BookFolder(QStringLiteral("qiv")) + QStringLiteral("index.html"));
 }
 
-QTextBrowser* HelpBrowser() {
-    if (!g_browser) {
-        g_browser = new QTextBrowser;
-        g_browser->setObjectName(QStringLiteral("HelpWindow"));
-        g_browser->setAttribute(Qt::WA_DeleteOnClose, false);
-        g_browser->setWindowTitle(QStringLiteral("QIV Help"));
-        g_browser->setOpenExternalLinks(true);
-        g_browser->resize(760, 600);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete g_browser; });
+THelpWindow* HelpWindow() {
+    if (!g_window) {
+        const QString installed = qiv::HelpFolder() + QStringLiteral("qiv.qhc");
+        g_window = new THelpWindow(WorkingCollection(installed));
+        if (!g_window->Engine() && QFileInfo::exists(installed)) {
+            // A working copy that does not open (damaged, cut off) is made again once.
+            delete g_window;
+            g_window = new THelpWindow(WorkingCollection(installed, true));
+        }
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete g_window; });
     }
-    return g_browser;
+    return g_window;
+}
+
+QTextBrowser* HelpBrowser() {
+    return HelpWindow()->Browser();
 }
 
 void CloseHelpWindow() {
-    if (g_browser)
-        g_browser->close();
+    if (g_window)
+        g_window->close();
 }
 
 void InstallHelpHandler() {

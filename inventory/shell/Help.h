@@ -1,11 +1,13 @@
 #pragma once
 // The help books (Help/qiv, Help/qivgsg, Help/qivrefg beside the program), each with an
-// index.html and a context.map of "number=page.html" lines, shown in the program's help window.
+// index.html and a context.map of "number=page.html" lines, shown in the program's help window
+// from the help collection built from them (Help/qiv.qhc with Help/qiv.qch).
 #include <QHash>
 #include <QString>
 
 class QObject;
 class QTextBrowser;
+class THelpWindow;
 
 namespace qivhelp {
 
@@ -26,7 +28,9 @@ bool ShowContext(int context);
 // Shows a book ("qiv", "qivgsg", "qivrefg") at its table of contents.
 bool ShowContents(const QString& book);
 
-// The help window, created on first use.
+// The help window, created on first use (its engine works on a per-user copy of the collection),
+// and its page view.
+THelpWindow* HelpWindow();
 QTextBrowser* HelpBrowser();
 // Closes the help window when one is open (it goes with the main window).
 void CloseHelpWindow();

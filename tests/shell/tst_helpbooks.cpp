@@ -113,11 +113,12 @@ QSet<int> SourceContexts() {
 // Presses F1 on a widget and tells which page of which book the help window shows.
 QString F1Page(QWidget* target) {
     QTextBrowser* help = qivhelp::HelpBrowser();
-    help->hide();
+    help->window()->hide();
     help->setSource(QUrl());
     target->setFocus();
     QTest::keyClick(target, Qt::Key_F1);
-    const QString file = help->source().toLocalFile();
+    // A page of the help collection (qthelp://.../book/page.html).
+    const QString file = help->source().path();
     return QFileInfo(file).dir().dirName() + QLatin1Char('/') + QFileInfo(file).fileName();
 }
 
@@ -310,8 +311,8 @@ private Q_SLOTS:
         QTextBrowser* help = qivhelp::HelpBrowser();
         help->setSource(QUrl());
         QTest::keyClick(file, Qt::Key_F1);
-        QVERIFY(help->source().toLocalFile().endsWith(QStringLiteral("qivrefg/file-open.html")));
-        help->hide();
+        QVERIFY(help->source().path().endsWith(QStringLiteral("qivrefg/file-open.html")));
+        help->window()->hide();
     }
 };
 

@@ -395,8 +395,8 @@ private Q_SLOTS:
         w.actHelpContents->trigger();
         QTextBrowser* help = qivhelp::HelpBrowser();
         QVERIFY(help->isVisible());
-        QVERIFY(help->source().toLocalFile().endsWith(QStringLiteral("qivrefg/index.html")));
-        help->hide();
+        QVERIFY(help->source().path().endsWith(QStringLiteral("qivrefg/index.html")));
+        help->window()->hide();
 
         // The main window's context (10005) lives in the getting-started book.
         w.activateWindow();
@@ -404,9 +404,9 @@ private Q_SLOTS:
         QTest::keyClick(w.PageControl1, Qt::Key_F1);
         QVERIFY(help->isVisible());
         QCOMPARE(qivhelp::BookFor(10005), QStringLiteral("qivgsg"));
-        QVERIFY(help->source().toLocalFile().contains(QStringLiteral("/qivgsg/")));
-        QVERIFY(!help->source().toLocalFile().endsWith(QStringLiteral("index.html")));
-        help->hide();
+        QVERIFY(help->source().path().contains(QStringLiteral("/qivgsg/")));
+        QVERIFY(!help->source().path().endsWith(QStringLiteral("index.html")));
+        help->window()->hide();
     }
 };
 
