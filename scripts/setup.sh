@@ -5,7 +5,7 @@ set -euo pipefail
 # What building and running QIV needs (run.sh installs these).
 QIV_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6sql6-sqlite
   libsqlite3-dev libssl-dev libqrencode-dev
   fonts-dejavu-core fonts-liberation2
@@ -14,7 +14,7 @@ QIV_PACKAGES=(
 # desktop entry and AppStream validators, the MIME database tools, and the Debian package tools
 # for the package check.
 QIV_TEST_PACKAGES=(
-  poppler-utils zbar-tools
+  poppler-utils zbar-tools xvfb xdotool
   appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dpkg-dev fakeroot file lintian
 )
