@@ -150,6 +150,9 @@ void TestReportOptions::previewInSightAtTheDefaultWindowSize() {
     QivPrefs.TabOpenOnStartRpts = false;
     RegisterReportPages();
     auto main = std::make_unique<TMainWindow>();
+    // The test screen is smaller than the default window, which the restore fits onto the
+    // screen; the window a user meets at the default size is 1000 x 700.
+    main->resize(1000, 700);
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     QCOMPARE(main->size(), QSize(1000, 700));
