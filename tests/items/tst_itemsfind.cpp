@@ -69,7 +69,8 @@ private Q_SLOTS:
         QTest::newRow("serial number") << none << "sn-1" << QList<qint64>{1};
         QTest::newRow("barcode part") << none << "4006381333" << QList<qint64>{1, 4};
         QTest::newRow("word inside") << none << "ble la" << QList<qint64>{2};
-        QTest::newRow("underscore is literal") << none << "_" << QList<qint64>{2};
+        QTest::newRow("underscore is literal") << none << "x_9" << QList<qint64>{2};
+        QTest::newRow("underscore is no wildcard") << none << "b_7" << QList<qint64>{};
         QTest::newRow("percent is literal") << none << "0%" << QList<qint64>{3};
         QTest::newRow("backslash is literal") << none << "\\" << QList<qint64>{};
         QTest::newRow("quote cannot change the SQL") << none << "' OR 1=1 --" << QList<qint64>{};
@@ -96,7 +97,8 @@ private Q_SLOTS:
         Type(box, text);
         QCOMPARE(Sorted(w.IDs()), ids);
         QCOMPARE(w.Page()->FindText(), text);
-        QVERIFY(w.Page()->lblItemCount->text().startsWith(QString::number(ids.size()) + " Items"));
+        QVERIFY(w.Page()->lblItemCount->text().startsWith(
+            QString::number(ids.size()) + (ids.size() == 1 ? " Item in " : " Items in ")));
         // The rows show the items' own texts.
         for (qint64 id : ids) QCOMPARE(w.Grid()->CellText(1, w.RowOf(id)), QString::number(id));
     }

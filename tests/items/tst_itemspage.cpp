@@ -17,9 +17,9 @@
 #include "ItemsTestKit.h"
 #include "items/DetailsDialog.h"
 #include "items/DetailsPage.h"
-#include "shell/TabbedPageHost.h"
-#include "shell/SharedState.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
+#include "shell/TabbedPageHost.h"
 #include "storage/RecordTypes.h"
 
 using namespace itemstest;
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(w.Page());
         QCOMPARE(w.Grid()->RowCount(), 1);
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("0 Items in (filtered) list"));
+                 QStringLiteral("0 Items in list"));
         QVERIFY(Child<QLabel>(w.Page(), "lblItemCount")->font().bold());
         QVERIFY(w.Main->actRowAdd->isEnabled());
         QVERIFY(w.Main->actRowEdit->isEnabled());
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(!w.Grid()->RowModified(w.RowOf(added)));
         QVERIFY(w.Page()->NoUnsavedChanges);
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("5 Items in (filtered) list"));
+                 QStringLiteral("5 Items in list"));
 
         // OK: the typed values live in memory until the save.
         TModalAnswer confirm([&](QWidget* dialog) {
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(images).entryList(QDir::Files), QStringList{"ITM120-IMG4.jpg"});
         QVERIFY(w.Page()->NoUnsavedChanges);
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("2 Items in (filtered) list"));
+                 QStringLiteral("2 Items in list"));
     }
 
     void headerClicksSortAndRefreshDropsTheOrder() {
@@ -556,7 +556,8 @@ private Q_SLOTS:
             QCOMPARE(w.Grid()->RowDeleted(w.RowOf(7)), command == QStringLiteral("save"));
         }
         QCOMPARE(Child<QLabel>(page, "lblItemCount")->text(),
-                 QStringLiteral("%1 Items in (filtered) list").arg(w.Grid()->RowCount() - 1));
+                 QString::number(w.Grid()->RowCount() - 1) +
+                     (w.Grid()->RowCount() == 2 ? " Item in list" : " Items in list"));
         // Painting the grid after the failure reads the rows it shows, and they are whole.
         w.Grid()->grab();
         if (command != QStringLiteral("refresh"))
@@ -621,7 +622,8 @@ private Q_SLOTS:
         }
         // Edits through the dialog and deletion marks as well.
         grid->SelectRow(grid->RowCount() - 1);
-        QVERIFY(EditCurrent(w, [](TDetailsPage* p) { p->edtModel->setText(QStringLiteral("M9")); }));
+        QVERIFY(
+            EditCurrent(w, [](TDetailsPage* p) { p->edtModel->setText(QStringLiteral("M9")); }));
         const qint64 edited = grid->RowID(grid->RowCount() - 1);
         for (int row : {2, 4, 6}) {
             grid->SelectRow(row);
@@ -757,11 +759,11 @@ private Q_SLOTS:
                                 "interrupted\r\n\r\nOnly the first %1 items are listed.")
                      .arg(listed));
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("%1 Items in (filtered) list (incomplete)").arg(listed));
+                 QStringLiteral("%1 Items in list (incomplete)").arg(listed));
 
         w.Page()->RefreshKGrid();
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("400 Items in (filtered) list"));
+                 QStringLiteral("400 Items in list"));
     }
 
     void codeColumnsFitTheWidestCodeOfTheirList() {
