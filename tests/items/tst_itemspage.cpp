@@ -843,6 +843,46 @@ private Q_SLOTS:
                  QStringLiteral("2 Items in (filtered) list"));
         ItemsFilterCondition.clear();
     }
+
+    void chosenRowsArePublishedForPrinting() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Chosen.db3")), kItemsSql)));
+        TDataGrid* grid = w.Grid();
+        const QList<qint64> ids = w.IDs();
+        QCOMPARE(ids.size(), 4);
+        const int first = grid->FixedRows();
+        auto click = [grid](int row, Qt::KeyboardModifiers keys) {
+            const QPoint at = grid->CellRect(2, row).center() - grid->viewport()->pos();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, at);
+        };
+        // One row is no choice.
+        click(first, Qt::NoModifier);
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
+        // Shift extends, Ctrl adds and takes away; the list's order whatever the clicks' order.
+        click(first + 2, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs, (QVector<qint64>{ids[0], ids[1], ids[2]}));
+        click(first + 3, Qt::ControlModifier);
+        click(first + 1, Qt::ControlModifier);
+        QCOMPARE(SelectedItemIDs, (QVector<qint64>{ids[0], ids[2], ids[3]}));
+        // Keys too.
+        click(first + 3, Qt::NoModifier);
+        QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs, (QVector<qint64>{ids[2], ids[3]}));
+        click(first + 1, Qt::NoModifier);
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
+
+        // A reload forgets the choice, and so does closing the inventory.
+        click(first + 1, Qt::NoModifier);
+        click(first + 3, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs.size(), 3);
+        w.Page()->RefreshKGrid();
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
+        click(first, Qt::NoModifier);
+        click(first + 1, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs.size(), 2);
+        w.Main->CloseInventory();
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
+    }
 };
 
 QTEST_MAIN(TestItemsPage)
