@@ -39,10 +39,27 @@ void Fold(sqlite3_context* context, int, sqlite3_value** argv) {
         sqlite3_result_null(context);
         return;
     }
+    // Most texts are ASCII, whose folding is lower case: done on the bytes, without the round
+    // trip through a QString that every row of a long list would pay.
+    const int size = sqlite3_value_bytes(argv[0]);
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i) ascii = text[i] < 0x80;
+    if (ascii) {
+        auto* lowered = static_cast<char*>(sqlite3_malloc(size + 1));
+        if (!lowered) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+        for (int i = 0; i < size; ++i) {
+            const unsigned char c = text[i];
+            lowered[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        lowered[size] = '\0';
+        sqlite3_result_text(context, lowered, size, sqlite3_free);  // SQLite frees it
+        return;
+    }
     const QByteArray folded =
-        QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_value_bytes(argv[0]))
-            .toCaseFolded()
-            .toUtf8();
+        QString::fromUtf8(reinterpret_cast<const char*>(text), size).toCaseFolded().toUtf8();
     sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()),
                         SQLITE_TRANSIENT);
 }
