@@ -1,12 +1,16 @@
-// Codes renamed in the reference-tables dialog show at once in the open Items tab (no F5), while
-// the grid's unsaved edits and marks stay and are saved afterwards as they were.
+// Codes renamed in the reference-tables dialog show at once in the open Items tab and the open
+// Values tab (no F5), while the grids' unsaved edits and marks stay and are saved afterwards as
+// they were.
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
 #include "../reftables/RefTablesTestKit.h"
 #include "ItemsTestKit.h"
+#include "SubPagesTestKit.h"
 #include "common/FakeDialogs.h"
+#include "common/GridCells.h"
+#include "items/ValuesPage.h"
 #include "reftables/CodeTablePages.h"
 #include "shell/CodesChangedNotice.h"
 
@@ -118,6 +122,40 @@ private Q_SLOTS:
         QCOMPARE(w.Grid()->CellText(6, w.RowOf(2)), QStringLiteral("SAM"));
         QCOMPARE(w.Grid()->CellText(6, w.RowOf(1)), QStringLiteral("ME"));
         QCOMPARE(w.Env.Dialogs.Messages.size(), 0);
+    }
+
+    void aRenamedValuationTypeShowsOnTheValuesTab() {
+        itemstest::TItemsWindow w;
+        auto* values = subpagestest::OpenSubPage<TValuesPage>(
+            w, QStringLiteral("Values.db3"), 12, &TMainWindow::actViewValues,
+            QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES "
+                           "(3, 12, 2, 2459000.5, 10), (4, 12, 3, 2459001.5, 20);"));
+        QVERIFY(values);
+        TDataGrid* grid = values->Grid1;
+        const int insured = subpagestest::RowOfID(grid, 3);
+        const int paid = subpagestest::RowOfID(grid, 4);
+        QCOMPARE(grid->CellText(2, insured), QStringLiteral("INSURED"));
+        // An unsaved amount on the other row.
+        QVERIFY(EditCell(grid, 3, paid, QStringLiteral("25")));
+        QVERIFY(grid->RowModified(paid));
+
+        reftest::TModalAnswer answer([](QWidget* modal) {
+            auto* dialog = qobject_cast<TCodeTablesDialog*>(modal);
+            dialog->PageControl1->setCurrentIndex(reftest::tabValTypes);
+            QCoreApplication::processEvents();
+            TDataGrid* types = dialog->ActiveRefPage()->Grid1;
+            const bool typed = reftest::TypeInCell(
+                types, 1, RowShowing(types, QStringLiteral("INSURED")), QStringLiteral("covered"));
+            dialog->actTblSave->trigger();
+            dialog->btnOK->click();
+            QVERIFY(typed);
+        });
+        w.Main->actToolsRefTbls->trigger();
+        QVERIFY(answer.Ran);
+        QCOMPARE(grid->CellText(2, insured), QStringLiteral("COVERED"));
+        QCOMPARE(grid->CellText(2, paid), QStringLiteral("PAID"));
+        QVERIFY(grid->RowModified(paid));
+        QCOMPARE(grid->CellText(3, paid, false), QStringLiteral("25"));
     }
 
     void aDialogClosedWithoutChangesAnnouncesNothing() {
