@@ -88,12 +88,15 @@ QString FindItemsCondition(TSQLite3Database* db, const QString& text) {
                      : QStringLiteral("instr(qiv_fold(") + column + QStringLiteral("), ?1) > 0");
     };
     QStringList terms;
-    for (const char* column : kItemColumns) terms << matches(QString::fromLatin1(column));
+    // The code terms first: testing an ID against a list built once is cheaper than a text
+    // comparison, and a text that only a code has (often one that every item's code has) then
+    // costs no comparison of the item's own texts.
     for (const TCodeSearch& code : kCodeTables)
         terms << QString::fromLatin1(code.ItemColumn) + QStringLiteral(" IN (SELECT ID FROM ") +
                      QString::fromLatin1(code.Table) + QStringLiteral(" WHERE ") +
                      matches(QStringLiteral("CODE")) + QStringLiteral(" OR ") +
                      matches(QStringLiteral("DESCR")) + QLatin1Char(')');
+    for (const char* column : kItemColumns) terms << matches(QString::fromLatin1(column));
     if (FindItemsID(text) > 0)
         terms << QStringLiteral("A.ID = ?2");
     return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
