@@ -10,6 +10,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "shell/CodesChangedNotice.h"
+#include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
 #include "storage/InventoryDatabase.h"
 
@@ -86,6 +88,16 @@ TCurrentItemHeaderPage::TCurrentItemHeaderPage(QWidget* owner, const TPageParams
     if (DB() && DB()->IsConnected())
         RefreshItemInfo();
     ApplyEnableRules();
+    // The header shows the item's codes as the file now has them.
+    connect(&TCodesChangedNotice::Instance(), &TCodesChangedNotice::CodesChanged, this, [this] {
+        if (!DB() || !DB()->IsConnected())
+            return;
+        try {
+            RefreshItemInfo();
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    });
 }
 
 TCurrentItemHeaderPage::~TCurrentItemHeaderPage() {

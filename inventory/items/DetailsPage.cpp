@@ -1,11 +1,17 @@
 #include "items/DetailsPage.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTime>
 
 #include "controls/EditButton.h"
 #include "items/ItemDates.h"
@@ -17,6 +23,12 @@
 namespace {
 
 constexpr int kNotesHeight = 150;
+// The longest model the field shows whole (longer ones scroll).
+constexpr int kModelChars = 30;
+// QLineEdit's own room between its frame and its text, on each side.
+constexpr int kLineEditMargin = 2;
+// A little more, so that a text measured to the pixel is never cut.
+constexpr int kSlack = 4;
 // Code combos show their codes in upper case; the code as stored travels in this role.
 constexpr int kCodeRole = Qt::UserRole + 1;
 
@@ -40,6 +52,45 @@ TEditButton* NewDateEdit(QWidget* parent, const QString& objectName, const QStri
     edit->SetDlgCaption(caption);
     edit->SetBtnCaptionItem(bciDown);
     return edit;
+}
+
+// The width at which the edit shows text whole in its own font and style: the text, the edit's
+// margins, and reserved on the right (a button inside the edit).
+int WidthShowing(const QLineEdit* edit, const QString& text, int reserved) {
+    const QMargins margins = edit->textMargins();
+    const int inner = edit->fontMetrics().horizontalAdvance(text) + 2 * kLineEditMargin +
+                      margins.left() + qMax(margins.right(), reserved) + kSlack;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    return edit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->sizeHint().height()),
+                           edit)
+        .width();
+}
+
+// The longest date text the date fields are expected to show: the program's own text of a date
+// with a time in every month, and a date typed with the month's name and seconds.
+QString LongestDateText(const QFontMetrics& metrics) {
+    QString longest;
+    const QDate dayZero(1899, 12, 30);
+    const QTime late(22, 58, 58);
+    for (int month = 1; month <= 12; ++month) {
+        const QDate date(2000, month, 28);
+        const double value = static_cast<double>(dayZero.daysTo(date)) +
+                             static_cast<double>(late.msecsSinceStartOfDay()) / 86400000.0;
+        for (const QString& text :
+             {ItemDateToText(value),
+              QLocale::system().toString(date, QStringLiteral("d MMM yyyy")) + QLatin1Char(' ') +
+                  late.toString(QStringLiteral("HH:mm:ss"))})
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(longest))
+                longest = text;
+    }
+    return longest;
 }
 
 }  // namespace
@@ -130,6 +181,23 @@ TDetailsPage::TDetailsPage(QWidget* owner, TItemsData* record) : TPage(owner), m
     FillCodeCombo(cbbValEscType, ValEscTypesList());
 
     setFocusProxy(edtDescr);
+    SizeFieldsToContents();
+}
+
+void TDetailsPage::SizeFieldsToContents() {
+    // A sample as wide as a model of capitals and digits: its width, not its letters, counts.
+    edtModel->setMinimumWidth(WidthShowing(edtModel, QString(kModelChars, QLatin1Char('X')), 0));
+    for (TEditButton* date : {edtDT_ACQ, edtDT_DIS})
+        date->setMinimumWidth(
+            WidthShowing(date, LongestDateText(date->fontMetrics()),
+                         qMax(date->Btn()->width(), date->Btn()->sizeHint().width())));
+}
+
+void TDetailsPage::changeEvent(QEvent* event) {
+    TPage::changeEvent(event);
+    // The dialog takes the main window's font after the page was built.
+    if (event->type() == QEvent::FontChange)
+        SizeFieldsToContents();
 }
 
 TDetailsPage::~TDetailsPage() = default;
@@ -249,6 +317,7 @@ void TDetailsPage::TransferDataFromForm() {
 }
 
 void TDetailsPage::FormShow() {
+    SizeFieldsToContents();
     for (QLabel* caption : m_captions) {
         QFont bold = caption->font();
         bold.setBold(true);

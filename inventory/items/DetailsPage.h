@@ -53,10 +53,14 @@ protected:
     void FormResize();
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Every date field holds a date or nothing; otherwise the Error box names the field.
     bool FormDataValidate() override;
 
 private:
+    // The model and date fields as wide as their longest expected texts in their font.
+    void SizeFieldsToContents();
+
     QGridLayout* m_grid;
     QLabel* Caption(const QString& objectName, const QString& text);
     // Fills a code combo from a reference list, each entry carrying its row ID.

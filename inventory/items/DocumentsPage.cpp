@@ -199,3 +199,11 @@ void TDocumentsPage::UpdateFormDisplay() {
     ShowTopLeft();
     EnableControls();
 }
+
+void TDocumentsPage::RenewCodes(qint64 id) {
+    TDocsData* r = DocsCache().GetItem(id);
+    if (!r)
+        return;
+    if (const TCodeEntry* entry = DocTypesList().FindByID(r->DOCTYPE_ID))
+        r->DocTypeCode = entry->Code;
+}

@@ -36,6 +36,7 @@ protected:
     QWidget* CreateCellEditor(int col) override;
     void EditorFromRecord(QWidget* editor, int col, qint64 id) override;
     bool EditorToRecord(QWidget* editor, int col, qint64 id) override;
+    void RenewCodes(qint64 id) override;
     TItemRowsStore& Store() override { return m_store; }
     bool DeleteDataRow(int row) override;
     bool AddSetsUnsaved() const override { return true; }

@@ -14,6 +14,7 @@
 
 #include "controls/CursorGuard.h"
 #include "items/ItemsPage.h"
+#include "shell/CodesChangedNotice.h"
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 
@@ -42,7 +43,7 @@ QString MissingCodesText(const QList<TMissingCode>& missing) {
 }  // namespace
 
 TImportItemsDialog::TImportItemsDialog(TSQLite3Database* db, const QString& fileName,
-                                 TItemsImport& import, QWidget* parent)
+                                       TItemsImport& import, QWidget* parent)
     : QDialog(parent), m_db(db), m_import(import) {
     setObjectName(QStringLiteral("DlgImprtItms"));
     setWindowTitle(QStringLiteral("Import Items from CSV"));
@@ -180,6 +181,8 @@ bool RunImportItems(QWidget* parent) {
     // New codes join the lists the pages pick from; the Items tab lists the new items (asking
     // first about its own unsaved edits, as any reload does).
     LoadReferenceLists(db);
+    if (!import.Missing.isEmpty())
+        TCodesChangedNotice::Announce();
     ReloadItemsPages();
     ShowInformation(QStringLiteral("%1 items were imported.").arg(import.Written));
     return true;

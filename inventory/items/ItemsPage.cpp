@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "controls/DataGrid.h"
 #include "controls/StoredColors.h"
 #include "items/FindText.h"
+#include "shell/CodesChangedNotice.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Settings.h"
@@ -105,12 +107,17 @@ TItemsPage::TItemsPage(QWidget* owner, const TPageParams& params)
     // The row height for the font the page starts with, while there are no rows to resize.
     Grid1->AutoSizeRows();
 
+    connect(&TCodesChangedNotice::Instance(), &TCodesChangedNotice::CodesChanged, this,
+            &TItemsPage::ReloadCodes);
+
     NoUnsavedChanges = true;
     // The list itself is loaded by the first update once the page sits in its tab.
     EnableControls();
 }
 
 TItemsPage::~TItemsPage() {
+    // The page goes with its tab or with the inventory: its choice is no longer there.
+    SelectedItemIDs.clear();
     m_store.Free();
 }
 
@@ -119,9 +126,10 @@ void TItemsPage::CreateFindBox(QHBoxLayout* top) {
     edtFind->setObjectName(QStringLiteral("edtFind"));
     edtFind->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
     edtFind->setToolTip(
-        QStringLiteral("Lists the items whose description, serial number, barcode, manufacturer "
-                       "or model contain this text. Enter on a barcode opens its item; Esc "
-                       "clears."));
+        QStringLiteral("Lists the items whose description, serial number, barcode, manufacturer, "
+                       "model or notes contain this text, or whose category, location, owner or "
+                       "sub-category does (its code or description). Enter on a barcode or a "
+                       "label's QIV-ITEM:<id> opens its item; Esc clears."));
     edtFind->setClearButtonEnabled(true);
     edtFind->setMinimumWidth(220);
     edtFind->installEventFilter(this);
@@ -176,6 +184,37 @@ void TItemsPage::CreateGrid() {
     Grid1->OnMouseClickCellFixed = [this](TDataGrid*, int col, int row, Qt::KeyboardModifiers) {
         m_grid.CornerClick(col, row);
     };
+    connect(Grid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { PublishSelection(); });
+}
+
+void TItemsPage::PublishSelection() {
+    QVector<qint64> ids;
+    if (QItemSelectionModel* selection = Grid1->selectionModel()) {
+        // The ranges, not selectedRows(): a whole list chosen is one range, and asking every
+        // cell of a hundred thousand rows would take a while on each click.
+        std::vector<bool> chosen;
+        for (const QItemSelectionRange& range : selection->selection()) {
+            const int last = range.bottom() + Grid1->FixedRows();
+            if (last >= static_cast<int>(chosen.size()))
+                chosen.resize(static_cast<size_t>(last) + 1, false);
+            for (int row = range.top() + Grid1->FixedRows(); row <= last; ++row)
+                chosen[static_cast<size_t>(row)] = true;
+        }
+        for (int row = 0; row < static_cast<int>(chosen.size()); ++row)
+            if (chosen[static_cast<size_t>(row)] && Grid1->IsDataRow(row))
+                ids << Grid1->RowID(row);
+    }
+    if (ids.size() < 2)
+        ids.clear();
+    SelectedItemIDs = ids;
+}
+
+void TItemsPage::ReloadCodes() {
+    for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
+        m_store.RenewCodes(Grid1->RowID(row));
+    SizeColumns();
+    Grid1->InvalidateGrid();
 }
 
 void TItemsPage::NoteWidestID(qint64 id) {
@@ -242,6 +281,8 @@ void TItemsPage::RefreshKGrid() {
     TSQLite3Database* db = m_store.DB();
     QString listError;
     m_listComplete = true;
+    m_listNarrowed = !ItemsFilterCondition.isEmpty() || !m_findText.isEmpty();
+    SelectedItemIDs.clear();
     Grid1->BeginUpdate();
     try {
         Grid1->ClearRows();
@@ -252,6 +293,7 @@ void TItemsPage::RefreshKGrid() {
             query.FindCondition = FindItemsCondition(db, m_findText);
             if (!m_findText.isEmpty())
                 query.FindParameter = FindItemsParameter(m_findText);
+            query.FindID = FindItemsID(m_findText);
             query.OrderBy =
                 m_grid.OrderBy([](int col) { return QString::fromLatin1(kSortKeys[col]); });
             // The rows are built as the IDs come and handed to the grid in one go: a hundred
@@ -347,9 +389,12 @@ void TItemsPage::ApplyEnableRules() {
     QFont bold = lblItemCount->font();
     bold.setBold(true);
     lblItemCount->setFont(bold);
-    lblItemCount->setText(QString::number(Grid1->RowCount() - 1) +
-                          QStringLiteral(" Items in (filtered) list") +
-                          (m_listComplete ? QString() : QStringLiteral(" (incomplete)")));
+    const int count = Grid1->RowCount() - 1;
+    lblItemCount->setText(
+        QString::number(count) +
+        (count == 1 ? QStringLiteral(" Item in ") : QStringLiteral(" Items in ")) +
+        (m_listNarrowed ? QStringLiteral("(filtered) list") : QStringLiteral("list")) +
+        (m_listComplete ? QString() : QStringLiteral(" (incomplete)")));
     m_grid.ApplyGridLinePrefs();
 }
 

@@ -35,8 +35,9 @@ public:
 
     QLabel* lblItemCount;
     // Quick lookup: narrows the list to items whose description, serial number, barcode,
-    // manufacturer or model contain the text (with the items filter); Enter on a barcode opens
-    // that item, Esc clears the box.
+    // manufacturer, model or notes, or whose category, location, owner or sub-category (code or
+    // description) contain the text (with the items filter); Enter on a barcode or on a label's
+    // "QIV-ITEM:<id>" opens that item, Esc clears the box.
     QLineEdit* edtFind;
     TDataGrid* Grid1;
 
@@ -62,9 +63,12 @@ public:
     // Loads the list narrowed to text. A reload refused at the unsaved-changes question puts the
     // box back to the text still listed.
     void edtFindTextChanged(const QString& text);
-    // The listed item whose barcode equals the box's text is selected and opened; false (and
-    // the user told) when no listed item has it.
+    // The listed item whose barcode equals the box's text (or the item a "QIV-ITEM:<id>" names)
+    // is selected and opened; false (and the user told) when no listed item has it.
     bool FindBarcode();
+    // Takes the code texts of the listed records anew from the reference lists (codes renamed
+    // elsewhere); the rows, their marks and unsaved edits stay.
+    void ReloadCodes();
 
     qint64 CurrentRecordID() const override;
     QWidget* MainControl() override;
@@ -112,11 +116,14 @@ private:
     bool InsertNewItemRow(int row);
     // Keeps the smallest and largest ID of the rows loaded or added, for the ID column's width.
     void NoteWidestID(qint64 id);
+    // SelectedItemIDs from the grid's selection: its rows in list order when more than one.
+    void PublishSelection();
 
     TItemsStore m_store;
     TRecordGrid m_grid;
     QString m_findText;
     qint64 m_minID = 0;
     qint64 m_maxID = 0;
-    bool m_listComplete = true;  // the last load read the list to its end
+    bool m_listComplete = true;   // the last load read the list to its end
+    bool m_listNarrowed = false;  // the last load had the items filter or a find text
 };

@@ -6,6 +6,7 @@
 
 #include "controls/DataGrid.h"
 #include "items/DetailsDialog.h"
+#include "items/FindText.h"
 #include "items/ItemsPage.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
@@ -59,7 +60,12 @@ bool TItemsPage::FindBarcode() {
     TSQLite3Database* db = m_store.DB();
     if (!db || !db->IsConnected())
         return false;
-    const std::vector<qint64> ids = m_store.IDsWithBarcode(code);
+    std::vector<qint64> ids = m_store.IDsWithBarcode(code);
+    // A printed label names its item; an item without it in the list is told as a barcode
+    // that is not listed.
+    const qint64 labelled = FindItemsID(code);
+    if (labelled > 0 && m_store.Exists(labelled))
+        ids.insert(ids.begin(), labelled);
     int row = -1;
     for (size_t i = 0; i < ids.size() && row < 0; ++i) row = m_grid.RowOf(ids[i]);
     if (row < 0) {

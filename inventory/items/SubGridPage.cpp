@@ -13,6 +13,7 @@
 #include "controls/ShortDate.h"
 #include "items/GridEditors.h"
 #include "platform/EConvertError.h"
+#include "shell/CodesChangedNotice.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Settings.h"
@@ -66,6 +67,13 @@ void TSubGridPage::CreateGrid(int colCount, bool rangeSelect) {
                        go2TrimWhiteSpace | go2RowDeleteFontStyles | go2RowModifiedFontStyles |
                        go2FocusedRowArrow);
     Grid1->AutoSizeRows();
+    // Renamed codes show at once; the rows, their marks and unsaved edits stay.
+    connect(&TCodesChangedNotice::Instance(), &TCodesChangedNotice::CodesChanged, this, [this] {
+        for (int row = Grid1->FixedRows(); row < Grid1->RowCount(); ++row)
+            RenewCodes(Grid1->RowID(row));
+        AutoSizeColumns();
+        Grid1->InvalidateGrid();
+    });
 
     Grid1->OnCustomSortRows = [this](TDataGrid*, int col, TDataGridSortMode& mode, bool& sorted) {
         m_grid.SortByReload(col, mode, sorted, [this] { RefreshKGrid(); });

@@ -72,6 +72,9 @@ protected:
     virtual void BeforeLoad() {}
     // The current cell moved (keys, clicks, or the program).
     virtual void CurrentRowChanged() {}
+    // The cached record's code texts taken anew from the reference lists (codes renamed
+    // elsewhere); nothing for a record not cached or a page without codes.
+    virtual void RenewCodes(qint64 /*id*/) {}
 
     // ---- Shared operations -----------------------------------------------------------------
     void AddRow();

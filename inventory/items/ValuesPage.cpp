@@ -109,3 +109,11 @@ bool TValuesPage::EditorToRecord(QWidget* editor, int col, qint64 id) {
             return false;
     }
 }
+
+void TValuesPage::RenewCodes(qint64 id) {
+    TValuesData* r = ValuesCache().GetItem(id);
+    if (!r)
+        return;
+    if (const TCodeEntry* entry = ValTypesList().FindByID(r->VALTYPE_ID))
+        r->ValTypeCode = entry->Code;
+}

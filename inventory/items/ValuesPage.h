@@ -17,6 +17,7 @@ protected:
     QWidget* CreateCellEditor(int col) override;
     void EditorFromRecord(QWidget* editor, int col, qint64 id) override;
     bool EditorToRecord(QWidget* editor, int col, qint64 id) override;
+    void RenewCodes(qint64 id) override;
 
 private:
     TValuesStore m_store{m_db, m_tableName};

@@ -11,6 +11,7 @@
 #include "reftables/CodeTablePage.h"
 #include "reftables/CodeTables.h"
 #include "reftables/RatesPage.h"
+#include "shell/CodesChangedNotice.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Settings.h"
@@ -30,6 +31,27 @@ TPageFactory PageFactory(const TPageParams& params) {
         }
         return page;
     };
+}
+
+// The reference lists as one text (every code with its ID): what the open pages show of the
+// code tables, so that a change to it is what they must hear of.
+QString ReferenceListsText() {
+    QString text;
+    for (const TCodeList* list :
+         {&CategoriesList(), &ConditionsList(), &DocTypesList(), &LocationsList(), &OwnersList(),
+          &SubCategoriesList(), &ValEscTypesList(), &ValTypesList()}) {
+        for (const TCodeEntry& entry : *list)
+            text += QString::number(entry.ID) + QLatin1Char('=') + entry.Code + QLatin1Char('\n');
+        text += QLatin1Char('\f');
+    }
+    return text;
+}
+
+// Reloads the reference lists and tells the open pages when they changed.
+void ReloadListsAndAnnounce(TSQLite3Database* db, const QString& before) {
+    LoadReferenceLists(db);
+    if (ReferenceListsText() != before)
+        TCodesChangedNotice::Announce();
 }
 
 }  // namespace
@@ -165,15 +187,17 @@ bool RunReferenceTablesDialog() {
     if (!db || !db->IsConnected())
         return false;
     LoadReferenceLists(db);
+    const QString before = ReferenceListsText();
     bool ok = false;
     try {
         // The pages save (SaveChangesOnClose) while the dialog is freed: before the reload.
         TCodeTablesDialog dialog;
         ok = dialog.Execute();
     } catch (...) {
-        LoadReferenceLists(db);
+        // What was saved before the failure is shown too.
+        ReloadListsAndAnnounce(db, before);
         throw;
     }
-    LoadReferenceLists(db);
+    ReloadListsAndAnnounce(db, before);
     return ok;
 }

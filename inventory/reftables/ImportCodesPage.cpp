@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/CursorGuard.h"
+#include "shell/CodesChangedNotice.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
@@ -236,7 +237,8 @@ bool TImportCodesPage::btnImportClick() {
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
-    // Pickers and lists show the imported codes from now on.
+    // Pickers and lists show the imported codes from now on, and so do the open grids.
     LoadReferenceLists(db);
+    TCodesChangedNotice::Announce();
     return true;
 }

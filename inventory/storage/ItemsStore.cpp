@@ -48,7 +48,7 @@ TSQLite3Database* TItemsStore::DB() const {
 void TItemsStore::Free() {
     for (TPreparedStatement* s :
          {&m_deleteDocs, &m_deleteImages, &m_deleteValues, &m_deleteItem, &m_insert, &m_select,
-          &m_update, &m_countDocs, &m_countImages, &m_barcode})
+          &m_update, &m_countDocs, &m_countImages, &m_barcode, &m_exists})
         s->Free();
 }
 
@@ -60,6 +60,8 @@ bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qi
     const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
     if (!query.FindParameter.isEmpty())
         list->BindText(1, query.FindParameter);
+    if (query.FindID > 0)
+        list->BindInt64(2, query.FindID);
     int rc = list->Step();
     for (; rc == SQLITE_ROW; rc = list->Step()) onID(list->ColumnInt64(0));
     if (rc == SQLITE_DONE)
@@ -197,4 +199,32 @@ std::vector<qint64> TItemsStore::IDsWithBarcode(const QString& barcode) {
         ThrowReadError(db, s);
     s->Reset();
     return ids;
+}
+
+bool TItemsStore::Exists(qint64 id) {
+    TSQLite3Database* db = DB();
+    TSQLite3Statement* s =
+        m_exists.Get(db, QStringLiteral("SELECT COUNT(*) FROM tblITEMS WHERE ID = ?;"));
+    s->BindInt64(1, id);
+    if (s->Step() != SQLITE_ROW)
+        ThrowReadError(db, s);
+    const bool found = s->ColumnInt64(0) > 0;
+    s->Reset();
+    return found;
+}
+
+void TItemsStore::RenewCodes(qint64 id) {
+    TItemsData* r = Cache().GetItem(id);
+    if (!r)
+        return;
+    auto renew = [](const TCodeList& list, qint64 codeID, QString& code) {
+        if (const TCodeEntry* entry = list.FindByID(codeID))
+            code = entry->Code;
+    };
+    renew(CategoriesList(), r->CATEGORY_ID, r->CategoryCode);
+    renew(SubCategoriesList(), r->SUBCATEGORY_ID, r->SubCategoryCode);
+    renew(LocationsList(), r->LOCATION_ID, r->LocationCode);
+    renew(OwnersList(), r->OWNER_ID, r->OwnerCode);
+    renew(ValEscTypesList(), r->VALESCTYPE_ID, r->ValEscTypeCode);
+    renew(ConditionsList(), r->CONDITION_ID, r->ConditionCode);
 }

@@ -15,7 +15,8 @@ struct TItemsListQuery {
     QString FilterCondition;
     QString FindCondition;  // holds one "?" when FindParameter is set
     QString FindParameter;
-    QString OrderBy;  // " ORDER BY ..." or ""
+    qint64 FindID = 0;  // bound to "?2" of FindCondition when positive
+    QString OrderBy;    // " ORDER BY ..." or ""
 };
 
 class TItemsStore final {
@@ -48,6 +49,12 @@ public:
     qint64 CountLinkedFiles(qint64 id);
     // The IDs of the items with exactly this barcode, lowest first.
     std::vector<qint64> IDsWithBarcode(const QString& barcode);
+    // Whether the inventory holds an item with this ID (ESQLite3Error when unreadable).
+    bool Exists(qint64 id);
+    // The cached record's code texts taken anew from the reference lists by their IDs (after
+    // codes were renamed); its other fields, edited or not, stay. Nothing when not cached; a
+    // code whose ID a list no longer holds keeps its text.
+    void RenewCodes(qint64 id);
 
     void Free();
 
@@ -64,4 +71,5 @@ private:
     TPreparedStatement m_countDocs;
     TPreparedStatement m_countImages;
     TPreparedStatement m_barcode;
+    TPreparedStatement m_exists;
 };

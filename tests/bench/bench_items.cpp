@@ -12,7 +12,10 @@
 // The first open in the process (cold, and paying Qt's one-time start-up costs) is printed
 // beside them.
 // Then the find box: each keystroke timed from the key to the narrowed list painted, and the
-// number listed checked against a count of the file's own.
+// number listed checked against a count of the file's own. The box searches the item's texts and
+// notes and the codes and descriptions of its category, location, owner and sub-category; the
+// texts typed hit each of them (and one with a letter beyond ASCII, the slower folding path).
+// Each text is typed three times; each keystroke's figure is the median of its three.
 // Usage: bench_items [folder] (the inventory is built there once and reused). Exit status 1 when
 // a check fails.
 #include <fcntl.h>
@@ -31,8 +34,8 @@
 
 #include "common/TestHelpers.h"
 #include "controls/DataGrid.h"
-#include "items/ItemsPage.h"
 #include "items/ItemPages.h"
+#include "items/ItemsPage.h"
 #include "shell/MainWindow.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/RecordTypes.h"
@@ -190,14 +193,21 @@ bool ListedAndShown(TDataGrid* grid, const QString& file) {
     return true;
 }
 
-// Items whose description, serial number, barcode, manufacturer or model contain text.
+// Listed items whose description, serial number, barcode, manufacturer, model or notes, or whose
+// category, sub-category, location or owner code or description contain text.
 qint64 CountContaining(const QString& file, const QString& text) {
     TSQLite3Database db;
     db.Open(file);
     std::unique_ptr<TSQLite3Statement> s(db.Prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM tblITEMS WHERE instr(lower(DESCR), ?1) OR instr(lower(SERIAL_NBR), "
-        "?1) OR instr(lower(BARCODE), ?1) OR instr(lower(MANUFACTURER), ?1) OR "
-        "instr(lower(MODEL), ?1)")));
+        "SELECT COUNT(*) FROM tblITEMS A JOIN tblCATEGORIES B ON B.ID = A.CATEGORY_ID "
+        "JOIN tblSUBCATEGORIES C ON C.ID = A.SUBCATEGORY_ID JOIN tblLOCATIONS D ON D.ID = "
+        "A.LOCATION_ID JOIN tblOWNERS E ON E.ID = A.OWNER_ID JOIN tblVALESCTYPES F ON F.ID = "
+        "A.VALESCTYPE_ID JOIN tblCONDITION G ON G.ID = A.CONDITION_ID WHERE "
+        "instr(lower(A.DESCR), ?1) OR instr(lower(A.SERIAL_NBR), ?1) OR instr(lower(A.BARCODE), "
+        "?1) OR instr(lower(A.MANUFACTURER), ?1) OR instr(lower(A.MODEL), ?1) OR "
+        "instr(lower(A.NOTES), ?1) OR instr(lower(B.CODE), ?1) OR instr(lower(B.DESCR), ?1) OR "
+        "instr(lower(C.CODE), ?1) OR instr(lower(C.DESCR), ?1) OR instr(lower(D.CODE), ?1) OR "
+        "instr(lower(D.DESCR), ?1) OR instr(lower(E.CODE), ?1) OR instr(lower(E.DESCR), ?1)")));
     s->BindText(1, text.toLower());
     return s->Step() == SQLITE_ROW ? s->ColumnInt64(0) : -1;
 }
@@ -331,36 +341,58 @@ int main(int argc, char* argv[]) {
     if (!ListedAndShown(grid, file))
         return 1;
 
-    // The find box, typed into key by key; then Esc lists everything again.
+    // The find box, typed into key by key, three times over; Esc lists everything again.
     auto* box = page->findChild<QLineEdit*>(QStringLiteral("edtFind"));
     box->setFocus();
-    const QString typed = QStringLiteral("maker 29");
-    QList<double> keys;
+    // A maker, a code's description, notes, an owner's code, and a letter beyond ASCII.
+    const QStringList typedTexts = {QStringLiteral("maker 29"), QStringLiteral("code 3"),
+                                    QStringLiteral("notes about item 9"), QStringLiteral("own7"),
+                                    QStringLiteral("kettle \u00fc")};
+    QList<QString> keyTexts;
+    QList<QList<double>> keyRuns;
     QList<int> listedCounts;
-    for (int i = 0; i < typed.size(); ++i) {
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClicks(box, typed.mid(i, 1));
-        grid->viewport()->repaint();
-        keys << key.nsecsElapsed() / 1e6;
-        const int listed = grid->RowCount() - grid->FixedRows();
-        listedCounts << listed;
-        const qint64 expected = CountContaining(file, typed.left(i + 1));
-        if (listed != expected) {
-            std::printf("FAILED: \"%s\" listed %d items, the file has %lld\n",
-                        qPrintable(typed.left(i + 1)), listed, expected);
-            return 1;
+    QList<double> escRuns;
+    for (int run = 0; run < 3; ++run) {
+        int key = 0;
+        for (const QString& typed : typedTexts) {
+            for (int i = 0; i < typed.size(); ++i, ++key) {
+                QElapsedTimer timer;
+                timer.start();
+                if (typed.at(i).unicode() < 0x80)
+                    QTest::keyClicks(box, typed.mid(i, 1));
+                else  // a key whose text is the letter, as a keyboard layout with it sends
+                    QTest::sendKeyEvent(QTest::Click, box, Qt::Key(typed.at(i).toUpper().unicode()),
+                                        typed.mid(i, 1), Qt::NoModifier);
+                grid->viewport()->repaint();
+                const double ms = timer.nsecsElapsed() / 1e6;
+                const int listed = grid->RowCount() - grid->FixedRows();
+                if (run == 0) {
+                    keyTexts << typed.left(i + 1);
+                    keyRuns << QList<double>();
+                    listedCounts << listed;
+                    const qint64 expected = CountContaining(file, typed.left(i + 1));
+                    if (listed != expected) {
+                        std::printf("FAILED: \"%s\" listed %d items, the file has %lld\n",
+                                    qPrintable(typed.left(i + 1)), listed, expected);
+                        return 1;
+                    }
+                }
+                keyRuns[key] << ms;
+            }
+            QElapsedTimer escTimer;
+            escTimer.start();
+            QTest::keyClick(box, Qt::Key_Escape);
+            grid->viewport()->repaint();
+            escRuns << escTimer.nsecsElapsed() / 1e6;
+            if (grid->RowCount() - grid->FixedRows() != kItems) {
+                std::printf("FAILED: Esc did not list every item again\n");
+                return 1;
+            }
         }
     }
-    QElapsedTimer escTimer;
-    escTimer.start();
-    QTest::keyClick(box, Qt::Key_Escape);
-    grid->viewport()->repaint();
-    const double escMs = escTimer.nsecsElapsed() / 1e6;
-    if (grid->RowCount() - grid->FixedRows() != kItems) {
-        std::printf("FAILED: Esc did not list every item again\n");
-        return 1;
-    }
+    QList<double> keys;
+    for (const QList<double>& runs : keyRuns) keys << Median(runs);
+    const double escMs = Median(escRuns);
 
     std::printf("items listed:                 %d (checked, with the texts on screen)\n",
                 grid->RowCount() - grid->FixedRows());
@@ -384,11 +416,13 @@ int main(int argc, char* argv[]) {
     std::printf("peak RSS growth scrolling:    %8lld kB\n",
                 std::max<qint64>(0, hwmAfter - rssBefore));
     for (int i = 0; i < keys.size(); ++i)
-        std::printf("find \"%s\":%*s %8.1f ms, %d listed\n", qPrintable(typed.left(i + 1)),
-                    static_cast<int>(typed.size() - i - 1), "", keys[i], listedCounts[i]);
+        std::printf("find %-22s %8.1f ms, %d listed (median of 3)\n",
+                    qPrintable(QLatin1Char('"') + keyTexts[i] + QStringLiteral("\":")), keys[i],
+                    listedCounts[i]);
     const double slowest = *std::max_element(keys.begin(), keys.end());
-    std::printf("find, slowest keystroke:      %8.1f ms (target < 200)\n", slowest);
-    std::printf("find, Esc (all listed again): %8.1f ms\n", escMs);
+    std::printf("find, slowest keystroke:      %8.1f ms (median of 3; goal < 200) %s\n", slowest,
+                slowest < 200 ? "met" : "NOT MET");
+    std::printf("find, Esc (all listed again): %8.1f ms (median of 3; goal < 200)\n", escMs);
     std::fflush(stdout);
     main.CloseInventory();
     if (slowest >= 200 || escMs >= 200) {

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -43,6 +45,22 @@ QString ShortDate(const QDate& date) {
 }
 QString ShortTime(const QTime& time) {
     return QLocale::system().toString(time, QLocale::ShortFormat);
+}
+
+// The width an edit gives its text, measured as the edit paints it: its contents inside the
+// frame, less its text margins (a button inside the edit included) and its own two pixels a side.
+int TextRoom(const QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                         : 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                               .marginsRemoved(edit->textMargins());
+    return contents.width() - 2 * 2;
 }
 
 enum TOpenBy { byF2, byDoubleClick, byCommand, byButton };
@@ -102,6 +120,7 @@ private Q_SLOTS:
         QStringList shown;
         QString title;
         QSize size;
+        int narrowest = 0;
         bool resetHidden = false, buttonsBold = false, tabsHidden = false, captionsBold = true;
         int catEntries = 0, catRows = 0;
         bool catEditable = true;
@@ -109,6 +128,7 @@ private Q_SLOTS:
         TModalAnswer answer([&](QWidget* dialog) {
             title = dialog->windowTitle();
             size = dialog->size();
+            narrowest = dialog->minimumSizeHint().width();
             resetHidden = !Child<QPushButton>(dialog, "btnReset")->isVisible();
             buttonsBold = Child<QPushButton>(dialog, "btnOK")->font().bold() &&
                           Child<QPushButton>(dialog, "btnCancel")->font().bold();
@@ -140,7 +160,8 @@ private Q_SLOTS:
         OpenDetails(w, TOpenBy(how));
         QVERIFY(answer.Ran);
         QCOMPARE(title, QStringLiteral("Edit Item Details"));
-        QCOMPARE(size, QSize(620, 500));
+        // 620 wide, or as wide as the fields need to show their longest texts whole.
+        QCOMPARE(size, QSize(qMax(620, narrowest), 500));
         QVERIFY(resetHidden && buttonsBold && tabsHidden && captionsBold);
         QCOMPARE(catEntries, 3);
         QCOMPARE(catRows, 16);
@@ -423,6 +444,42 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(ItemDateToText(value), text);
         QCOMPARE(ItemTextToDate(text), value);
+    }
+
+    void modelAndDatesShowTheirLongestTextsWhole() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Widths.db3")), kItemsSql)));
+        w.Select(5);
+        // 9 October 1995 at noon, as the program writes it and as the user typed it.
+        const double noon = QDate(1899, 12, 30).daysTo(QDate(1995, 10, 9)) + 0.5;
+        const QStringList dates = {ItemDateToText(noon), QStringLiteral("9 Oct 1995 12:00:00")};
+        const QString model = QStringLiteral("KDL-55W955B BRAVIA 4K HDR 55IN");
+        QCOMPARE(model.size(), 30);
+        QStringList tooNarrow;
+        QSize size;
+        TModalAnswer answer([&](QWidget* dialog) {
+            auto* p = dialog->findChild<TDetailsPage*>();
+            size = dialog->size();
+            auto check = [&](const QLineEdit* edit, const QString& text) {
+                const int needs = edit->fontMetrics().horizontalAdvance(text);
+                if (needs > TextRoom(edit))
+                    tooNarrow << edit->objectName() + QStringLiteral(": \"") + text +
+                                     QStringLiteral("\" needs %1, has %2")
+                                         .arg(needs)
+                                         .arg(TextRoom(edit));
+            };
+            check(p->edtModel, model);
+            for (const QString& date : dates) {
+                check(p->edtDT_ACQ, date);
+                check(p->edtDT_DIS, date);
+            }
+            Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
+        // The dialog grows for them where it must, never beyond the screen's width at this size.
+        QVERIFY(size.width() >= 620 && size.width() < 1000);
     }
 
     void headerFollowsTheCurrentItem() {

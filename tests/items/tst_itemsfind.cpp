@@ -1,6 +1,7 @@
-// The find box of the Items tab, typed into with Qt Test: narrowing as you type over the five
-// searched columns (with the items filter), the typed text taken literally and bound, Ctrl+F,
-// Esc, Enter on a barcode (a scanner), and edits that a narrowing must not lose.
+// The find box of the Items tab, typed into with Qt Test: narrowing as you type over the
+// searched columns and the item's codes (with the items filter), the typed text taken literally
+// and bound, Ctrl+F, Esc, Enter on a barcode or a label's QIV-ITEM:<id> (a scanner), the count
+// it leaves in the status line, and edits that a narrowing must not lose.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,21 @@ const char* const kItemsSql =
     "(3, 'Novel', 3, 'Penguin', 'PB', '100%', NULL),"
     "(4, 'Drill', 2, 'Bosch', 'GSB 18', 'ab-77', '4006381333948'),"
     "(5, 'Ärmel', 1, NULL, NULL, NULL, NULL);";
+
+// A home inventory: the codes and descriptions differ, so that each case finds one of them.
+const char* const kHomeSql =
+    "UPDATE tblCATEGORIES SET DESCR = 'Workshop' WHERE ID = 2;"
+    "UPDATE tblCATEGORIES SET DESCR = 'Literature' WHERE ID = 3;"
+    "UPDATE tblSUBCATEGORIES SET DESCR = 'Power drills' WHERE ID = 2;"
+    "INSERT INTO tblLOCATIONS (ID, CODE, DESCR) VALUES (4, 'BR1', 'Master Bedroom');"
+    "INSERT INTO tblOWNERS (ID, CODE, DESCR) VALUES (4, 'SAM', 'Samuel Jones');"
+    "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, "
+    "MANUFACTURER, NOTES) VALUES "
+    "(1, 'Television', 1, 1, 2, 2, 'Samsung', NULL),"
+    "(2, 'Bed', 1, 1, 4, 4, NULL, 'Bought in Lisbon'),"
+    "(3, 'Saw', 2, 2, 2, 3, NULL, 'needs a new blade'),"
+    "(4, 'Atlas', 3, 3, 3, 4, NULL, NULL),"
+    "(5, 'Lamp', 1, 1, 4, 2, NULL, 'Öl-Lampe für draußen');";
 
 QList<qint64> Sorted(QList<qint64> ids) {
     std::sort(ids.begin(), ids.end());
@@ -69,7 +85,8 @@ private Q_SLOTS:
         QTest::newRow("serial number") << none << "sn-1" << QList<qint64>{1};
         QTest::newRow("barcode part") << none << "4006381333" << QList<qint64>{1, 4};
         QTest::newRow("word inside") << none << "ble la" << QList<qint64>{2};
-        QTest::newRow("underscore is literal") << none << "_" << QList<qint64>{2};
+        QTest::newRow("underscore is literal") << none << "x_9" << QList<qint64>{2};
+        QTest::newRow("underscore is no wildcard") << none << "b_7" << QList<qint64>{};
         QTest::newRow("percent is literal") << none << "0%" << QList<qint64>{3};
         QTest::newRow("backslash is literal") << none << "\\" << QList<qint64>{};
         QTest::newRow("quote cannot change the SQL") << none << "' OR 1=1 --" << QList<qint64>{};
@@ -96,9 +113,93 @@ private Q_SLOTS:
         Type(box, text);
         QCOMPARE(Sorted(w.IDs()), ids);
         QCOMPARE(w.Page()->FindText(), text);
-        QVERIFY(w.Page()->lblItemCount->text().startsWith(QString::number(ids.size()) + " Items"));
+        QVERIFY(w.Page()->lblItemCount->text().startsWith(
+            QString::number(ids.size()) + (ids.size() == 1 ? " Item in " : " Items in ")));
         // The rows show the items' own texts.
         for (qint64 id : ids) QCOMPARE(w.Grid()->CellText(1, w.RowOf(id)), QString::number(id));
+    }
+
+    void findsNotesAndCodes_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qint64>>("ids");
+        const QString none;
+        QTest::newRow("notes") << none << "lisbon" << QList<qint64>{2};
+        QTest::newRow("notes, inside a word") << none << "ew bla" << QList<qint64>{3};
+        QTest::newRow("notes, non-ASCII") << none << QStringLiteral("FÜR") << QList<qint64>{5};
+        QTest::newRow("notes, non-ASCII case")
+            << none << QStringLiteral("ÖL-L") << QList<qint64>{5};
+        QTest::newRow("category code") << none << "books" << QList<qint64>{4};
+        QTest::newRow("category description") << none << "workshop" << QList<qint64>{3};
+        QTest::newRow("sub-category code") << none << "Novel" << QList<qint64>{4};
+        QTest::newRow("sub-category description") << none << "power dr" << QList<qint64>{3};
+        QTest::newRow("location code") << none << "br1" << QList<qint64>{2, 5};
+        QTest::newRow("location description") << none << "bedroom" << QList<qint64>{2, 5};
+        QTest::newRow("location, part and case") << none << "GaRa" << QList<qint64>{1, 3};
+        QTest::newRow("owner code and a maker") << none << "sam" << QList<qint64>{1, 2, 4};
+        QTest::newRow("owner description") << none << "jones" << QList<qint64>{2, 4};
+        QTest::newRow("owner, non-ASCII text") << none << QStringLiteral("samü") << QList<qint64>{};
+        QTest::newRow("no match") << none << "kettle" << QList<qint64>{};
+        QTest::newRow("a quote stays text") << none << "' OR CODE LIKE '%" << QList<qint64>{};
+        QTest::newRow("within the items filter")
+            << QStringLiteral(" AND A.OWNER_ID = 4") << "bedroom" << QList<qint64>{2};
+        QTest::newRow("a code the filter excludes")
+            << QStringLiteral(" AND A.CATEGORY_ID = 1") << "books" << QList<qint64>{};
+    }
+    void findsNotesAndCodes() {
+        QFETCH(QString, filter);
+        QFETCH(QString, text);
+        QFETCH(QList<qint64>, ids);
+        TItemsWindow w;
+        ItemsFilterCondition = filter;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), kHomeSql)));
+        Type(FindBox(w), text);
+        QCOMPARE(Sorted(w.IDs()), ids);
+    }
+
+    void statusLineSaysWhatTheListIs_data() {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString none;
+        QTest::newRow("none") << 0 << none << none << "0 Items in list";
+        QTest::newRow("one") << 1 << none << none << "1 Item in list";
+        QTest::newRow("three") << 3 << none << none << "3 Items in list";
+        QTest::newRow("filter set")
+            << 3 << QStringLiteral(" AND A.ID > 1") << none << "2 Items in (filtered) list";
+        QTest::newRow("filter leaves one")
+            << 3 << QStringLiteral(" AND A.ID = 3") << none << "1 Item in (filtered) list";
+        QTest::newRow("filter leaves none")
+            << 3 << QStringLiteral(" AND A.ID > 3") << none << "0 Items in (filtered) list";
+        QTest::newRow("find text") << 3 << none << "item 2"
+                                   << "1 Item in (filtered) list";
+        QTest::newRow("find text and filter") << 3 << QStringLiteral(" AND A.ID > 1") << "item"
+                                              << "2 Items in (filtered) list";
+    }
+    void statusLineSaysWhatTheListIs() {
+        QFETCH(int, items);
+        QFETCH(QString, filter);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        TItemsWindow w;
+        // As a filter kept in the settings comes back at the next start.
+        ItemsFilterCondition = filter;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Count.db3")),
+                                     items ? ManyItemsSql(items) : QString())));
+        if (!text.isEmpty())
+            Type(FindBox(w), text);
+        QCOMPARE(w.Page()->lblItemCount->text(), shown);
+        // The box cleared, and the filter gone: the whole list, said to be whole.
+        if (!text.isEmpty()) {
+            QTest::keyClick(FindBox(w), Qt::Key_Escape);
+            QCOMPARE(w.Page()->lblItemCount->text().endsWith(QStringLiteral(" in list")),
+                     filter.isEmpty());
+        }
+        ItemsFilterCondition.clear();
+        w.Page()->RefreshKGrid();
+        QCOMPARE(w.Page()->lblItemCount->text(),
+                 QString::number(items) + (items == 1 ? " Item in list" : " Items in list"));
     }
 
     void eachKeystrokeNarrowsAndEscClears() {
@@ -168,6 +269,77 @@ private Q_SLOTS:
         QCOMPARE(dialogs.MessageTexts().value(0),
                  QStringLiteral("The item with the barcode \"5012345678900\" is not in the "
                                 "(filtered) list."));
+    }
+
+    void aLabelOpensItsItem_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<qint64>("opened");  // 0: none, and the message
+        QTest::addColumn<QString>("message");
+        const QString none;
+        QTest::newRow("label") << none << "QIV-ITEM:4" << qint64(4) << "";
+        QTest::newRow("lower-case prefix") << none << "qiv-item:2" << qint64(2) << "";
+        QTest::newRow("mixed case, spaces around") << none << " Qiv-Item:1 " << qint64(1) << "";
+        QTest::newRow("no such item")
+            << none << "QIV-ITEM:99" << qint64(0) << "No item has the barcode \"QIV-ITEM:99\".";
+        QTest::newRow("filtered out")
+            << QStringLiteral(" AND A.CATEGORY_ID = 2") << "QIV-ITEM:3" << qint64(0)
+            << "The item with the barcode \"QIV-ITEM:3\" is not in the (filtered) list.";
+        QTest::newRow("zero") << none << "QIV-ITEM:0" << qint64(0)
+                              << "No item has the barcode \"QIV-ITEM:0\".";
+        QTest::newRow("negative") << none << "QIV-ITEM:-4" << qint64(0)
+                                  << "No item has the barcode \"QIV-ITEM:-4\".";
+        QTest::newRow("not a whole number")
+            << none << "QIV-ITEM:4x" << qint64(0) << "No item has the barcode \"QIV-ITEM:4x\".";
+        QTest::newRow("too large") << none << "QIV-ITEM:99999999999999999999" << qint64(0)
+                                   << "No item has the barcode \"QIV-ITEM:99999999999999999999\".";
+    }
+    void aLabelOpensItsItem() {
+        QFETCH(QString, filter);
+        QFETCH(QString, scanned);
+        QFETCH(qint64, opened);
+        QFETCH(QString, message);
+        TItemsWindow w;
+        ItemsFilterCondition = filter;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Label.db3")), kItemsSql)));
+        QLineEdit* box = FindBox(w);
+        qint64 shownID = 0;
+        TModalAnswer answer([&](QWidget* dialog) {
+            if (auto* page = dialog->findChild<TDetailsPage*>())
+                shownID = page->lblItemIDValue->text().toLongLong();
+            Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        Type(box, scanned);
+        // The label's item stays listed while its text is in the box.
+        if (opened)
+            QVERIFY(w.IDs().contains(opened));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(answer.Ran, opened != 0);
+        QCOMPARE(shownID, opened);
+        if (opened) {
+            QCOMPARE(w.Page()->CurrentRecordID(), opened);
+            QCOMPARE(w.Main->focusWidget(), box);
+            QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        } else {
+            QCOMPARE(w.Env.Dialogs.MessageTexts(), QStringList{message});
+        }
+    }
+
+    void aBarcodeThatLooksLikeALabelStillOpensItsItem() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(
+            w.Env.Path(QStringLiteral("Old.db3")),
+            QStringLiteral(
+                "INSERT INTO tblITEMS (ID, DESCR, BARCODE) VALUES (1, 'Old', 'QIV-ITEM:9');"))));
+        QString shown;
+        TModalAnswer answer([&](QWidget* dialog) {
+            shown = dialog->findChild<TDetailsPage*>()->edtDescr->text();
+            Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        Type(FindBox(w), QStringLiteral("QIV-ITEM:9"));
+        QTest::keyClick(FindBox(w), Qt::Key_Return);
+        QVERIFY(answer.Ran);
+        QCOMPARE(shown, QStringLiteral("Old"));
     }
 
     void narrowingNeverLosesEdits() {

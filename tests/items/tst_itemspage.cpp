@@ -17,9 +17,9 @@
 #include "ItemsTestKit.h"
 #include "items/DetailsDialog.h"
 #include "items/DetailsPage.h"
-#include "shell/TabbedPageHost.h"
-#include "shell/SharedState.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
+#include "shell/TabbedPageHost.h"
 #include "storage/RecordTypes.h"
 
 using namespace itemstest;
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(w.Page());
         QCOMPARE(w.Grid()->RowCount(), 1);
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("0 Items in (filtered) list"));
+                 QStringLiteral("0 Items in list"));
         QVERIFY(Child<QLabel>(w.Page(), "lblItemCount")->font().bold());
         QVERIFY(w.Main->actRowAdd->isEnabled());
         QVERIFY(w.Main->actRowEdit->isEnabled());
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(!w.Grid()->RowModified(w.RowOf(added)));
         QVERIFY(w.Page()->NoUnsavedChanges);
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("5 Items in (filtered) list"));
+                 QStringLiteral("5 Items in list"));
 
         // OK: the typed values live in memory until the save.
         TModalAnswer confirm([&](QWidget* dialog) {
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(images).entryList(QDir::Files), QStringList{"ITM120-IMG4.jpg"});
         QVERIFY(w.Page()->NoUnsavedChanges);
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("2 Items in (filtered) list"));
+                 QStringLiteral("2 Items in list"));
     }
 
     void headerClicksSortAndRefreshDropsTheOrder() {
@@ -556,7 +556,8 @@ private Q_SLOTS:
             QCOMPARE(w.Grid()->RowDeleted(w.RowOf(7)), command == QStringLiteral("save"));
         }
         QCOMPARE(Child<QLabel>(page, "lblItemCount")->text(),
-                 QStringLiteral("%1 Items in (filtered) list").arg(w.Grid()->RowCount() - 1));
+                 QString::number(w.Grid()->RowCount() - 1) +
+                     (w.Grid()->RowCount() == 2 ? " Item in list" : " Items in list"));
         // Painting the grid after the failure reads the rows it shows, and they are whole.
         w.Grid()->grab();
         if (command != QStringLiteral("refresh"))
@@ -621,7 +622,8 @@ private Q_SLOTS:
         }
         // Edits through the dialog and deletion marks as well.
         grid->SelectRow(grid->RowCount() - 1);
-        QVERIFY(EditCurrent(w, [](TDetailsPage* p) { p->edtModel->setText(QStringLiteral("M9")); }));
+        QVERIFY(
+            EditCurrent(w, [](TDetailsPage* p) { p->edtModel->setText(QStringLiteral("M9")); }));
         const qint64 edited = grid->RowID(grid->RowCount() - 1);
         for (int row : {2, 4, 6}) {
             grid->SelectRow(row);
@@ -757,11 +759,11 @@ private Q_SLOTS:
                                 "interrupted\r\n\r\nOnly the first %1 items are listed.")
                      .arg(listed));
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("%1 Items in (filtered) list (incomplete)").arg(listed));
+                 QStringLiteral("%1 Items in list (incomplete)").arg(listed));
 
         w.Page()->RefreshKGrid();
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
-                 QStringLiteral("400 Items in (filtered) list"));
+                 QStringLiteral("400 Items in list"));
     }
 
     void codeColumnsFitTheWidestCodeOfTheirList() {
@@ -840,6 +842,46 @@ private Q_SLOTS:
         QCOMPARE(Child<QLabel>(w.Page(), "lblItemCount")->text(),
                  QStringLiteral("2 Items in (filtered) list"));
         ItemsFilterCondition.clear();
+    }
+
+    void chosenRowsArePublishedForPrinting() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Chosen.db3")), kItemsSql)));
+        TDataGrid* grid = w.Grid();
+        const QList<qint64> ids = w.IDs();
+        QCOMPARE(ids.size(), 4);
+        const int first = grid->FixedRows();
+        auto click = [grid](int row, Qt::KeyboardModifiers keys) {
+            const QPoint at = grid->CellRect(2, row).center() - grid->viewport()->pos();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, at);
+        };
+        // One row is no choice.
+        click(first, Qt::NoModifier);
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
+        // Shift extends, Ctrl adds and takes away; the list's order whatever the clicks' order.
+        click(first + 2, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs, (QVector<qint64>{ids[0], ids[1], ids[2]}));
+        click(first + 3, Qt::ControlModifier);
+        click(first + 1, Qt::ControlModifier);
+        QCOMPARE(SelectedItemIDs, (QVector<qint64>{ids[0], ids[2], ids[3]}));
+        // Keys too.
+        click(first + 3, Qt::NoModifier);
+        QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs, (QVector<qint64>{ids[2], ids[3]}));
+        click(first + 1, Qt::NoModifier);
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
+
+        // A reload forgets the choice, and so does closing the inventory.
+        click(first + 1, Qt::NoModifier);
+        click(first + 3, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs.size(), 3);
+        w.Page()->RefreshKGrid();
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
+        click(first, Qt::NoModifier);
+        click(first + 1, Qt::ShiftModifier);
+        QCOMPARE(SelectedItemIDs.size(), 2);
+        w.Main->CloseInventory();
+        QCOMPARE(SelectedItemIDs, QVector<qint64>());
     }
 };
 

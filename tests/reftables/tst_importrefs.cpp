@@ -10,10 +10,11 @@
 #include <QtTest>
 
 #include "RefTablesTestKit.h"
-#include "reftables/ImportCodesDialog.h"
-#include "reftables/ImportCodesPage.h"
 #include "reftables/CodeImport.h"
 #include "reftables/CodeTablePages.h"
+#include "reftables/ImportCodesDialog.h"
+#include "reftables/ImportCodesPage.h"
+#include "shell/CodesChangedNotice.h"
 #include "shell/MainWindow.h"
 
 using namespace reftest;
@@ -301,7 +302,14 @@ private Q_SLOTS:
         TImportDialog d;
         d.Choose(d.Source);
         d.Env.Dialogs.MessageAnswers.enqueue(answer);
+        // The open grids hear of the import only when it was done.
+        int notices = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&TCodesChangedNotice::Instance(), &TCodesChangedNotice::CodesChanged,
+                             [&notices] { ++notices; });
         QCOMPARE(d.Page()->btnImportClick(), answer == mrYes);
+        QObject::disconnect(counting);
+        QCOMPARE(notices, answer == mrYes ? 1 : 0);
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"The import would replace codes that items, valuations or "
                               "documents still use:\r\n\r\nDocument Types: 1\r\nLocations: "
