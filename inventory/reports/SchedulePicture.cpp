@@ -7,21 +7,10 @@
 #include <QImageReader>
 #include <memory>
 
+#include "storage/CopyLocation.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/SQLite3Database.h"
 #include "storage/Thumbnail.h"
-
-bool IsPlainCopyFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    // "\\" separates folders where the inventory may have been written; "C:x" names a drive.
-    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter())
-        return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
-            return false;
-    return true;
-}
 
 QString ImagesFolderOf(TSQLite3Database* db) {
     if (db == nullptr || !db->IsConnected())
@@ -64,7 +53,7 @@ QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 i
         if (s->Step() != SQLITE_ROW)
             return {};
         const QString name = s->ColumnText(0);
-        if (!folder.isEmpty() && IsPlainCopyFileName(name)) {
+        if (!folder.isEmpty() && IsPlainCopyName(name)) {
             const QImage copy = ReadPictureFile(QDir(folder).filePath(name), fit);
             if (!copy.isNull())
                 return copy;

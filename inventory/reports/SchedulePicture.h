@@ -8,9 +8,6 @@
 
 class TSQLite3Database;
 
-// A copy name comes from the inventory file, which is outside input: only a plain file name
-// right inside the folder is used (not empty, not ".", no "..", no separator, no drive, no NUL).
-bool IsPlainCopyFileName(const QString& name);
 // The images folder of the file db has open; empty when it has none.
 QString ImagesFolderOf(TSQLite3Database* db);
 // The picture of a copy file decoded no larger than fit (its proportions kept, never larger than

@@ -17,6 +17,7 @@
 #include "reports/ReportRender.h"
 #include "reports/ReportsTestKit.h"
 #include "reports/SchedulePicture.h"
+#include "storage/CopyLocation.h"
 #include "shell/IniFile.h"
 
 using namespace rpttest;
@@ -370,8 +371,8 @@ void TestInsuranceSchedule::pictureFilesDecodedSmallAndUpright() {
     WriteTextFile(env.Path("bad.jpg"), "not a picture");
     QVERIFY(ReadPictureFile(env.Path("bad.jpg"), QSize(100, 100)).isNull());
     for (const char* name : {"", ".", "..", "../x.jpg", "a/b.jpg", "a\\b.jpg", "C:x.jpg"})
-        QVERIFY2(!IsPlainCopyFileName(QString::fromLatin1(name)), name);
-    QVERIFY(IsPlainCopyFileName("ITM1-1.jpg"));
+        QVERIFY2(!IsPlainCopyName(QString::fromLatin1(name)), name);
+    QVERIFY(IsPlainCopyName("ITM1-1.jpg"));
 }
 
 void TestInsuranceSchedule::paperFollowsTheLocaleOrTheSetting_data() {

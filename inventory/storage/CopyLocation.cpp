@@ -1,4 +1,4 @@
-#include "items/CopyLocation.h"
+#include "storage/CopyLocation.h"
 
 #include <QDir>
 
