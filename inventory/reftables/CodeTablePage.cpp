@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "controls/DataGrid.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
+#include "shell/ProgramIcon.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
 
@@ -63,26 +63,22 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(16, 16));
-    QStyle* style = QApplication::style();
     const struct {
         QToolButton*& Button;
         const char* Name;
         int Tag;
-        QStyle::StandardPixmap Icon;
+        const char* Icon;  // the same drawings as the main window's commands
         const char* Hint;
     } buttons[] = {
-        {btnRowAdd, "btnRowAdd", commandtag::RowAdd, QStyle::SP_FileDialogNewFolder,
-         "Add / Insert Row (Ctrl+Ins)"},
-        {btnRowDuplicate, "btnRowDuplicate", commandtag::RowDuplicate, QStyle::SP_FileLinkIcon,
+        {btnRowAdd, "btnRowAdd", commandtag::RowAdd, "row-add", "Add / Insert Row (Ctrl+Ins)"},
+        {btnRowDuplicate, "btnRowDuplicate", commandtag::RowDuplicate, "row-duplicate",
          "Duplicate Row (Ctrl+D)"},
-        {btnRowDelete, "btnRowDelete", commandtag::RowDelete, QStyle::SP_TrashIcon,
+        {btnRowDelete, "btnRowDelete", commandtag::RowDelete, "row-delete",
          "(Un)Mark for Deletion (Ctrl+Del)"},
-        {btnEdit, "btnEdit", commandtag::RowEdit, QStyle::SP_FileDialogDetailedView, "Edit Row"},
-        {btnSaveChanges, "btnSaveChanges", commandtag::Save, QStyle::SP_DialogSaveButton,
-         "Save Changes (Ctrl+S)"},
-        {btnRefresh, "btnRefresh", commandtag::Refresh, QStyle::SP_BrowserReload,
-         "Refresh display (F5)"},
-        {btnSetFilter, "btnSetFilter", commandtag::SetFilter, QStyle::SP_FileDialogContentsView,
+        {btnEdit, "btnEdit", commandtag::RowEdit, "row-edit", "Edit Row"},
+        {btnSaveChanges, "btnSaveChanges", commandtag::Save, "table-save", "Save Changes (Ctrl+S)"},
+        {btnRefresh, "btnRefresh", commandtag::Refresh, "table-refresh", "Refresh display (F5)"},
+        {btnSetFilter, "btnSetFilter", commandtag::SetFilter, "items-filter",
          "Set / Clear Items Filter (Ctrl+Alt+F)"},
     };
     for (const auto& b : buttons) {
@@ -90,7 +86,7 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params)
         button->setObjectName(QString::fromLatin1(b.Name));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(style->standardIcon(b.Icon));
+        button->setIcon(ProgramIcon(b.Icon));
         button->setToolTip(QString::fromLatin1(b.Hint));
         SetTag(button, b.Tag);
         const int tag = b.Tag;

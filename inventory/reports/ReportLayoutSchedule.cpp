@@ -2,6 +2,8 @@
 // groups, then one section per group (location or owner), each starting on a new page, with one
 // card per item: its first picture, its details, its latest valuation, its estimate, the names of
 // its documents and its notes in full.
+#include <sqlite3.h>
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLocale>
@@ -54,7 +56,7 @@ std::vector<TGroupSum> GroupSums(TSQLite3Database* db, const TReportTable& main,
         QStringLiteral("SELECT ") + groupColumn +
         QStringLiteral(", Count(*), Sum(LAST_VALUE), Sum(NEW_VALUE) FROM ") + WorkTableName(0) +
         QStringLiteral(" GROUP BY ") + groupColumn + QStringLiteral(";")));
-    while (s->Step() == 100)
+    while (s->Step() == SQLITE_ROW)
         byGroup.insert(s->ColumnText(0), {s->ColumnText(0), s->ColumnInt64(1), s->ColumnDouble(2),
                                           s->ColumnDouble(3)});
     std::vector<TGroupSum> sums;

@@ -7,11 +7,8 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -23,6 +20,7 @@
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
 #include "shell/PageRegistry.h"
+#include "shell/ProgramIcon.h"
 #include "shell/RecentFilesMenu.h"
 #include "shell/Settings.h"
 #include "shell/SharedState.h"
@@ -53,27 +51,6 @@ const TTabInfo kTabs[] = {
     {qivtab::Reports, " Reports", "", "tab-reports"},
     {qivtab::Info, "In&fo", nullptr, "tab-info"},
 };
-
-// The program's own drawings: SVG, drawn sharp at any scale by Qt's svg icon engine.
-QIcon ProgramIcon(const char* name) {
-    qiv::AppIcon();  // makes sure the icon resources are registered
-    const QString file = QStringLiteral(":/qiv/icons/%1.svg").arg(QLatin1String(name));
-    QIcon icon(file);
-    if (!icon.pixmap(QSize(16, 16)).isNull())
-        return icon;
-    // Without the icon engine plugin: drawn here at the sizes toolbars and tabs use, up to 200 %.
-    QSvgRenderer renderer(file);
-    QIcon drawn;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        drawn.addPixmap(pixmap);
-    }
-    return drawn;
-}
 
 const TTabInfo* TabInfo(int tag) {
     for (const TTabInfo& tab : kTabs)
