@@ -396,6 +396,15 @@ void TReportsPage::GetRptVariables() {
     const TReportFamily family = SelectedReport->Family();
     grpSchedule->setVisible(family == TReportFamily::Schedule);
     grpLabels->setVisible(family == TReportFamily::Labels);
+    // Options shown or hidden change the list's height: once laid out anew, the chosen report
+    // stays in sight.
+    QMetaObject::invokeMethod(
+        lstRpts,
+        [list = lstRpts] {
+            if (list->currentItem())
+                list->scrollToItem(list->currentItem());
+        },
+        Qt::QueuedConnection);
     // The schedules print every document name and the first picture themselves.
     chkIncludeDocs->setVisible(family != TReportFamily::Schedule &&
                                family != TReportFamily::Labels);

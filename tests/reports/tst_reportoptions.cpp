@@ -170,6 +170,10 @@ void TestReportOptions::previewInSightAtTheDefaultWindowSize() {
         Choose(page, QString::fromLatin1(title));
         QApplication::processEvents();
         QCOMPARE(main->size(), QSize(1000, 700));
+        // The options that came or went leave the chosen report in sight in the list.
+        auto* list = page->findChild<QListWidget*>("lstRpts");
+        QTRY_VERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->currentItem())),
+                     title);
         const QRect button(preview->mapTo(main.get(), QPoint(0, 0)), preview->size());
         const QRect visiblePage(page->mapTo(main.get(), QPoint(0, 0)), page->size());
         QVERIFY2(preview->isVisible(), title);
