@@ -133,7 +133,7 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* parent)
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 620});
+    splitter->setSizes({320, 580});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_back);
