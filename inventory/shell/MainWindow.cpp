@@ -466,8 +466,14 @@ TPage* TMainWindow::OpenPageTab(int tabTag) {
             AddPage([&](QWidget* owner) { return factory(owner, params); }, tabTag,
                     QString::fromLatin1(tab->Caption));
             const int index = PageControl1->count() - 1;
-            PageControl1->setTabIcon(index,
-                                     QivPrefs.TabImagesShow ? ProgramIcon(tab->Icon) : QIcon());
+            QIcon icon;
+            if (QivPrefs.TabImagesShow) {
+                QIcon& drawn = m_tabIcons[QLatin1String(tab->Icon)];
+                if (drawn.isNull())
+                    drawn = ProgramIcon(tab->Icon);
+                icon = drawn;
+            }
+            PageControl1->setTabIcon(index, icon);
             PageControl1->blockSignals(blocked);
             PageControl1->SyncActivePage();
             if (!m_startTabs)

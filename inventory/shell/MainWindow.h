@@ -2,6 +2,8 @@
 // The main window: the open inventory, the menus and actions, the page tabs, the recent-files
 // list and the status line.
 #include <QFont>
+#include <QHash>
+#include <QIcon>
 
 #include "shell/Page.h"
 #include "shell/TabbedPageHost.h"
@@ -102,4 +104,7 @@ private:
     bool m_startTabs = true;
     bool m_closing = false;
     bool m_automaticUpdateCheck = false;
+    // Each tab's icon, drawn from its SVG file once: every open of an inventory puts up its tabs
+    // anew, and reading and drawing the files each time cost more than the rest of a tab.
+    QHash<QString, QIcon> m_tabIcons;
 };

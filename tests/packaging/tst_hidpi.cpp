@@ -187,6 +187,34 @@ private Q_SLOTS:
             QVERIFY(main.PageControl1->tabIcon(i).isNull());
     }
 
+    // Every open puts up the tabs anew; their drawings are made once for the window and come
+    // back on later opens still the program's scalable drawings.
+    void tabIconsAreDrawnOnceForTheWindow() {
+        TQivTestEnv env;
+        RegisterQivParts();
+        QivPrefs.TabImagesShow = true;
+        QivPrefs.TabOpenOnStartInfo = true;
+        const QString file = env.Path(QStringLiteral("Home.db3"));
+        QVERIFY(CreateInventory(file));
+        CloseConnection(MainDB());
+        TMainWindow main;
+        QVERIFY(main.OpenInventoryFile(file));
+        QList<qint64> firstIcons;
+        for (int i = 0; i < main.PageControl1->count(); ++i)
+            firstIcons << main.PageControl1->tabIcon(i).cacheKey();
+        QCOMPARE(firstIcons.size(), 6);
+
+        main.CloseInventory();
+        QCOMPARE(main.PageControl1->count(), 0);
+        QVERIFY(main.OpenInventoryFile(file));
+        QCOMPARE(main.PageControl1->count(), firstIcons.size());
+        for (int i = 0; i < firstIcons.size(); ++i) {
+            const QIcon icon = main.PageControl1->tabIcon(i);
+            QVERIFY2(icon.cacheKey() == firstIcons[i], qPrintable(main.PageControl1->tabText(i)));
+            QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
+        }
+    }
+
     void iconsHaveDoubleSizeImages() {
         TQivTestEnv env;
         TMainWindow main;
