@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -51,22 +50,14 @@ const char* const kValuesSql =
 
 // The program's own export, as a user runs it.
 bool ExportFullDetails(TItemsWindow& w, const QString& inventory, const QString& csv) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QIV_INI"), w.Env.SettingsFile());
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(QIV_BIN_DIR) + QStringLiteral("/QIV"),
-            {QStringLiteral("--export-report"), QStringLiteral("Full Details by Owner - All"),
-             QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"), csv,
-             inventory});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
+    const TQivRun run = RunQivWithoutDisplay(
+        {QStringLiteral("--export-report"), QStringLiteral("Full Details by Owner - All"),
+         QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"), csv,
+         inventory},
+        w.Env.SettingsFile());
+    if (run.Code != 0)
+        qWarning("%s", run.Err.constData());
+    return run.Code == 0;
 }
 
 QString ReadAll(const QString& path) {

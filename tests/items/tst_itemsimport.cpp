@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -297,19 +296,12 @@ private Q_SLOTS:
                 "'');"));
         QVERIFY(!source.isEmpty());
         const QString csv = w.Env.Path(QStringLiteral("export.csv"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QIV_INI"), w.Env.SettingsFile());
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QIV_BIN_DIR) + QStringLiteral("/QIV"),
-                {QStringLiteral("--export-report"), QStringLiteral("Full Details by Owner - All"),
-                 QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"), csv,
-                 source});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const TQivRun run = RunQivWithoutDisplay(
+            {QStringLiteral("--export-report"), QStringLiteral("Full Details by Owner - All"),
+             QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"), csv,
+             source},
+            w.Env.SettingsFile());
+        QVERIFY2(run.Code == 0, run.Err.constData());
 
         const QString target = MakeInventory(w.Env.Path(QStringLiteral("Target.db3")));
         QVERIFY(w.Open(target));

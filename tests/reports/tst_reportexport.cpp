@@ -42,18 +42,8 @@ struct TRun {
 };
 
 TRun RunQiv(const QStringList& args, const QString& ini) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QIV_INI", ini);
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    p.setProcessEnvironment(env);
-    p.start(QivProgram(), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const TQivRun run = RunQivWithoutDisplay(args, ini);
+    return {run.Code, QString::fromUtf8(run.Out), QString::fromUtf8(run.Err)};
 }
 
 // Splits RFC 4180 text into rows of fields.

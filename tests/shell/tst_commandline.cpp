@@ -3,10 +3,10 @@
 // lists is what --export-report takes. Qt's own options still reach Qt.
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/TestHelpers.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportList.h"
 #include "reports/ReportsTestKit.h"
@@ -14,34 +14,13 @@
 
 namespace {
 
-const QString kQiv = QStringLiteral(QIV_BIN_DIR "/QIV");
-
-struct TRun {
-    int Code = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
 // Runs QIV without a display, with its settings and runtime folders in home: a QIV that tried
 // to open its window would fail instead of answering.
-TRun Run(const QStringList& args, const QString& home) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QIV_INI"), home + QStringLiteral("/QIV.ini"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(home);
-    p.start(kQiv, args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+TQivRun Run(const QStringList& args, const QString& home) {
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("HOME"), home);
+    extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    return RunQivWithoutDisplay(args, home + QStringLiteral("/QIV.ini"), extra, home);
 }
 
 QStringList FilesUnder(const QString& folder) {
@@ -85,7 +64,7 @@ private Q_SLOTS:
         QFETCH(QString, reported);
         QTemporaryDir home;
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("run"))));
-        const TRun run = Run(args, home.path());
+        const TQivRun run = Run(args, home.path());
         QCOMPARE(run.Code, 2);
         QCOMPARE(run.Out, QByteArray());
         const QString err = QString::fromLocal8Bit(run.Err);
@@ -139,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("run"))));
         for (const QStringList& args :
              {QStringList{"--list-reports"}, QStringList{"Home.db3", "--list-reports"}}) {
-            const TRun run = Run(args, home.path());
+            const TQivRun run = Run(args, home.path());
             QCOMPARE(run.Code, 0);
             QCOMPARE(run.Err, QByteArray());
             const QStringList lines = QString::fromLocal8Bit(run.Out).split(QLatin1Char('\n'));
@@ -174,12 +153,12 @@ private Q_SLOTS:
                                    QStringLiteral("INSERT INTO tblITEMS (ID, DESCR) VALUES (1, "
                                                   "'Hammer');"));
         }
-        const TRun list = Run({QStringLiteral("--list-reports")}, env.Dir.path());
+        const TQivRun list = Run({QStringLiteral("--list-reports")}, env.Dir.path());
         QCOMPARE(list.Code, 0);
         const QString line = QString::fromLocal8Bit(list.Out).split(QLatin1Char('\n')).at(2);
         const QString name = line.split(QLatin1Char('\t')).at(field);
         const QString csv = env.Path(QStringLiteral("out.csv"));
-        const TRun run = Run(
+        const TQivRun run = Run(
             {QStringLiteral("--export-report"), name, QStringLiteral("--output"), csv, inventory},
             env.Dir.path());
         QVERIFY2(run.Code == 0, run.Err.constData());
