@@ -128,23 +128,22 @@ bool SnapshotDatabase(const QString& source, const QString& target, const QStrin
     if (rc != SQLITE_DONE) {
         const QString text =
             finished != SQLITE_OK ? to.Error() : QString::fromUtf8(sqlite3_errstr(rc));
+        const auto failed = [&](const QString& file, TCopyFailure failure) {
+            result.File = file;
+            result.Detail = text;
+            result.Failure = failure;
+        };
         switch (rc & 0xff) {
             case SQLITE_NOTADB:
             case SQLITE_CORRUPT:
-                result.File = source;
-                result.Detail = text;
-                result.Failure = TCopyFailure::SourceNotInventory;
+                failed(source, TCopyFailure::SourceNotInventory);
                 break;
             case SQLITE_BUSY:
             case SQLITE_LOCKED:
-                result.File = source;
-                result.Detail = text;
-                result.Failure = TCopyFailure::SourceBusy;
+                failed(source, TCopyFailure::SourceBusy);
                 break;
             case SQLITE_FULL:
-                result.File = destination;
-                result.Detail = text;
-                result.Failure = TCopyFailure::DiskFull;
+                failed(destination, TCopyFailure::DiskFull);
                 break;
             default:
                 WhyNotWritten(destination, text, needs, result);

@@ -20,6 +20,18 @@
 #include "shell/SplashScreen.h"
 #include "storage/InventoryDatabase.h"
 
+// A new inventory to open with tab images shown and every start tab, the Info tab included.
+QString InventoryWithTabImages(TQivTestEnv& env) {
+    RegisterQivParts();
+    QivPrefs.TabImagesShow = true;
+    QivPrefs.TabOpenOnStartInfo = true;
+    const QString file = env.Path(QStringLiteral("Home.db3"));
+    if (!CreateInventory(file))
+        return QString();
+    CloseConnection(MainDB());
+    return file;
+}
+
 class TestHiDpi : public QObject {
     Q_OBJECT
 
@@ -136,12 +148,8 @@ private Q_SLOTS:
     // picture scaled up.
     void toolbarAndTabIconsAreScalableDrawings() {
         TQivTestEnv env;
-        RegisterQivParts();
-        QivPrefs.TabImagesShow = true;
-        QivPrefs.TabOpenOnStartInfo = true;
-        const QString file = env.Path(QStringLiteral("Home.db3"));
-        QVERIFY(CreateInventory(file));
-        CloseConnection(MainDB());
+        const QString file = InventoryWithTabImages(env);
+        QVERIFY(!file.isEmpty());
         TMainWindow main;
         QVERIFY(main.OpenInventoryFile(file));
 
@@ -191,12 +199,8 @@ private Q_SLOTS:
     // back on later opens still the program's scalable drawings.
     void tabIconsAreDrawnOnceForTheWindow() {
         TQivTestEnv env;
-        RegisterQivParts();
-        QivPrefs.TabImagesShow = true;
-        QivPrefs.TabOpenOnStartInfo = true;
-        const QString file = env.Path(QStringLiteral("Home.db3"));
-        QVERIFY(CreateInventory(file));
-        CloseConnection(MainDB());
+        const QString file = InventoryWithTabImages(env);
+        QVERIFY(!file.isEmpty());
         TMainWindow main;
         QVERIFY(main.OpenInventoryFile(file));
         QList<qint64> firstIcons;
