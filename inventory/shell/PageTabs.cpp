@@ -3,9 +3,11 @@
 #include <QLayout>
 #include <QMenu>
 
+#include "controls/DataGrid.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
+#include "shell/Settings.h"
 
 namespace {
 int g_sheetCounter = 0;
@@ -117,6 +119,46 @@ void TPageTabs::UpdateActiveMenu() const {
     auto* sheet = qobject_cast<TPageSheet*>(currentWidget());
     if (sheet && sheet->ChildForm() && !sheet->Releasing())
         sheet->ChildForm()->UpdateMenu();
+}
+
+bool TPageTabs::CommitOpenEditors() const {
+    for (TDataGrid* grid : findChildren<TDataGrid*>())
+        if (grid->EditorMode() && !grid->SetEditorMode(false))
+            return false;
+    return true;
+}
+
+bool TPageTabs::SaveBeforeClose() const {
+    if (!QivPrefs.SaveChangesOnClose)
+        return true;
+    bool saved = true;
+    for (TPage* page : Pages()) {
+        if (page->NoUnsavedChanges)
+            continue;
+        try {
+            page->FormDataSave();
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+        saved = saved && page->NoUnsavedChanges;
+    }
+    return saved;
+}
+
+bool TPageTabs::SavedForClose() {
+    if (SaveBeforeClose()) {
+        m_saveFailedAtClose = false;
+        return true;
+    }
+    if (!m_saveFailedAtClose) {
+        m_saveFailedAtClose = true;
+        return false;
+    }
+    if (AskConfirm(QStringLiteral("Quit without saving?"), mrNo) != mrYes)
+        return false;
+    m_saveFailedAtClose = false;
+    for (TPage* page : Pages()) page->NoUnsavedChanges = true;
+    return true;
 }
 
 bool TPageTabs::FreeSheet(int index) {
