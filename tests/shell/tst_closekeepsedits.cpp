@@ -2,12 +2,14 @@
 // cell editor still open hands its value over and the pages save as the preferences say; a save
 // that fails at close (a full disk) keeps the window, rows marked, and the next close asks before
 // anything is dropped.
+#include <signal.h>
 #include <sys/mount.h>
 
 #include <QFile>
 #include <QWindow>
 #include <QtTest>
 
+#include "common/DrivenQiv.h"
 #include "common/GridCells.h"
 #include "items/SubPagesTestKit.h"
 #include "items/ValuesPage.h"
@@ -103,6 +105,42 @@ private Q_SLOTS:
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
         QCOMPARE(Text(file, QStringLiteral("SELECT VALUE FROM tblVALUES WHERE ID = 3")),
                  QStringLiteral("4242.0"));
+    }
+
+    void aRealSigtermKeepsWhatIsBeingTyped_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("cell editor open") << "typevalue 12 4242"
+                                          << "done"
+                                          << "SELECT VALUE FROM tblVALUES WHERE ID = 3"
+                                          << "4242.0";
+        QTest::newRow("details dialog open") << "holddetails 12 Desk lamp"
+                                             << "holding"
+                                             << "SELECT DESCR FROM tblITEMS WHERE ID = 12"
+                                             << "Desk lamp";
+    }
+    void aRealSigtermKeepsWhatIsBeingTyped() {
+        QFETCH(QString, command);
+        QFETCH(QString, answer);
+        QFETCH(QString, query);
+        QFETCH(QString, stored);
+        TQivTestEnv env;
+        TDrivenQiv::WriteQuietSettings(env.SettingsFile());
+        const QString file =
+            MakeInventory(env.Path(QStringLiteral("Signal.db3")),
+                          QString::fromLatin1(kTwoItemsSql) +
+                              QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VALTYPE_ID, "
+                                             "VAL_DT, VALUE) VALUES (3, 12, 2, 2459000.5, 10);"));
+        TDrivenQiv qiv(env.SettingsFile(), env.Dir.path());
+        QVERIFY2(qiv.Start(file), qPrintable(qiv.LogTail()));
+        QCOMPARE(qiv.Ask(command), answer);
+        QVERIFY(::kill(pid_t(qiv.Process().processId()), SIGTERM) == 0);
+        QVERIFY2(qiv.Process().waitForFinished(60000), qPrintable(qiv.LogTail()));
+        QCOMPARE(qiv.Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(qiv.Process().exitCode(), 0);
+        QCOMPARE(Text(file, query), stored);
     }
 
     void shutdownKeepsTheDetailsDialogsFields() {
