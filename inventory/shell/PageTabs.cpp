@@ -10,8 +10,19 @@
 #include "shell/Settings.h"
 
 namespace {
+
 int g_sheetCounter = 0;
+
+// Hands the value of every cell editor open below widget to its page; false at the first one
+// the page refused (it stays open).
+bool CommitEditorsIn(const QWidget* widget) {
+    for (TDataGrid* grid : widget->findChildren<TDataGrid*>())
+        if (grid->EditorMode() && !grid->SetEditorMode(false))
+            return false;
+    return true;
 }
+
+}  // namespace
 
 TPageTabs::TPageTabs(QWidget* parent) : QTabWidget(parent) {
     setObjectName(QStringLiteral("PageControl1"));
@@ -122,10 +133,7 @@ void TPageTabs::UpdateActiveMenu() const {
 }
 
 bool TPageTabs::CommitOpenEditors() const {
-    for (TDataGrid* grid : findChildren<TDataGrid*>())
-        if (grid->EditorMode() && !grid->SetEditorMode(false))
-            return false;
-    return true;
+    return CommitEditorsIn(this);
 }
 
 bool TPageTabs::SaveBeforeClose() const {
@@ -165,6 +173,11 @@ bool TPageTabs::FreeSheet(int index) {
     const QPointer<TPageSheet> sheet = qobject_cast<TPageSheet*>(widget(index));
     // A sheet whose page is saving goes when that save returns, not from a close it let run.
     if (!sheet || sheet->Releasing())
+        return false;
+    // What is being typed in a cell belongs to the page's last save (a value the page refuses
+    // has been told and goes with it).
+    CommitEditorsIn(sheet);
+    if (!sheet)
         return false;
     sheet->ReleaseChild();
     if (!sheet)

@@ -80,6 +80,7 @@ private Q_SLOTS:
         QTest::newRow("close box") << QStringLiteral("close box");
         QTest::newRow("File > Exit") << QStringLiteral("exit");
         QTest::newRow("SIGTERM") << QStringLiteral("shutdown");
+        QTest::newRow("closing the tab") << QStringLiteral("tab");
     }
     void everyWayOutKeepsTheValueBeingTyped() {
         QFETCH(QString, way);
@@ -98,9 +99,14 @@ private Q_SLOTS:
             w.Main->windowHandle()->close();  // the platform's close, as the title bar's box
         else if (way == QLatin1String("exit"))
             w.Main->actFileExit->trigger();
+        else if (way == QLatin1String("tab"))
+            w.Main->actFileCloseCurrentTab->trigger();
         else
             RequestShutdown();  // what SIGTERM and SIGINT run
-        QTRY_VERIFY(!w.Main->isVisible());
+        if (way == QLatin1String("tab"))
+            QVERIFY(!w.Main->findChild<TValuesPage*>());
+        else
+            QTRY_VERIFY(!w.Main->isVisible());
         RegisterFirstInstanceWindow(nullptr);
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
         QCOMPARE(Text(file, QStringLiteral("SELECT VALUE FROM tblVALUES WHERE ID = 3")),
