@@ -1,6 +1,28 @@
 #include "controls/DataGridDelegate.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
 #include "controls/DataGrid.h"
+
+namespace {
+
+// What Qt does before it lets Enter close a line edit: a value its validator does not accept is
+// fixed up; false when it still is not acceptable (the editor stays open).
+bool FixedUp(QWidget* editor) {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line || line->isReadOnly() || line->hasAcceptableInput())
+        return true;
+    if (const QValidator* validator = line->validator()) {
+        QString text = line->text();
+        validator->fixup(text);
+        line->setText(text);
+    }
+    return line->hasAcceptableInput();
+}
+
+}  // namespace
 
 TDataGridDelegate::TDataGridDelegate(TDataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
@@ -49,6 +71,37 @@ void TDataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 void TDataGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                              const QModelIndex&) const {
     editor->setGeometry(option.rect);
+}
+
+bool TDataGridDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return CommitOnEnter(editor, key);
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool TDataGridDelegate::CommitOnEnter(QWidget* editor, QKeyEvent* key) {
+    // Qt would hand the value over in a call queued behind the keys already waiting: a fast
+    // typist's next keys (or a scanner's) would still reach this editor, and a command typed
+    // right after Enter would find it open and be lost. Here every key acts on what the keys
+    // before it left.
+    // The key is used up here: passed on, it would move the grid's cell a second time.
+    if (!FixedUp(editor)) {
+        key->accept();
+        return true;
+    }
+    const QPointer<QWidget> alive(editor);
+    // The editor sees its Enter first (a number edit tidies its text, a list closes its popup).
+    static_cast<QObject*>(editor)->event(key);
+    if (alive)
+        Q_EMIT commitData(editor);
+    if (alive)
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    key->accept();
+    return true;
 }
 
 void TDataGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

@@ -3,6 +3,8 @@
 // in-place editing to the grid's editor events.
 #include <QStyledItemDelegate>
 
+class QKeyEvent;
+
 class TDataGrid;
 
 class TDataGridDelegate final : public QStyledItemDelegate {
@@ -23,6 +25,13 @@ public:
                               const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
+    // Enter in an editor: the editor takes the key, then its value goes to the page and it
+    // closes, all before the next key is read.
+    bool CommitOnEnter(QWidget* editor, QKeyEvent* key);
+
     TDataGrid* m_grid;
 };

@@ -16,8 +16,10 @@ public:
     // The record the page edits in place (the dialog's transfer record).
     TItemsData* Record = nullptr;
     TDetailsPage* Page() const { return m_page; }
+    // The program is ending: the fields are kept as OK keeps them (a refused field keeps the
+    // dialog open and says why).
+    void CloseKeepingEdits() override { ConfirmOk(); }
 
-protected:
 private:
     TDetailsPage* m_page = nullptr;
 };

@@ -153,15 +153,29 @@ void TCodeTablesDialog::PageEntered() {
 }
 
 bool TCodeTablesDialog::FormCloseQuery() {
-    if (TCodeTablePage* page = ActiveRefPage())
-        page->Grid1->SetEditorMode(false);
+    if (!PageControl1->CommitOpenEditors())
+        return false;
     for (TPage* page : ChildForms()) {
         if (page->NoUnsavedChanges)
             continue;
-        return AskConfirm(QStringLiteral("Unsaved changes will be lost!\r\n\r\nContinue?"), mrNo) ==
-               mrYes;
+        if (AskConfirm(QStringLiteral("Unsaved changes will be lost!\r\n\r\nContinue?"), mrNo) !=
+            mrYes)
+            return false;
+        break;
     }
-    return true;
+    // The pages save now rather than as they are freed: a save that fails keeps the dialog open
+    // with its rows marked.
+    return PageControl1->SavedForClose();
+}
+
+void TCodeTablesDialog::CloseKeepingEdits() {
+    // The program is ending: what the preferences save on close is saved without the question
+    // (it would wait for an answer nobody may give); the question stays for edits they drop.
+    // A save that fails keeps the dialog open, its rows marked.
+    if (QivPrefs.SaveChangesOnClose &&
+        !(PageControl1->CommitOpenEditors() && PageControl1->SaveBeforeClose()))
+        return;
+    SetModalResult(mrOk);
 }
 
 bool TCodeTablesDialog::CanClose() {

@@ -30,6 +30,7 @@ public:
 
     // True when the dialog may close: every page saved, or the user accepts losing the edits.
     bool FormCloseQuery();
+    void CloseKeepingEdits() override;
 
 protected:
     void PageLeaving(TPage* leaving) override;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "controls/CursorGuard.h"
@@ -19,6 +20,7 @@
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
+#include "shell/PageDialog.h"
 #include "shell/PageRegistry.h"
 #include "shell/ProgramIcon.h"
 #include "shell/RecentFilesMenu.h"
@@ -594,6 +596,9 @@ void TMainWindow::RefreshAfterOpen() {
 }
 
 void TMainWindow::actFileExitExecute() {
+    // Asked before the window goes down to the task bar: a failed save leaves it where it was.
+    if (!ReadyToClose())
+        return;
     showMinimized();
     close();
 }
@@ -709,9 +714,33 @@ void TMainWindow::PageEntered() {
         control->setFocus();
 }
 
+bool TMainWindow::ReadyToClose() {
+    if (auto* dialog = qobject_cast<TPageDialog*>(QApplication::activeModalWidget())) {
+        // Only the program closes the window under a modal dialog; the dialog's caller takes
+        // what it kept once the dialog's loop has returned, so the close waits for that.
+        const QPointer<TPageDialog> alive(dialog);
+        dialog->CloseKeepingEdits();
+        if (!alive || !alive->isVisible())
+            QTimer::singleShot(0, this, [this] { CloseAfterDialogs(); });
+        return false;
+    }
+    return PageControl1->CommitOpenEditors() && PageControl1->SavedForClose();
+}
+
+void TMainWindow::CloseAfterDialogs() {
+    if (TPageDialog::AnyFinishing())
+        QTimer::singleShot(0, this, [this] { CloseAfterDialogs(); });
+    else
+        close();
+}
+
 void TMainWindow::closeEvent(QCloseEvent* event) {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    if (!ReadyToClose()) {
+        event->ignore();
         return;
     }
     m_closing = true;

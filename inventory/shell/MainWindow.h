@@ -56,6 +56,12 @@ public:
     void FormSettingsRead() override;
     void FormSettingsSave() override;
 
+    // Whether the window may close now: a dialog open over it closes first, keeping what the
+    // user entered (the window then tries again itself); what is typed in a cell goes to its
+    // page; the pages save as the preferences say. False (the window stays, the user told why)
+    // when a value or a save was refused.
+    bool ReadyToClose();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void PageLeaving(TPage* leaving) override;
@@ -97,6 +103,8 @@ private:
     // Caption, menus and the active page after an open (or a cancelled one).
     void RefreshAfterOpen();
     void Relayout();
+    // Closes once the dialog that just closed has been dealt with by the code that ran it.
+    void CloseAfterDialogs();
 
     QList<QAction*> m_actions;
     QString m_currentInventory;

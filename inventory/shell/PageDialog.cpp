@@ -2,11 +2,19 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "controls/DialogBackend.h"
 #include "shell/TabbedPageHost.h"
+
+namespace {
+
+// The dialogs inside Execute, the innermost last.
+QList<QPointer<TPageDialog>> g_running;
+
+}  // namespace
 
 TPageDialog::TPageDialog(QWidget* parent) : QDialog(parent ? parent : MainForm()) {
     setWindowModality(Qt::ApplicationModal);
@@ -57,6 +65,8 @@ void TPageDialog::SetModalResult(int result) {
 }
 
 void TPageDialog::done(int result) {
+    if (!PageControl1->CommitOpenEditors())
+        return;
     if (!CanClose())
         return;
     m_modalResult = result == QDialog::Accepted ? mrOk : mrCancel;
@@ -70,11 +80,31 @@ bool TPageDialog::Execute() {
     PageControl1->TransferToPages();
     PageControl1->EnableTabs();
     m_modalResult = 0;
-    if (exec() != QDialog::Accepted)
+    g_running << this;
+    int result = QDialog::Rejected;
+    try {
+        result = exec();
+    } catch (...) {
+        g_running.removeAll(this);
+        throw;
+    }
+    g_running.removeAll(this);
+    if (result != QDialog::Accepted)
         return false;
     PageControl1->TransferFromPages();
     TransferDataFromTransferRec();
     return true;
+}
+
+void TPageDialog::CloseKeepingEdits() {
+    SetModalResult(mrCancel);
+}
+
+bool TPageDialog::AnyFinishing() {
+    for (const QPointer<TPageDialog>& dialog : g_running)
+        if (dialog && !dialog->isVisible())
+            return true;
+    return false;
 }
 
 void TPageDialog::ConfirmOk() {

@@ -38,7 +38,15 @@ public:
     // The dialog's own commands, found by tag by its pages' tool buttons.
     virtual QList<QAction*> ActionList() const { return {}; }
 
+    // Every way out first hands an open cell editor's value to its page; a refused value keeps
+    // the dialog open.
     void done(int result) override;
+
+    // The program is ending while the dialog is open: it closes keeping what the user entered
+    // where its OK (or its own close) keeps it. By default as Cancel.
+    virtual void CloseKeepingEdits();
+    // A dialog has closed but the code that ran it has not yet taken its result.
+    static bool AnyFinishing();
 
     // Creates the pages (the sequence does this first; tests that show a dialog without
     // running it do too).

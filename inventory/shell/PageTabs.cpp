@@ -3,13 +3,26 @@
 #include <QLayout>
 #include <QMenu>
 
+#include "controls/DataGrid.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
+#include "shell/Settings.h"
 
 namespace {
+
 int g_sheetCounter = 0;
+
+// Hands the value of every cell editor open below widget to its page; false at the first one
+// the page refused (it stays open).
+bool CommitEditorsIn(const QWidget* widget) {
+    for (TDataGrid* grid : widget->findChildren<TDataGrid*>())
+        if (grid->EditorMode() && !grid->SetEditorMode(false))
+            return false;
+    return true;
 }
+
+}  // namespace
 
 TPageTabs::TPageTabs(QWidget* parent) : QTabWidget(parent) {
     setObjectName(QStringLiteral("PageControl1"));
@@ -119,10 +132,52 @@ void TPageTabs::UpdateActiveMenu() const {
         sheet->ChildForm()->UpdateMenu();
 }
 
+bool TPageTabs::CommitOpenEditors() const {
+    return CommitEditorsIn(this);
+}
+
+bool TPageTabs::SaveBeforeClose() const {
+    if (!QivPrefs.SaveChangesOnClose)
+        return true;
+    bool saved = true;
+    for (TPage* page : Pages()) {
+        if (page->NoUnsavedChanges)
+            continue;
+        try {
+            page->FormDataSave();
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+        saved = saved && page->NoUnsavedChanges;
+    }
+    return saved;
+}
+
+bool TPageTabs::SavedForClose() {
+    if (SaveBeforeClose()) {
+        m_saveFailedAtClose = false;
+        return true;
+    }
+    if (!m_saveFailedAtClose) {
+        m_saveFailedAtClose = true;
+        return false;
+    }
+    if (AskConfirm(QStringLiteral("Quit without saving?"), mrNo) != mrYes)
+        return false;
+    m_saveFailedAtClose = false;
+    for (TPage* page : Pages()) page->NoUnsavedChanges = true;
+    return true;
+}
+
 bool TPageTabs::FreeSheet(int index) {
     const QPointer<TPageSheet> sheet = qobject_cast<TPageSheet*>(widget(index));
     // A sheet whose page is saving goes when that save returns, not from a close it let run.
     if (!sheet || sheet->Releasing())
+        return false;
+    // What is being typed in a cell belongs to the page's last save (a value the page refuses
+    // has been told and goes with it).
+    CommitEditorsIn(sheet);
+    if (!sheet)
         return false;
     sheet->ReleaseChild();
     if (!sheet)

@@ -40,6 +40,20 @@ public:
     // The active page's command states; none while it is going away.
     void UpdateActiveMenu() const;
 
+    // ---- Closing the host ----------------------------------------------------------------
+    // Hands the value of every open cell editor to its page; false when a page refused one (the
+    // editor stays open with it, and the user was told why).
+    bool CommitOpenEditors() const;
+    // Saves every page with unsaved changes when the preferences save on close; true when
+    // nothing is left unsaved (or the preferences drop what is). A page whose save fails keeps
+    // its marks, and its save has said what was not written.
+    bool SaveBeforeClose() const;
+    // Whether the host may close as far as saving goes: SaveBeforeClose, and a save that fails
+    // keeps the host open with its rows marked (the user can make room and save). When the
+    // close before failed too, the user is asked "Quit without saving?": Yes lets the host
+    // close and its pages go without saving again.
+    bool SavedForClose();
+
     // Frees the sheet at index once its page has saved; false when it stays (its page is saving).
     bool FreeSheet(int index);
     void CloseAll();
@@ -63,6 +77,7 @@ private:
     void ActiveTabChanged();
 
     QPointer<TPage> m_lastActive;
+    bool m_saveFailedAtClose = false;
 };
 
 // Makes every control below `control` follow its parent's font again.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QPointer>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "shell/AppIdentity.h"
 #include "shell/CommonDialogs.h"
 #include "shell/IniFile.h"
+#include "shell/PageDialog.h"
 #include "shell/Settings.h"
 #include "shell/SplashScreen.h"
 #include "shell/StorageUserBoxes.h"
@@ -147,10 +149,27 @@ void RegisterFirstInstanceWindow(QWidget* mainWindow) {
 }
 
 void RequestShutdown() {
+    // A dialog that has just closed: the code that ran it takes its result first.
+    if (TPageDialog::AnyFinishing()) {
+        QTimer::singleShot(0, [] { RequestShutdown(); });
+        return;
+    }
+    // A dialog keeps what the user entered where its OK keeps it; one that refuses it stays
+    // open, says why, and the program goes on.
+    static int turns = 0;
+    if (auto* dialog = qobject_cast<TPageDialog*>(QApplication::activeModalWidget())) {
+        const QPointer<TPageDialog> alive(dialog);
+        dialog->CloseKeepingEdits();
+        if (alive && alive->isVisible()) {
+            turns = 0;
+            return;
+        }
+        QTimer::singleShot(0, [] { RequestShutdown(); });
+        return;
+    }
     // An open box belongs to a handler that is still running: answer it (as Escape would) and
     // let that handler finish before its page goes with the window. A box that will not close
     // is given a few turns, then the window closes anyway.
-    static int turns = 0;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && turns < 50) {
         ++turns;
         modal->close();
@@ -158,9 +177,10 @@ void RequestShutdown() {
         return;
     }
     turns = 0;
-    if (g_mainWindow)
-        g_mainWindow->close();
-    QCoreApplication::quit();
+    // The window's close keeps what is being typed and saves; when that fails the window
+    // stays, and so does the program.
+    if (!g_mainWindow || g_mainWindow->close())
+        QCoreApplication::quit();
 }
 
 int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
@@ -204,6 +224,15 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
     TakeInstanceNumber();
 
     TTerminationSignals signalsToClose;
+    // The desktop session ends: the window closes as the user would close it (what is typed is
+    // kept, the pages save); when it stays, the session is asked to wait.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        if (g_mainWindow && !g_mainWindow->close() && mayAsk)
+            manager.cancel();
+        if (mayAsk)
+            manager.release();
+    });
     int result = 0;
     {
         std::unique_ptr<TSplashScreen> splash;

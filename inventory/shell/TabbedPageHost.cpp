@@ -62,6 +62,9 @@ TTabbedPageHost::TTabbedPageHost(QWidget* parent, Qt::WindowFlags flags) : QWidg
 }
 
 TTabbedPageHost::~TTabbedPageHost() {
+    // What the pages say from here on (an editor closing as the window goes) would reach a host
+    // that is no longer whole.
+    for (TPage* page : ChildForms()) disconnect(page, nullptr, this, nullptr);
     // Pages save while the host is still whole.
     PageControl1->ReleaseAll();
 }

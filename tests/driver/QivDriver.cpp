@@ -10,21 +10,22 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 
 #include "common/GridCells.h"
 #include "controls/DataGrid.h"
-#include "items/DocumentsPage.h"
 #include "items/DetailsPage.h"
+#include "items/DocumentsPage.h"
 #include "items/ImagesPage.h"
+#include "items/ItemDates.h"
 #include "items/ItemsPage.h"
 #include "items/ValuesPage.h"
-#include "items/ItemDates.h"
-#include "reftables/CodeTablesDialog.h"
 #include "reftables/CodeTablePage.h"
-#include "shell/Page.h"
+#include "reftables/CodeTablesDialog.h"
 #include "shell/MainWindow.h"
+#include "shell/Page.h"
 
 namespace {
 
@@ -134,6 +135,21 @@ void TQivDriver::Run(const QString& line) {
     } else if (command == QLatin1String("descr")) {
         const int row = ItemRow(number(1));
         Answer(QStringLiteral("text ") + (row < 0 ? QString() : ItemsGrid()->CellText(2, row)));
+    } else if (command == QLatin1String("typevalue")) {
+        TypeValue(number(1), rest(2));
+        Answer(Done());
+    } else if (command == QLatin1String("holddetails")) {
+        const QString text = rest(2);
+        const int row = ItemRow(number(1));
+        if (row >= 0) {
+            ItemsGrid()->SelectRow(row);
+            InModal([this] { m_main->actRowEdit->trigger(); },
+                    [&](QWidget* dialog) {
+                        if (auto* page = dialog->findChild<TDetailsPage*>())
+                            page->edtDescr->setText(text);
+                        Answer(QStringLiteral("holding"));
+                    });
+        }
     } else if (command == QLatin1String("quit")) {
         Answer(QStringLiteral("done"));
         m_main->close();
@@ -208,6 +224,22 @@ void TQivDriver::EditSubPages(int gen, qint64 first, qint64 last) {
         editAll(m_main->actViewDocs, static_cast<TDocumentsPage*>(nullptr), {2, 4}, {v, v});
     }
     m_main->actViewItems->trigger();
+}
+
+void TQivDriver::TypeValue(qint64 id, const QString& text) {
+    m_main->actViewItems->trigger();
+    const int row = ItemRow(id);
+    if (row < 0)
+        return;
+    ItemsGrid()->SelectRow(row);
+    m_main->actViewValues->trigger();
+    auto* page = m_main->findChild<TValuesPage*>();
+    if (!page || page->Grid1->RowCount() <= page->Grid1->FixedRows())
+        return;
+    TDataGrid* grid = page->Grid1;
+    grid->setFocus();
+    grid->FocusCell(3, grid->FixedRows());
+    for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), {}, 0);
 }
 
 void TQivDriver::EditCodes(int gen) {

@@ -15,6 +15,10 @@
 //   save                        the active tab's Save
 //   refresh                     the active tab's Refresh
 //   descr ID                    "text TEXT": the description shown for the item in the Items tab
+//   typevalue ID TEXT           the Values tab of item ID: TEXT typed into its first valuation's
+//                               VALUE cell, key by key, without Enter (the editor stays open)
+//   holddetails ID TEXT         the item's details dialog opened and its description set to TEXT;
+//                               answers "holding" with the dialog still open
 //   quit                        closes the main window (as does the end of stdin)
 // Every answer but "ready" and "text" is "done", followed by " errors N" and the texts of the
 // message boxes shown meanwhile (joined by " | ") when there were any, and " unsaved" when the
@@ -54,6 +58,7 @@ private:
     void EditItems(int gen, qint64 first, qint64 last);
     void EditSubPages(int gen, qint64 first, qint64 last);
     void EditCodes(int gen);
+    void TypeValue(qint64 id, const QString& text);
 
     TMainWindow* m_main;
     FakeDialogs m_dialogs;

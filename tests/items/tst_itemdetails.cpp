@@ -53,9 +53,9 @@ int TextRoom(const QLineEdit* edit) {
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.rect = edit->contentsRect();
-    option.lineWidth =
-        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
-                         : 0;
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
     option.state |= QStyle::State_Sunken;
     const QRect contents = edit->style()
                                ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
@@ -275,13 +275,15 @@ private Q_SLOTS:
         w.Main->actRowEdit->trigger();
         QVERIFY(answer.Ran);
         if (closePage) {
-            // The dialog went with the page; the page's own changes were saved as it closed.
+            // The dialog closed as OK closes it, then the window: the dialog's fields and the
+            // page's own changes were saved as it closed.
             QVERIFY(!openAfter);
-            QVERIFY(!w.Page());
+            QTRY_VERIFY(!w.Page());
+            QVERIFY(!w.Main->isVisible());
             QCOMPARE(Text(file, QStringLiteral("SELECT COUNT(*) FROM tblITEMS WHERE ID = 8")),
                      QStringLiteral("0"));
             QCOMPARE(Text(file, QStringLiteral("SELECT DESCR FROM tblITEMS WHERE ID = 5")),
-                     QStringLiteral("Lamp"));
+                     QStringLiteral("Desk"));
             return;
         }
         // The reload dropped the mark and the old record; the edit lands on the reloaded one.
@@ -463,10 +465,9 @@ private Q_SLOTS:
             auto check = [&](const QLineEdit* edit, const QString& text) {
                 const int needs = edit->fontMetrics().horizontalAdvance(text);
                 if (needs > TextRoom(edit))
-                    tooNarrow << edit->objectName() + QStringLiteral(": \"") + text +
-                                     QStringLiteral("\" needs %1, has %2")
-                                         .arg(needs)
-                                         .arg(TextRoom(edit));
+                    tooNarrow
+                        << edit->objectName() + QStringLiteral(": \"") + text +
+                               QStringLiteral("\" needs %1, has %2").arg(needs).arg(TextRoom(edit));
             };
             check(p->edtModel, model);
             for (const QString& date : dates) {
