@@ -1,6 +1,7 @@
 #include "reports/ReportFormat.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -30,7 +31,18 @@ QString FormatShortDate(const QDate& date) {
     return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
 }
 
-QString FormatJulianDate(const QVariant& value) {
+QString FormatFullYearDate(const QDate& date) {
+    if (!date.isValid())
+        return {};
+    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy"))) {
+        static const QRegularExpression year(QStringLiteral("y+"));
+        format.replace(year, QStringLiteral("yyyy"));
+    }
+    return QLocale::system().toString(date, format);
+}
+
+QDate JulianToDate(const QVariant& value) {
     if (value.isNull())
         return {};
     bool ok = false;
@@ -38,7 +50,15 @@ QString FormatJulianDate(const QVariant& value) {
     // Julian day numbers of years 1 to 9999.
     if (!ok || jd < 1721425.5 || jd > 5373484.5)
         return {};
-    return FormatShortDate(QDate::fromJulianDay(qint64(std::floor(jd + 0.5))));
+    return QDate::fromJulianDay(qint64(std::floor(jd + 0.5)));
+}
+
+QString FormatJulianDate(const QVariant& value) {
+    return FormatShortDate(JulianToDate(value));
+}
+
+QString FormatJulianFullYearDate(const QVariant& value) {
+    return FormatFullYearDate(JulianToDate(value));
 }
 
 QString FormatWhole(const QVariant& value) {
@@ -55,4 +75,8 @@ QString FormatWhole(const QVariant& value) {
 QString FormatModelYear(const QVariant& value) {
     const QString text = FormatWhole(value);
     return text == QLatin1String("0") ? QString() : text;
+}
+
+QString Counted(qint64 count, const QString& one, const QString& many) {
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }

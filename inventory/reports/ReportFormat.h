@@ -9,6 +9,14 @@ QString FormatMoney(const QVariant& value);
 // Nothing for NULL, 0 or a value that is not a valid Julian day number.
 QString FormatJulianDate(const QVariant& value);
 QString FormatShortDate(const QDate& date);
+// The system's short date with the year in four digits: a document that covers decades must not
+// leave "03" to be read as 1903 or 2003.
+QString FormatFullYearDate(const QDate& date);
+QString FormatJulianFullYearDate(const QVariant& value);
+// The date of a Julian day number; invalid for NULL, 0 or a value that is none.
+QDate JulianToDate(const QVariant& value);
 QString FormatWhole(const QVariant& value);
 // A model year of 0 (or none) prints nothing.
 QString FormatModelYear(const QVariant& value);
+// A count with its noun: "1 item", "2 items".
+QString Counted(qint64 count, const QString& one, const QString& many);

@@ -14,6 +14,9 @@ QString ImagesFolderOf(TSQLite3Database* db);
 // the file's own size); null when the file is missing or no picture. A huge picture is never
 // decoded whole.
 QImage ReadPictureFile(const QString& path, const QSize& fit);
+// True when the copy named name in folder is there and reads as a picture (only its header is
+// read); a name that leads out of the folder never is.
+bool PictureCopyReadable(const QString& folder, const QString& name);
 // The picture of the tblIMAGES row imageId: the copy in folder, else the row's thumbnail; null
 // when neither can be read.
 QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 imageId,
