@@ -230,7 +230,8 @@ void AddPictureNotes(TScheduleContext& c) {
                     : QStringLiteral("%1 pictures were printed from their small thumbnails: ")
                           .arg(n)) +
             c.FromThumbnails.join(QStringLiteral("; ")) +
-            QStringLiteral(". Their copies are missing from the images folder.");
+            (n == 1 ? QStringLiteral(". Its copy is missing from the images folder.")
+                    : QStringLiteral(". Their copies are missing from the images folder."));
         y += band.AddMemo(0, y, c.W, text, c.Body) + 6;
     }
     if (!c.NotPrinted.isEmpty()) {
