@@ -1,7 +1,6 @@
 #include "reports/ReportFormat.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -31,15 +30,25 @@ QString FormatShortDate(const QDate& date) {
     return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
 }
 
-QString FormatFullYearDate(const QDate& date) {
+QString FormatFullYearDate(const QDate& date, const QLocale& locale) {
     if (!date.isValid())
         return {};
-    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy"))) {
-        static const QRegularExpression year(QStringLiteral("y+"));
-        format.replace(year, QStringLiteral("yyyy"));
+    // Every run of "y" outside quoted text becomes "yyyy".
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    QString format;
+    bool quoted = false;
+    for (int i = 0; i < shortFormat.size(); ++i) {
+        const QChar c = shortFormat.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('y')) {
+            format += c;
+            continue;
+        }
+        while (i + 1 < shortFormat.size() && shortFormat.at(i + 1) == QLatin1Char('y')) ++i;
+        format += QLatin1String("yyyy");
     }
-    return QLocale::system().toString(date, format);
+    return locale.toString(date, format);
 }
 
 QDate JulianToDate(const QVariant& value) {

@@ -191,6 +191,8 @@ private Q_SLOTS:
     void cardTellsWhatAnAdjusterAsks();
     void totalsFootThePrintedLines();
     void coverDeclaresAndNamesWhatIsLeftOut();
+    void fourDigitYearsInEveryLocale_data();
+    void fourDigitYearsInEveryLocale();
     void pictureFilesDecodedSmallAndUpright();
     void paperFollowsTheLocaleOrTheSetting_data();
     void paperFollowsTheLocaleOrTheSetting();
@@ -554,6 +556,31 @@ void TestInsuranceSchedule::coverDeclaresAndNamesWhatIsLeftOut() {
     // A schedule of every item leaves nothing out.
     p.CurrentOnly = false;
     QVERIFY(!f.Run("frmReport071").PageText(0).contains("not on this schedule"));
+}
+
+void TestInsuranceSchedule::fourDigitYearsInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");  // empty: only the full year is checked
+    QTest::newRow("US") << "en_US"
+                        << "3/4/2003";
+    QTest::newRow("UK") << "en_GB"
+                        << "04/03/2003";
+    QTest::newRow("Germany") << "de_DE"
+                             << "04.03.2003";
+    for (const char* name : {"fr_FR", "ja_JP", "ru_RU", "ko_KR", "nl_NL", "C"})
+        QTest::newRow(name) << name << "";
+}
+
+void TestInsuranceSchedule::fourDigitYearsInEveryLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    const QLocale l(locale);
+    const QString text = FormatFullYearDate(QDate(2003, 3, 4), l);
+    if (!expected.isEmpty())
+        QCOMPARE(text, expected);
+    QVERIFY2(text.contains("2003") && !text.contains("20032003") && !text.contains('y'),
+             qPrintable(text));
+    QVERIFY(FormatFullYearDate(QDate(), l).isEmpty());
 }
 
 void TestInsuranceSchedule::pictureFilesDecodedSmallAndUpright() {
