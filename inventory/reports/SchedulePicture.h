@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the insurance schedules: an item's first picture read from its copy in the
+// The pictures of the insurance schedules: an item's pictures read from their copies in the
 // inventory's images folder at the size it prints at, turned as its EXIF orientation says; the
 // thumbnail stored in tblIMAGES when the copy is missing or unreadable.
 #include <QImage>

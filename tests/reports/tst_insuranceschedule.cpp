@@ -553,7 +553,13 @@ void TestInsuranceSchedule::coverDeclaresAndNamesWhatIsLeftOut() {
     QVERIFY(cover.contains(
         "I declare that this schedule is true and complete to the best of my knowledge."));
     QVERIFY(cover.contains("Signature of Ann Example"));
+    // Only what the filter would have taken: the Novel is in the attic.
+    p.FilterSql = " AND n.LOCATION_ID = 2";
+    QVERIFY(!f.Run("frmReport071").PageText(0).contains("not on this schedule"));
+    p.FilterSql = " AND n.LOCATION_ID = 3";
+    QVERIFY(f.Run("frmReport071").PageText(0).replace('\n', ' ').contains(novel));
     // A schedule of every item leaves nothing out.
+    p.FilterSql.clear();
     p.CurrentOnly = false;
     QVERIFY(!f.Run("frmReport071").PageText(0).contains("not on this schedule"));
 }
