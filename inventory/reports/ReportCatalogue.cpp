@@ -1,5 +1,7 @@
 #include "reports/ReportCatalogue.h"
 
+#include <algorithm>
+
 #include "shell/IniFile.h"
 
 namespace {
@@ -110,9 +112,10 @@ std::vector<TReportDef> BuildDefinitions() {
     const QString scheduleText =
         QStringLiteral(
             "A schedule of the items for your insurer: a cover page with the policy holder, the "
-            "policy number and the totals by %1, then one section per %1 with a card for every "
-            "item (its first picture, its details, its latest valuation, its estimated value and "
-            "the names of its documents).") +
+            "policy number, the totals by %1, how the estimates were made and a declaration to "
+            "sign, then one section per %1 with a card for every item (its pictures, its details, "
+            "its valuations, its estimated value with the rates behind it and the names of its "
+            "documents).") +
         CommonTail;
     for (int group : {1, 2}) {
         TReportDef def;
@@ -266,6 +269,8 @@ void TReport::ReadSettings(const TIniFile& ini, const QString& instanceSection) 
         p.PolicyAddress = ini.ReadString(s, QStringLiteral("rptPOLICY_ADDRESS"), p.PolicyAddress);
         p.PolicyNumber = ini.ReadString(s, QStringLiteral("rptPOLICY_NUMBER"), p.PolicyNumber);
         p.CurrentOnly = ini.ReadBool(s, QStringLiteral("rptCURRENT_ONLY"), p.CurrentOnly);
+        p.PicturesPerItem = std::clamp(
+            ini.ReadInteger(s, QStringLiteral("rptPICTURES_PER_ITEM"), p.PicturesPerItem), 1, 4);
         const QString paper = ini.ReadString(s, QStringLiteral("rptPAPER_SIZE"), p.PaperSize);
         if (PaperSizeNames().contains(paper))
             p.PaperSize = paper;
@@ -303,6 +308,7 @@ void TReport::WriteSettings(TIniFile& ini, const QString& instanceSection) const
         ini.WriteString(s, QStringLiteral("rptPOLICY_ADDRESS"), p.PolicyAddress);
         ini.WriteString(s, QStringLiteral("rptPOLICY_NUMBER"), p.PolicyNumber);
         ini.WriteBool(s, QStringLiteral("rptCURRENT_ONLY"), p.CurrentOnly);
+        ini.WriteInteger(s, QStringLiteral("rptPICTURES_PER_ITEM"), p.PicturesPerItem);
         ini.WriteString(s, QStringLiteral("rptPAPER_SIZE"), p.PaperSize);
     }
     if (m_def.Family == TReportFamily::Labels)

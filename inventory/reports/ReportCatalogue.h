@@ -104,6 +104,8 @@ struct TReportParams {
     QString PolicyAddress;
     QString PolicyNumber;
     bool CurrentOnly = true;
+    // The pictures on each item's card, 1 to 4, in the order the Images tab lists them.
+    int PicturesPerItem = 2;
     // The schedules' paper: "Automatic" (the locale's), "A4" or "Letter".
     QString PaperSize = QStringLiteral("Automatic");
     // The label sheet, by name (LabelSheets()).

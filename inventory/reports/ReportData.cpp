@@ -224,8 +224,9 @@ void MakeScheduleTables(TSQLite3Database* db, const QString& groupColumn, const 
     MakeFullDetailsTables(db, groupColumn, filterSql, selection, false, true);
     db->Execute(CreateTemp + T(4) +
                 " AS SELECT v.ITEM_ID AS ITEM_ID, v.ID AS IMAGE_ID, v.IMG_FILENAME AS "
-                "IMG_FILENAME FROM tblIMAGES v WHERE v.ITEM_ID IN (SELECT w.ID FROM " +
-                T(0) + " w) ORDER BY v.ITEM_ID, v.DATE, v.DESCR, v.ID;");
+                "IMG_FILENAME, v.DESCR AS DESCR, IFNULL(length(v.IMAGE), 0) AS THUMB_BYTES FROM "
+                "tblIMAGES v WHERE v.ITEM_ID IN (SELECT w.ID FROM " +
+                T(0) + " w) ORDER BY v.ITEM_ID, v.ID;");
 }
 
 void MakeLabelsTable(TSQLite3Database* db, const QString& condition) {

@@ -23,7 +23,8 @@ void MakeFullDetailsTables(TSQLite3Database* db, const QString& groupColumn,
                            bool includeDocs);
 
 // The schedules: the full details' tables (documents always, no pictures) and tblTEMP4 with the
-// pictures' ids and copy names in the order the full details list them, for the first one.
+// pictures' ids, copy names, descriptions and thumbnail sizes in the order the Images tab lists
+// them.
 void MakeScheduleTables(TSQLite3Database* db, const QString& groupColumn, const QString& filterSql,
                         const QString& selection);
 // The labels: ID, DESCR, BARCODE and LOCATION of the items that pass condition (terms on the

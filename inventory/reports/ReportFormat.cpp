@@ -30,7 +30,28 @@ QString FormatShortDate(const QDate& date) {
     return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
 }
 
-QString FormatJulianDate(const QVariant& value) {
+QString FormatFullYearDate(const QDate& date, const QLocale& locale) {
+    if (!date.isValid())
+        return {};
+    // Every run of "y" outside quoted text becomes "yyyy".
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    QString format;
+    bool quoted = false;
+    for (int i = 0; i < shortFormat.size(); ++i) {
+        const QChar c = shortFormat.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('y')) {
+            format += c;
+            continue;
+        }
+        while (i + 1 < shortFormat.size() && shortFormat.at(i + 1) == QLatin1Char('y')) ++i;
+        format += QLatin1String("yyyy");
+    }
+    return locale.toString(date, format);
+}
+
+QDate JulianToDate(const QVariant& value) {
     if (value.isNull())
         return {};
     bool ok = false;
@@ -38,7 +59,15 @@ QString FormatJulianDate(const QVariant& value) {
     // Julian day numbers of years 1 to 9999.
     if (!ok || jd < 1721425.5 || jd > 5373484.5)
         return {};
-    return FormatShortDate(QDate::fromJulianDay(qint64(std::floor(jd + 0.5))));
+    return QDate::fromJulianDay(qint64(std::floor(jd + 0.5)));
+}
+
+QString FormatJulianDate(const QVariant& value) {
+    return FormatShortDate(JulianToDate(value));
+}
+
+QString FormatJulianFullYearDate(const QVariant& value) {
+    return FormatFullYearDate(JulianToDate(value));
 }
 
 QString FormatWhole(const QVariant& value) {
@@ -55,4 +84,8 @@ QString FormatWhole(const QVariant& value) {
 QString FormatModelYear(const QVariant& value) {
     const QString text = FormatWhole(value);
     return text == QLatin1String("0") ? QString() : text;
+}
+
+QString Counted(qint64 count, const QString& one, const QString& many) {
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }

@@ -62,6 +62,8 @@ void ComposeReport(TSQLite3Database* db, const TReport& report, TReportDocument&
     if (report.Family() == TReportFamily::Schedule) {
         doc.SetPaper(rptlayout::SchedulePaper(p.PaperSize));
         doc.Author = p.PolicyHolder.trimmed();
+        // A schedule may cover decades: its years print in full.
+        doc.PrintDate = FormatFullYearDate(printDate);
     }
     TReportComposer composer(doc);
     // The schedules' cover holds their title.

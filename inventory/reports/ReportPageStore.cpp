@@ -19,9 +19,13 @@ void TReportPageStore::Add(const TReportPage& page) {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out << quint32(page.Elements.size());
         for (const TReportElement& e : page.Elements) {
-            out << quint8(e.Type) << e.Rect << e.Value << qint32(e.Flags) << e.PenWidth
-                << e.ImageKey << e.Origin << e.AtOrigin;
-            out << qint32(e.Type == TReportElement::Text ? FontIndex(e.Font) : -1);
+            // Every field by name: a field added to the element stops this from compiling
+            // until it is stored too (a lost field once stretched every fitted picture).
+            const auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin,
+                         atOrigin] = e;
+            out << quint8(type) << rect << value << qint32(flags) << penWidth << imageKey
+                << fitImage << origin << atOrigin;
+            out << qint32(type == TReportElement::Text ? FontIndex(font) : -1);
         }
     }
     // The fastest level: pages are stored while the report is laid out.
@@ -41,15 +45,16 @@ TReportPage TReportPageStore::Page(int index) const {
     page.Elements.reserve(count);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         TReportElement e;
-        quint8 type = 0;
-        qint32 flags = 0;
-        qint32 font = -1;
-        in >> type >> e.Rect >> e.Value >> flags >> e.PenWidth >> e.ImageKey >> e.Origin >>
-            e.AtOrigin >> font;
-        e.Type = TReportElement::Kind(type);
-        e.Flags = flags;
-        if (font >= 0 && font < m_fonts.size())
-            e.Font = m_fonts[font];
+        auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin] = e;
+        quint8 storedType = 0;
+        qint32 storedFlags = 0;
+        qint32 fontIndex = -1;
+        in >> storedType >> rect >> value >> storedFlags >> penWidth >> imageKey >> fitImage >>
+            origin >> atOrigin >> fontIndex;
+        type = TReportElement::Kind(storedType);
+        flags = storedFlags;
+        if (fontIndex >= 0 && fontIndex < m_fonts.size())
+            font = m_fonts[fontIndex];
         page.Elements.push_back(std::move(e));
     }
     return page;

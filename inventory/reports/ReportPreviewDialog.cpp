@@ -20,6 +20,7 @@
 #include "controls/CursorGuard.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
+#include "reports/ReportFormat.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPageStore.h"
 #include "reports/ReportPageView.h"
@@ -30,6 +31,10 @@
 #include "storage/SQLite3Database.h"
 
 namespace {
+
+QString PagesText(int pages) {
+    return Counted(pages, QStringLiteral("page"), QStringLiteral("pages"));
+}
 
 // How often the window answers during the work: often enough to feel at once, seldom enough
 // to cost nothing measurable.
@@ -193,8 +198,8 @@ void TReportPreviewDialog::KeepAnswering() {
     m_answering = true;
     if (m_document.PageCount > 0) {
         ShowPages();
-        ShowProgress(
-            QStringLiteral("Laying out the report: %1 pages so far...").arg(m_document.PageCount));
+        ShowProgress(QStringLiteral("Laying out the report: %1 so far...")
+                         .arg(PagesText(m_document.PageCount)));
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     m_answering = false;
@@ -253,7 +258,7 @@ bool TReportPreviewDialog::Run() {
         return true;
     }
     ShowPages();
-    ShowProgress(QStringLiteral("%1 pages").arg(m_document.PageCount));
+    ShowProgress(PagesText(m_document.PageCount));
     Q_EMIT Finished(m_document.PageCount);
     exec();
     return true;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -262,6 +263,16 @@ void TReportsPage::BuildReportOptions(QVBoxLayout* v) {
     paper->addWidget(paperLabel);
     paper->addWidget(cbbPaperSize, 1);
     grid->addLayout(paper, 3, 1);
+    spnPicturesPerItem = new QSpinBox(grpSchedule);
+    spnPicturesPerItem->setObjectName(QStringLiteral("spnPicturesPerItem"));
+    spnPicturesPerItem->setRange(1, 4);
+    auto* picturesLabel = new QLabel(QStringLiteral("Pictures per item:"), grpSchedule);
+    picturesLabel->setBuddy(spnPicturesPerItem);
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(spnPicturesPerItem);
+    pictures->addStretch(1);
+    grid->addWidget(picturesLabel, 4, 0);
+    grid->addLayout(pictures, 4, 1);
     grid->setColumnStretch(1, 1);
     v->addWidget(grpSchedule);
 
@@ -286,11 +297,14 @@ void TReportsPage::BuildReportOptions(QVBoxLayout* v) {
     for (const auto& [edit, member] : edits)
         connect(edit, &QLineEdit::textChanged, this, [this, member = member](const QString& t) {
             Write([&t, member](TReportParams& p) { p.*member = t; });
+            ShowPolicyNotice();
         });
     connect(chkCurrentOnly, &QCheckBox::toggled, this,
             [this](bool on) { Write([on](TReportParams& p) { p.CurrentOnly = on; }); });
     connect(cbbPaperSize, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { Write([&t](TReportParams& p) { p.PaperSize = t; }); });
+    connect(spnPicturesPerItem, &QSpinBox::valueChanged, this,
+            [this](int n) { Write([n](TReportParams& p) { p.PicturesPerItem = n; }); });
     connect(cbbLabelSheet, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { Write([&t](TReportParams& p) { p.LabelSheet = t; }); });
 }
@@ -304,8 +318,11 @@ QWidget* TReportsPage::BuildButtonRow() {
     btnPreview->setObjectName(QStringLiteral("btnPreview"));
     btnExportCsv = new QPushButton(QStringLiteral("Export CSV..."), row);
     btnExportCsv->setObjectName(QStringLiteral("btnExportCsv"));
+    lblPolicyNotice = new QLabel(row);
+    lblPolicyNotice->setObjectName(QStringLiteral("lblPolicyNotice"));
+    lblPolicyNotice->setWordWrap(true);
     // Under the filter column, as before.
-    buttons->addStretch(1);
+    buttons->addWidget(lblPolicyNotice, 1);
     buttons->addWidget(btnPreview, 1);
     buttons->addWidget(btnExportCsv);
     connect(btnPreview, &QPushButton::clicked, this, [this] { btnPreviewClick(); });
@@ -391,6 +408,7 @@ void TReportsPage::GetRptVariables() {
     edtPolicyAddress->setText(p.PolicyAddress);
     edtPolicyNumber->setText(p.PolicyNumber);
     chkCurrentOnly->setChecked(p.CurrentOnly);
+    spnPicturesPerItem->setValue(std::clamp(p.PicturesPerItem, 1, 4));
     cbbPaperSize->setCurrentIndex(std::max(0, int(cbbPaperSize->findText(p.PaperSize))));
     cbbLabelSheet->setCurrentIndex(std::max(0, int(cbbLabelSheet->findText(p.LabelSheet))));
     const TReportFamily family = SelectedReport->Family();
@@ -405,7 +423,7 @@ void TReportsPage::GetRptVariables() {
                 list->scrollToItem(list->currentItem());
         },
         Qt::QueuedConnection);
-    // The schedules print every document name and the first picture themselves.
+    // The schedules print every document name and their own choice of pictures.
     chkIncludeDocs->setVisible(family != TReportFamily::Schedule &&
                                family != TReportFamily::Labels);
     chkIncludeImages->setVisible(chkIncludeDocs->isVisibleTo(pnlLeft));
@@ -491,6 +509,30 @@ void TReportsPage::ApplyEnableRules() {
     edtSuperTitle->setEnabled(chkIncludeSuperTitle->isChecked());
     edtSubTitle->setEnabled(chkIncludeSubTitle->isChecked());
     edtFtr1B->setEnabled(chkIncludeFtr1B->isChecked());
+    ShowPolicyNotice();
+}
+
+void TReportsPage::ShowPolicyNotice() {
+    QStringList missing;
+    if (SelectedReport && SelectedReport->Family() == TReportFamily::Schedule) {
+        const TReportParams& p = SelectedReport->Params;
+        const std::pair<const QString*, const char*> fields[] = {
+            {&p.PolicyHolder, "policy holder"},
+            {&p.PolicyAddress, "address"},
+            {&p.PolicyNumber, "policy number"}};
+        for (const auto& [value, name] : fields)
+            if (value->trimmed().isEmpty())
+                missing << QString::fromLatin1(name);
+    }
+    if (missing.isEmpty()) {
+        lblPolicyNotice->clear();
+        return;
+    }
+    const QString last = missing.takeLast();
+    const QString names = missing.isEmpty()
+                              ? last
+                              : missing.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    lblPolicyNotice->setText(QStringLiteral("The cover has no ") + names + QLatin1Char('.'));
 }
 
 void TReportsPage::UpdateFormDisplay() {

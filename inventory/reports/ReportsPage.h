@@ -16,6 +16,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 // The report the page edits; changes only through the page's list box.
@@ -56,6 +57,9 @@ public:
     QLineEdit* edtPolicyNumber;
     QCheckBox* chkCurrentOnly;
     QComboBox* cbbPaperSize;
+    QSpinBox* spnPicturesPerItem;
+    // Beside the Preview button: what the schedule's cover still lacks.
+    QLabel* lblPolicyNotice;
     QGroupBox* grpLabels;
     QComboBox* cbbLabelSheet;
     QPushButton* btnPreview;
@@ -87,6 +91,7 @@ private:
     void UpdateFormDisplay() override;
     void UpdateMenu() override;
     void lstRptsSelectionChange();
+    void ShowPolicyNotice();
     void rbAllClick();
     // Runs the change unless the page is filling its controls from the report.
     template <class F>

@@ -42,6 +42,16 @@ QImage ReadPictureFile(const QString& path, const QSize& fit) {
     return reader.read();
 }
 
+bool PictureCopyReadable(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || !IsPlainCopyName(name))
+        return false;
+    const QString path = QDir(folder).filePath(name);
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QSize size = QImageReader(path).size();
+    return size.isValid() && !size.isEmpty();
+}
+
 QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 imageId,
                            const QSize& fit) {
     if (db == nullptr || !db->IsConnected())

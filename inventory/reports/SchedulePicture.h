@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the insurance schedules: an item's first picture read from its copy in the
+// The pictures of the insurance schedules: an item's pictures read from their copies in the
 // inventory's images folder at the size it prints at, turned as its EXIF orientation says; the
 // thumbnail stored in tblIMAGES when the copy is missing or unreadable.
 #include <QImage>
@@ -14,6 +14,9 @@ QString ImagesFolderOf(TSQLite3Database* db);
 // the file's own size); null when the file is missing or no picture. A huge picture is never
 // decoded whole.
 QImage ReadPictureFile(const QString& path, const QSize& fit);
+// True when the copy named name in folder is there and reads as a picture (only its header is
+// read); a name that leads out of the folder never is.
+bool PictureCopyReadable(const QString& folder, const QString& name);
 // The picture of the tblIMAGES row imageId: the copy in folder, else the row's thumbnail; null
 // when neither can be read.
 QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 imageId,

@@ -17,8 +17,8 @@
 #include "reports/ReportRender.h"
 #include "reports/ReportsTestKit.h"
 #include "reports/SchedulePicture.h"
-#include "storage/CopyLocation.h"
 #include "shell/IniFile.h"
+#include "storage/CopyLocation.h"
 
 using namespace rpttest;
 
@@ -77,10 +77,63 @@ QString Tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
+// One item as an adjuster wants it: a long description, eight valuations (the price paid first),
+// rates on both sides of its latest valuation, an artist, two pictures whose Images order is
+// not their alphabetical one; beside it an item never valued.
+const QString kLongDescr = QStringLiteral(
+    "Upright piano, walnut case with carved legs and brass candle holders, bought from the "
+    "original builder's workshop and restored in full by a registered piano technician");
+
+QString CardItemsSql() {
+    QString sql =
+        QStringLiteral(
+            "INSERT INTO tblVALTYPES (ID, CODE, DESCR) VALUES (3, 'PP', 'Purchase price');"
+            "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, "
+            "VALESCTYPE_ID, AUTHOR, COPYRIGHT) VALUES (1, '%1', 3, 1, 2, 3, 3, 'J. Bechstein', "
+            "'(c) 1921 Bechstein'), (2, 'Kettle', 2, 1, 2, 1, 1, NULL, NULL);")
+            .arg(QString(kLongDescr).replace("'", "''"));
+    sql += QStringLiteral(
+               "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES "
+               "(1, 3, %1, 2399), ")
+               .arg(Jd(-10));
+    QStringList later;
+    for (int k = 9; k >= 4; --k)
+        later << QStringLiteral("(1, 2, %1, %2)").arg(Jd(-k)).arg(2000 + k);
+    later << QStringLiteral("(1, 2, %1, 1500)").arg(Jd(-3));
+    sql += later.join(", ") + ";";
+    sql += QStringLiteral(
+               "INSERT INTO tblVALESCRATES (VALESCTYPE_ID, YEAR, RATE) VALUES (3, %1, 5), "
+               "(3, %2, -12), (3, %3, -10), (3, %4, -8), (2, %3, 50);")
+               .arg(CurrentYear() - 3)
+               .arg(CurrentYear() - 2)
+               .arg(CurrentYear() - 1)
+               .arg(CurrentYear());
+    // The Images tab lists by ID: the front view first, though "Detail" sorts before it.
+    sql +=
+        "INSERT INTO tblIMAGES (ID, ITEM_ID, DESCR, IMG_FILENAME) VALUES "
+        "(10, 1, 'Front view', 'ITM1-IMG10.png'), (11, 1, 'Detail / serial plate', "
+        "'ITM1-IMG11.png'), (12, 1, 'Back', 'ITM1-IMG12.png');";
+    return sql;
+}
+
+// Three items of one room whose estimates each round down by most of a half cent: their printed
+// lines add up to less than the sum of the unrounded amounts.
+const QString kRoundingItems = QStringLiteral(
+    "INSERT INTO tblITEMS (ID, DESCR, LOCATION_ID) VALUES (1, 'Cup', 2), (2, 'Saucer', 2), "
+    "(3, 'Plate', 2), (4, 'Chair', 3);"
+    "INSERT INTO tblVALUES (ITEM_ID, VAL_DT, VALUE) SELECT ID, julianday('now', 'start of day') "
+    "+ ID / 100.0, 1.004 FROM tblITEMS WHERE ID <= 3;"
+    "INSERT INTO tblVALUES (ITEM_ID, VAL_DT, VALUE) VALUES (4, julianday('now', 'start of day'), "
+    "10.004);");
+
 class TScheduleFixture {
 public:
-    TScheduleFixture() {
-        MakeInventory(Db, Env.Path("inv.db3"), kItems);
+    explicit TScheduleFixture(const QString& items = kItems) {
+        MakeInventory(Db, Env.Path("inv.db3"), items);
+        if (items != kItems) {
+            ResetReportCatalogue();
+            return;
+        }
         QVERIFY(QDir().mkpath(Env.Path("invImages")));
         // A large copy, wider than high.
         QImage hammer(1600, 1000, QImage::Format_RGB32);
@@ -134,6 +187,12 @@ private Q_SLOTS:
     void longNotesContinueOnTheNextPage();
     void pdfTextAndInformation();
     void picturesFromCopiesThumbnailsOrNothing();
+    void cardTellsWhatAnAdjusterAsks_data();
+    void cardTellsWhatAnAdjusterAsks();
+    void totalsFootThePrintedLines();
+    void coverDeclaresAndNamesWhatIsLeftOut();
+    void fourDigitYearsInEveryLocale_data();
+    void fourDigitYearsInEveryLocale();
     void pictureFilesDecodedSmallAndUpright();
     void paperFollowsTheLocaleOrTheSetting_data();
     void paperFollowsTheLocaleOrTheSetting();
@@ -162,9 +221,16 @@ void TestInsuranceSchedule::totalsMatchTheWorkTables() {
     TScheduleFixture f;
     f.Report(name).Params.CurrentOnly = currentOnly;
     const TReportDocument doc = f.Run(name);
-    // Read as doubles, as the layout reads them: text would round them once more.
+    // The cover names the groups by their descriptions, and every amount is the sum of the
+    // amounts printed, rounded to the cent line by line.
+    const QHash<QString, QString> names = {{"GARAGE", "Garage"},
+                                           {"ATTIC", "Attic"},
+                                           {"!_NS", "Not specified"},
+                                           {"ME", "Me"},
+                                           {"YOU", "You"}};
     std::unique_ptr<TSQLite3Statement> sums(
-        f.Db.Prepare("SELECT " + column + ", Count(*), Sum(LAST_VALUE), Sum(NEW_VALUE) FROM " +
+        f.Db.Prepare("SELECT " + column +
+                     ", Count(*), Sum(round(LAST_VALUE, 2)), Sum(round(NEW_VALUE, 2)) FROM " +
                      WorkTableName(0) + " GROUP BY 1 ORDER BY 1;"));
     const QStringList cover = f.PageLines(doc, 0);
     double last = 0, estimated = 0;
@@ -172,7 +238,7 @@ void TestInsuranceSchedule::totalsMatchTheWorkTables() {
     while (sums->Step() == 100) {
         ++groups;
         QVERIFY2(
-            HasRow(cover, {sums->ColumnText(0), sums->ColumnText(1),
+            HasRow(cover, {names.value(sums->ColumnText(0)), sums->ColumnText(1),
                            FormatMoney(sums->ColumnDouble(2)), FormatMoney(sums->ColumnDouble(3))}),
             qPrintable(sums->ColumnText(0) + "\n" + cover.join('\n')));
         count += sums->ColumnInt(1);
@@ -190,7 +256,7 @@ void TestInsuranceSchedule::totalsMatchTheWorkTables() {
     TReport& details = *FindReport(column == "OWNER" ? "frmReport062A" : "frmReport061A");
     PrepareReportData(&f.Db, details);
     std::unique_ptr<TSQLite3Statement> other(
-        f.Db.Prepare("SELECT Sum(NEW_VALUE) FROM " + WorkTableName(0) +
+        f.Db.Prepare("SELECT Sum(round(NEW_VALUE, 2)) FROM " + WorkTableName(0) +
                      (currentOnly ? QString(" WHERE DT_DISPOSED IS NULL;") : QString(";"))));
     QCOMPARE(other->Step(), 100);
     QVERIFY(qAbs(other->ColumnDouble(0) - estimated) < 0.005);
@@ -231,7 +297,8 @@ void TestInsuranceSchedule::coverFieldsOnlyWhenSet() {
             QVERIFY2(HasRow(cover, {label, value}), qPrintable(cover.join('\n')));
     }
     QCOMPARE(cover.first(), QString("Insurance Schedule by Location"));
-    QVERIFY(HasRow(cover, {"Date:", FormatShortDate(QDate(2026, 3, 4))}));
+    QVERIFY(HasRow(cover, {"Date:", FormatFullYearDate(QDate(2026, 3, 4))}));
+    QVERIFY(FormatFullYearDate(QDate(2026, 3, 4)).contains("2026"));
 }
 
 void TestInsuranceSchedule::eachGroupStartsAPage() {
@@ -244,7 +311,7 @@ void TestInsuranceSchedule::eachGroupStartsAPage() {
         if (first.startsWith("Location: ") && !firsts.contains(first))
             firsts << first;
     }
-    QCOMPARE(firsts, QStringList({"Location: ATTIC", "Location: GARAGE"}));
+    QCOMPARE(firsts, QStringList({"Location: Attic", "Location: Garage"}));
     for (int i = 1; i < doc.PageCount; ++i)
         QVERIFY2(f.PageLines(doc, i).first().startsWith("Location: "), qPrintable(doc.PageText(i)));
     QVERIFY(!doc.PageText(0).contains("Location: "));
@@ -279,7 +346,7 @@ void TestInsuranceSchedule::longNotesContinueOnTheNextPage() {
     }
     QVERIFY(lastPage > firstPage && firstPage > 0);
     const QStringList next = f.PageLines(doc, firstPage + 1);
-    QCOMPARE(next.at(0), QString("Location: GARAGE"));
+    QCOMPARE(next.at(0), QString("Location: Garage"));
     QVERIFY2(next.contains("Drill (continued)"), qPrintable(next.join('\n')));
     // The card's head stays whole on the page the notes start on.
     QVERIFY(doc.PageText(firstPage).contains("SN-D-0003"));
@@ -348,13 +415,178 @@ void TestInsuranceSchedule::picturesFromCopiesThumbnailsOrNothing() {
     QVERIFY2(byItem.value("ID 1").width() <= 625 && byItem.value("ID 1").width() >= 500,
              qPrintable(QString::number(byItem.value("ID 1").width())));
     QCOMPARE(byItem.value("ID 2"), QSize(96, 72));  // the thumbnail
-    QVERIFY(byItem.contains("ID 5"));
-    QVERIFY(byItem.value("ID 5").isEmpty());  // outside the folder and no thumbnail: nothing
-    QCOMPARE(empty, 1);                       // the Drill
+    QVERIFY(!byItem.contains("ID 5"));              // outside the folder and no thumbnail: nothing
+    QCOMPARE(empty, 1);                             // the Drill
+    // The end of the schedule says which pictures are not what they should be.
+    const QString all = doc.AllText().replace('\n', ' ');
+    QVERIFY2(all.contains("1 picture was printed from its small thumbnail: Saw (ID 2): pic."),
+             qPrintable(all));
+    QVERIFY2(all.contains("1 picture could not be printed: Lamp (ID 5): pic."), qPrintable(all));
     // With the copy gone, the Hammer's card falls back to the thumbnail.
     QVERIFY(QFile::remove(f.Env.Path("invImages/ITM1-1.jpg")));
     QCOMPARE(ReadSchedulePicture(&f.Db, ImagesFolderOf(&f.Db), 1, QSize(600, 400)).size(),
              QSize(96, 72));
+}
+
+void TestInsuranceSchedule::cardTellsWhatAnAdjusterAsks_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("otherLabel");
+    QTest::addColumn<QString>("otherValue");
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("by location, two pictures") << "frmReport071"
+                                               << "Owner:"
+                                               << "You" << 2;
+    QTest::newRow("by owner, four asked, three there") << "frmReport072"
+                                                       << "Location:"
+                                                       << "Garage" << 4;
+    QTest::newRow("by location, one picture") << "frmReport071"
+                                              << "Owner:"
+                                              << "You" << 1;
+}
+
+void TestInsuranceSchedule::cardTellsWhatAnAdjusterAsks() {
+    QFETCH(QString, name);
+    QFETCH(QString, otherLabel);
+    QFETCH(QString, otherValue);
+    QFETCH(int, pictures);
+    TScheduleFixture f(CardItemsSql());
+    QVERIFY(QDir().mkpath(f.Env.Path("invImages")));
+    for (const char* copy : {"ITM1-IMG10.png", "ITM1-IMG11.png", "ITM1-IMG12.png"})
+        WriteTextFile(f.Env.Path("invImages/") + copy, PictureBytes(40, 30, "PNG", Qt::gray));
+    f.Report(name).Params.PicturesPerItem = pictures;
+    const TReportDocument doc = f.Run(name);
+    QString text;
+    for (int i = 1; i < doc.PageCount; ++i) text += doc.PageText(i) + "\n";
+    const QStringList lines = text.split('\n');
+    // The texts without the ID beside the description's first line.
+    QStringList withoutIds = lines;
+    withoutIds.removeIf([](const QString& l) { return l.startsWith("ID "); });
+    const QString joined = withoutIds.join(' ').simplified();
+
+    // The description in full, wrapped over lines, never cut short.
+    QVERIFY2(joined.contains(kLongDescr), qPrintable(text));
+    QVERIFY(!lines.contains(kLongDescr));
+    QVERIFY(!text.contains("..."));
+    // The grouping the sections do not show, and codes as their descriptions.
+    QVERIFY2(HasRow(lines, {otherLabel, otherValue}), qPrintable(text));
+    QVERIFY(HasRow(lines, {"Category:", "Books"}));
+    QVERIFY(HasRow(lines, {"Condition:", "Not specified"}));
+    QVERIFY(HasRow(lines, {"Artist / author:", "J. Bechstein"}));
+    QVERIFY(HasRow(lines, {"Copyright:", "(c) 1921 Bechstein"}));
+    // The price paid first, then how many are left out, then the latest four, years in full.
+    auto date = [](int offset) { return FormatFullYearDate(QDate(CurrentYear() + offset, 6, 15)); };
+    QVERIFY(date(-10).contains(QString::number(CurrentYear() - 10)));
+    QVERIFY2(
+        HasRow(lines, {"Valuations:", date(-10), "Purchase price", FormatMoney(2399),
+                       "3 earlier valuations not listed", date(-6), "Appraisal", FormatMoney(2006),
+                       date(-5), "Appraisal", FormatMoney(2005), date(-4), "Appraisal",
+                       FormatMoney(2004), date(-3), "Appraisal", FormatMoney(1500)}),
+        qPrintable(text));
+    // The estimate and what it was made of: only the rates of its own type after its year.
+    QVERIFY(HasRow(lines, {"Estimated value:", FormatMoney(1500 * 0.88 * 0.9 * 0.92)}));
+    const QString basis = QString(
+                              "Estimated from %1 (%2) at the yearly rates of Technology: "
+                              "-12.0 % (%3), -10.0 % (%4), -8.0 % (%5)")
+                              .arg(FormatMoney(1500))
+                              .arg(CurrentYear() - 3)
+                              .arg(CurrentYear() - 2)
+                              .arg(CurrentYear() - 1)
+                              .arg(CurrentYear());
+    QVERIFY2(joined.contains(basis), qPrintable(joined));
+    // Never valued: said so, with nothing to base an estimate on.
+    QVERIFY(HasRow(lines, {"Valuations:", "none", "Estimated value:", "not valued"}));
+    QVERIFY(!joined.contains("Estimated from 0.00"));
+    QVERIFY(HasRow(f.PageLines(doc, 0), {"Not valued:", "1 item"}));
+    // The pictures in the Images tab's order, as many as asked and there are.
+    QList<qint64> keys;
+    for (int i = 1; i < doc.PageCount; ++i)
+        for (const TReportElement& e : doc.PageAt(i).Elements)
+            if (e.Type == TReportElement::Image)
+                keys << e.ImageKey;
+    QCOMPARE(keys, QList<qint64>({10, 11, 12}).mid(0, std::min(pictures, 3)));
+    QVERIFY(text.indexOf("Front view") >= 0);
+    QCOMPARE(text.contains("Detail / serial plate"), pictures >= 2);
+    if (pictures >= 2)
+        QVERIFY(text.indexOf("Front view") < text.indexOf("Detail / serial plate"));
+}
+
+void TestInsuranceSchedule::totalsFootThePrintedLines() {
+    TScheduleFixture f(kRoundingItems);
+    const TReportDocument doc = f.Run("frmReport071");
+    // The printed estimates of the Garage's cards, added up as a reader with a pencil would.
+    QLocale locale = QLocale::system();
+    double added = 0;
+    int cards = 0;
+    for (int i = 1; i < doc.PageCount; ++i) {
+        const QStringList lines = f.PageLines(doc, i);
+        if (lines.first() != "Location: Garage")
+            continue;
+        for (int l = 0; l + 1 < lines.size(); ++l)
+            if (lines[l] == "Estimated value:") {
+                added += locale.toDouble(lines[l + 1]);
+                ++cards;
+            }
+    }
+    QCOMPARE(cards, 3);
+    QCOMPARE(FormatMoney(added), FormatMoney(3));
+    // The unrounded sum would print 3.01.
+    QCOMPARE(FormatMoney(3 * 1.004), FormatMoney(3.01));
+    const QString all = doc.AllText();
+    QVERIFY2(all.contains("3 items, last value 3.00, estimated value 3.00"), qPrintable(all));
+    QVERIFY2(all.contains("1 item, last value 10.00, estimated value 10.00"), qPrintable(all));
+    const QStringList cover = f.PageLines(doc, 0);
+    QVERIFY2(HasRow(cover, {"Garage", "3", FormatMoney(3), FormatMoney(3)}),
+             qPrintable(cover.join('\n')));
+    QVERIFY(HasRow(cover, {"GRAND TOTAL:", "4", FormatMoney(13), FormatMoney(13)}));
+    QVERIFY(HasRow(cover, {"Total estimated value:", FormatMoney(13)}));
+}
+
+void TestInsuranceSchedule::coverDeclaresAndNamesWhatIsLeftOut() {
+    TScheduleFixture f;
+    TReportParams& p = f.Report("frmReport071").Params;
+    p.PolicyHolder = "Ann Example";
+    const QString cover = f.Run("frmReport071").PageText(0).replace('\n', ' ');
+    const QString novel = "1 disposed item is not on this schedule: Novel (ID 4, disposed " +
+                          FormatJulianFullYearDate(2459500.5) + ").";
+    QVERIFY2(cover.contains(novel), qPrintable(cover));
+    QVERIFY(cover.contains("How the estimates were made"));
+    QVERIFY(cover.contains(
+        "I declare that this schedule is true and complete to the best of my knowledge."));
+    QVERIFY(cover.contains("Signature of Ann Example"));
+    // Only what the filter would have taken: the Novel is in the attic.
+    p.FilterSql = " AND n.LOCATION_ID = 2";
+    QVERIFY(!f.Run("frmReport071").PageText(0).contains("not on this schedule"));
+    p.FilterSql = " AND n.LOCATION_ID = 3";
+    QVERIFY(f.Run("frmReport071").PageText(0).replace('\n', ' ').contains(novel));
+    // A schedule of every item leaves nothing out.
+    p.FilterSql.clear();
+    p.CurrentOnly = false;
+    QVERIFY(!f.Run("frmReport071").PageText(0).contains("not on this schedule"));
+}
+
+void TestInsuranceSchedule::fourDigitYearsInEveryLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");  // empty: only the full year is checked
+    QTest::newRow("US") << "en_US"
+                        << "3/4/2003";
+    QTest::newRow("UK") << "en_GB"
+                        << "04/03/2003";
+    QTest::newRow("Germany") << "de_DE"
+                             << "04.03.2003";
+    for (const char* name : {"fr_FR", "ja_JP", "ru_RU", "ko_KR", "nl_NL", "C"})
+        QTest::newRow(name) << name << "";
+}
+
+void TestInsuranceSchedule::fourDigitYearsInEveryLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    const QLocale l(locale);
+    const QString text = FormatFullYearDate(QDate(2003, 3, 4), l);
+    if (!expected.isEmpty())
+        QCOMPARE(text, expected);
+    QVERIFY2(text.contains("2003") && !text.contains("20032003") && !text.contains('y'),
+             qPrintable(text));
+    QVERIFY(FormatFullYearDate(QDate(), l).isEmpty());
 }
 
 void TestInsuranceSchedule::pictureFilesDecodedSmallAndUpright() {

@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -104,9 +106,20 @@ void TestReportOptions::scheduleAndLabelOptionsWriteIntoTheReport() {
     QVERIFY(current->isChecked());  // current items by default
     auto* holder = Find<QLineEdit>(&page, "edtPolicyHolder");
     QVERIFY(holder->text().isEmpty());
+    // Beside the Preview button: what the cover still lacks.
+    auto* notice = Find<QLabel>(&page, "lblPolicyNotice");
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QString("The cover has no policy holder, address or policy number."));
     QTest::keyClicks(holder, "Ann Example");
+    QCOMPARE(notice->text(), QString("The cover has no address or policy number."));
     QTest::keyClicks(Find<QLineEdit>(&page, "edtPolicyAddress"), "1 High Street");
+    QCOMPARE(notice->text(), QString("The cover has no policy number."));
     QTest::keyClicks(Find<QLineEdit>(&page, "edtPolicyNumber"), "POL-42");
+    QVERIFY(notice->text().isEmpty());
+    auto* pictures = Find<QSpinBox>(&page, "spnPicturesPerItem");
+    QCOMPARE(pictures->value(), 2);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(pictures, Qt::Key_Up);
+    QCOMPARE(pictures->value(), 4);  // four at most
     QTest::mouseClick(current, Qt::LeftButton, {}, QPoint(8, current->height() / 2));
     auto* paper = Find<QComboBox>(&page, "cbbPaperSize");
     QCOMPARE(paper->currentText(), QString("Automatic"));
@@ -117,17 +130,23 @@ void TestReportOptions::scheduleAndLabelOptionsWriteIntoTheReport() {
     QCOMPARE(p.PolicyNumber, QString("POL-42"));
     QVERIFY(!p.CurrentOnly);
     QCOMPARE(p.PaperSize, QString("Letter"));
+    QCOMPARE(p.PicturesPerItem, 4);
 
     // The other schedule keeps its own values; coming back shows the first one's again.
     Choose(&page, "Insurance Schedule by Owner");
     QVERIFY(holder->text().isEmpty());
     QVERIFY(current->isChecked());
+    QCOMPARE(pictures->value(), 2);
+    QVERIFY(!notice->text().isEmpty());
     Choose(&page, "Insurance Schedule by Location");
     QCOMPARE(holder->text(), QString("Ann Example"));
     QCOMPARE(paper->currentText(), QString("Letter"));
+    QCOMPARE(pictures->value(), 4);
+    QVERIFY(notice->text().isEmpty());
 
     QVERIFY(Find<QGroupBox>(&page, "grp3")->isEnabled());
     Choose(&page, "Item Labels");
+    QVERIFY(notice->text().isEmpty());
     // The labels take the Items tab's choice or filter: the report filter is out of use.
     QVERIFY(!Find<QGroupBox>(&page, "grp3")->isEnabled());
     QVERIFY(!Find<QGroupBox>(&page, "grpSchedule")->isVisible());

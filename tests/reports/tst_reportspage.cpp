@@ -290,7 +290,9 @@ void TestReportsPage::previewShowsTheReportAndSavesPdfAndCsv() {
     const QString csv = f.Env.Path("schedule.csv");
     f.Env.Dialogs.FileAnswers << pdf << csv;
     TPreviewProbe probe;
-    probe.While = [](TReportPreviewDialog* dialog) {
+    QString status;
+    probe.While = [&status](TReportPreviewDialog* dialog) {
+        status = dialog->findChild<QLabel*>("lblPreviewProgress")->text();
         auto* bar = dialog->findChild<QToolBar*>();
         for (QAction* a : bar->actions())
             if (a->objectName() == "actSavePdf" || a->objectName() == "actExportCsv")
@@ -300,6 +302,7 @@ void TestReportsPage::previewShowsTheReportAndSavesPdfAndCsv() {
     f.Click("btnPreview");
     QCOMPARE(probe.Title, QString("Items & Values by Category - All"));
     QCOMPARE(probe.Pages, 1);
+    QCOMPARE(status, QString("1 page"));
     QVERIFY(f.Env.Dialogs.Messages.isEmpty());
     QVERIFY(QFile(pdf).size() > 1000);
     QFile file(csv);
@@ -462,7 +465,8 @@ void TestReportsPage::longPreviewAnswersAndCancels() {
     f.Click("btnPreview");
     QVERIFY2(seen.PagesAtCancel > 0, "no page was shown while the report was laid out");
     QVERIFY2(seen.PagesAtCancel < total, qPrintable(QString::number(seen.PagesAtCancel)));
-    QVERIFY2(seen.Progress.contains("pages so far"), qPrintable(seen.Progress));
+    QVERIFY2(seen.Progress.contains(QRegularExpression("\\d+ pages? so far")),
+             qPrintable(seen.Progress));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(f.Env.Dialogs.Messages.isEmpty());
 
