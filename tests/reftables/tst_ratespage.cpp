@@ -106,10 +106,12 @@ private Q_SLOTS:
         QVERIFY(grid->RowModified(2));
         QVERIFY(TypeInCell(grid, 2, 1, QStringLiteral("3.25")));
         QCOMPARE(grid->CellText(2, 1), QStringLiteral("3.25"));
-        // An empty year is no number: the year stays and the Error box says why.
-        QVERIFY(TypeInCell(grid, 1, 1, QString()));
-        QTRY_COMPARE(d.Env.Dialogs.MessageTexts(),
-                     QStringList({"'' is not a valid integer value"}));
+        // An empty year is no number: the Error box says why and the editor stays open on it;
+        // given up, the year stays.
+        QVERIFY(!TypeInCell(grid, 1, 1, QString()));
+        QCOMPARE(d.Env.Dialogs.MessageTexts(), QStringList({"'' is not a valid integer value"}));
+        QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid->EditorMode());
         QCOMPARE(grid->CellText(1, 1), QStringLiteral("2019"));
         d.Env.Dialogs.Clear();
         d.Command(commandtag::Save);
