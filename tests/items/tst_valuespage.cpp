@@ -195,9 +195,10 @@ private Q_SLOTS:
         const QString refusal =
             col == 3
                 ? QStringLiteral("VALUE: '") + typed +
-                      QStringLiteral("' is not a number that can be stored.\r\n\r\nType the "
-                                     "number with \".\" as decimal point and no thousands "
-                                     "separator, for example 1234.56 or -0.5 (at most 1E308).")
+                      QStringLiteral(
+                          "' is not a number that can be stored.\r\n\r\nType the "
+                          "number with \".\" as decimal point and no thousands "
+                          "separator, for example 1234.56 or -0.5 (at most 1E308).")
                 : QStringLiteral("DATE: '") + typed +
                       QStringLiteral("' is not a date.\r\n\r\nType the date as 2023-03-14 or ") +
                       QLocale::system().toString(QDate(2023, 3, 14), QLocale::ShortFormat) + ".";
