@@ -126,7 +126,9 @@ bool WriteWorkTableCsv(TSQLite3Database* db, const QString& table, const QString
                 fields << CsvMoney(s->ColumnDouble(c));
             else if (type == SQLITE_FLOAT)
                 fields << QString::number(s->ColumnDouble(c), 'g', 15);
-            else  // text never opens as a formula; numbers stay numbers
+            else if (number)
+                fields << s->ColumnText(c);
+            else  // text never opens as a formula
                 fields << CsvField(GuardedCsvText(s->ColumnText(c)));
         }
         file.write((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
