@@ -1,54 +1,15 @@
 #include "controls/NumberEdit.h"
 
-#include <QKeyEvent>
 #include <QLocale>
 
 #include "controls/Beep.h"
 
-namespace {
-
-bool isNumberChar(QChar ch, const QString& decimalSeparator) {
-    if (ch.unicode() >= '0' && ch.unicode() <= '9')
-        return true;
-    switch (ch.unicode()) {
-        case '+':
-        case '-':
-        case 'E':
-        case 'e':
-            return true;
-        default:
-            return decimalSeparator == QString(ch);
-    }
-}
-
-}  // namespace
-
 TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent) {
-    // Text set by the program is not checked: only what the user types.
+    // Every key typed stays in the text, a comma or a letter too: a keystroke dropped unseen
+    // turns "1,5" into 15. Text that is no number beeps here; whoever stores the value refuses
+    // it with a message (ReadStorableNumber). Text set by the program is not checked: only what
+    // the user types.
     connect(this, &QLineEdit::textEdited, this, &TNumberEdit::CheckTypedText);
-}
-
-void TNumberEdit::keyPressEvent(QKeyEvent* event) {
-    // Ctrl shortcuts (select all, copy, paste, ...) insert nothing; the edit handles them.
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (modifiers == Qt::ControlModifier ||
-        modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    const QString typed = event->text();
-    const QString separator = QLocale().decimalPoint();
-    for (QChar ch : typed) {
-        if (ch.category() == QChar::Other_Control)
-            continue;  // backspace, delete and the like
-        if (!isNumberChar(ch, separator)) {
-            KorsBeep();
-            event->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 void TNumberEdit::CheckTypedText(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
-// An edit that takes only the characters of a floating-point number and checks what the user
-// types against a range. The module's number-text and confirmation helpers come with it.
+// An edit for a floating-point number that checks what the user types: text that is no number
+// beeps (every character stays, for the user to see and correct), a number out of the range
+// brings the range message. The module's number-text and confirmation helpers come with it.
 #include <QLineEdit>
 #include <cfloat>
 
@@ -24,9 +25,6 @@ public:
     // Where long double is only a double, its largest value stands in.
     static constexpr long double DefaultMax = LDBL_MAX;
 #endif
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CheckTypedText(const QString& text);

@@ -126,3 +126,25 @@ QString Float2Str(long double value) {
 QString FloatToStrLocal(long double value) {
     return FloatToGeneralText(value, 15, 15, userDecimalSeparator());
 }
+
+bool ReadStorableNumber(const QString& text, double& value) {
+    long double read = 0;
+    try {
+        read = Str2Float(text);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    const double stored = static_cast<double>(read);
+    if (!std::isfinite(stored))
+        return false;
+    value = stored;
+    return true;
+}
+
+QString UnreadableNumberMessage(const QString& field, const QString& text) {
+    return field + QStringLiteral(": '") + text +
+           QStringLiteral("' is not a number that can be stored.\r\n\r\n") +
+           QStringLiteral(
+               "Type the number with \".\" as decimal point and no thousands separator, for "
+               "example 1234.56 or -0.5 (at most 1E308).");
+}

@@ -29,3 +29,11 @@ bool TextToFloatC(const QString& text, long double& value);
 // exponent is below -5 or at least `layoutPrecision`.
 QString FloatToGeneralText(long double value, int digits, int layoutPrecision,
                            const QString& decimalSeparator);
+
+// A number typed or imported to be stored: "." or the user's decimal separator (as Str2Float
+// reads it), surrounding blanks allowed, and only a value a double holds, so 1e309 is refused
+// rather than stored as infinity. False for anything else; value is left alone then.
+bool ReadStorableNumber(const QString& text, double& value);
+// The Error box text for a number ReadStorableNumber refuses: the column, the text as typed and
+// the accepted form.
+QString UnreadableNumberMessage(const QString& field, const QString& text);

@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include "controls/EditButton.h"
+#include "controls/WholeNumberSpinBox.h"
 #include "items/ItemDates.h"
 #include "items/PickOnlyCombo.h"
 #include "shell/CommonDialogs.h"
@@ -113,7 +114,8 @@ TDetailsPage::TDetailsPage(QWidget* owner, TItemsData* record) : TPage(owner), m
     cbbValEscType = NewCodeCombo(this, QStringLiteral("cbbValEscType"));
     edtManufacturer = NewEdit(this, QStringLiteral("edtManufacturer"));
     edtModel = NewEdit(this, QStringLiteral("edtModel"));
-    seModelYr = new QSpinBox(this);
+    // A letter or a fifth digit is refused with a message, never dropped unseen.
+    seModelYr = new TWholeNumberSpinBox(QStringLiteral("MODEL YR"), this);
     seModelYr->setObjectName(QStringLiteral("seModelYr"));
     seModelYr->setRange(0, 9999);
     seModelYr->setValue(2000);

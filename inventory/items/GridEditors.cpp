@@ -11,8 +11,6 @@
 #include "shell/CommonDialogs.h"
 #include "storage/CodeList.h"
 
-namespace {}
-
 TEditButton* NewDateCellEditor(const QString& caption) {
     auto* edit = new TEditButton;
     edit->setObjectName(QStringLiteral("edtCellDate"));
@@ -24,6 +22,13 @@ TEditButton* NewDateCellEditor(const QString& caption) {
 }
 
 bool CellEditorValueReadable(const QWidget* editor) {
+    if (const auto* number = qobject_cast<const TNumberEdit*>(editor)) {
+        double value = 0;
+        if (ReadStorableNumber(number->text(), value))
+            return true;
+        ShowError(UnreadableNumberMessage(number->accessibleName(), number->text()));
+        return false;
+    }
     const auto* date = qobject_cast<const TEditButton*>(editor);
     if (!date || date->DlgKind() != bdkCalLite)
         return true;
@@ -42,9 +47,10 @@ TEditButton* NewMemoCellEditor(const QString& caption) {
     return edit;
 }
 
-QWidget* NewNumberCellEditor() {
+QWidget* NewNumberCellEditor(const QString& caption) {
     auto* edit = new TNumberEdit;
     edit->setObjectName(QStringLiteral("edtCellValue"));
+    edit->setAccessibleName(caption);  // the column the refusal names
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return edit;
 }

@@ -11,7 +11,8 @@ class TEditButton;
 // A date cell: edit with a month-calendar popup, sizeable, four times the cell wide.
 TEditButton* NewDateCellEditor(const QString& caption);
 // Whether the editor's value can be stored: a date cell holds a date (the ISO form or the
-// system's short date); otherwise the Error box names the column and the accepted forms.
+// system's short date), an amount cell a number a double holds ("." as decimal point, nothing
+// dropped or changed); otherwise the Error box names the column and the accepted forms.
 // Other editors always can.
 bool CellEditorValueReadable(const QWidget* editor);
 // A notes cell: edit with a sizeable memo popup.
@@ -24,8 +25,8 @@ void ShowCodeInEditor(QComboBox* combo, const QString& code);
 // The selected entry's ID (0 when none).
 qint64 SelectedCodeID(const QComboBox* combo);
 
-// An amount cell: numeric edit, right-aligned.
-QWidget* NewNumberCellEditor();
+// An amount cell: numeric edit, right-aligned; caption names the column in a refusal.
+QWidget* NewNumberCellEditor(const QString& caption);
 
 // The text of a line-edit based editor ("" for any other widget), and setting it.
 QString EditorText(const QWidget* editor);

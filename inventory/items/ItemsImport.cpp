@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "controls/NumberText.h"
+#include "shell/CsvFormulaGuard.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/OpenDatabaseFiles.h"
 #include "storage/PreparedStatement.h"
@@ -206,7 +207,9 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
         if (name == QLatin1String("VALUE") && Columns[c] != name)
             lastValue = true;
         const int index = ColumnIndex[c];
-        const QString raw = index < record.Fields.size() ? record.Fields[index] : QString();
+        // The export's "'" before a text that starts like a formula is not part of the text.
+        const QString raw =
+            index < record.Fields.size() ? UnguardedCsvText(record.Fields[index]) : QString();
         const QString text = raw.trimmed();
         if (name == QLatin1String("DESCR")) {
             row.Descr = text;
@@ -252,19 +255,19 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
             }
         } else if (name == QLatin1String("VALUE")) {
             if (!text.isEmpty()) {
-                try {
-                    const double value = static_cast<double>(Str2Float(text));
-                    if (!std::isfinite(value))
-                        throw EConvertError(QStringLiteral("not finite"));
-                    row.Value = value;
+                if (ReadStorableNumber(text, row.Value))
                     row.HasValue = true;
-                } catch (const EConvertError&) {
+                else
                     problem(name,
                             QStringLiteral("\"") + text +
                                 QStringLiteral("\" is not a number (use \".\" for decimals)"));
-                }
             }
         } else {
+            // An empty code is "!_NS"; spaces around a code are refused, never cut off: codes
+            // that differ only there would read the same.
+            if (!raw.isEmpty() && !CodeTextRefusal(raw).isEmpty())
+                problem(name, QStringLiteral("\"") + raw + QStringLiteral("\" - ") +
+                                  CodeTextRefusal(raw));
             for (int code = 0; code < icCodeCount; ++code)
                 if (name == QLatin1String(kCodeColumns[code]))
                     row.Codes[code] = text;

@@ -15,5 +15,9 @@ QString ValueEditText(double value) {
 }
 
 double ValueFromText(const QString& text) {
-    return static_cast<double>(Str2Float(text.trimmed()));
+    double value = 0;
+    // Never infinity: the grid refuses such text before it gets here, the error is the last word.
+    if (!ReadStorableNumber(text, value))
+        throw EConvertError(UnreadableNumberMessage(QStringLiteral("VALUE"), text));
+    return value;
 }

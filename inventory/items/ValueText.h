@@ -7,5 +7,5 @@ QString ValueDisplayText(double value);
 // General format, up to 19 significant digits, "." as decimal separator (1234.5 -> "1234.5").
 QString ValueEditText(double value);
 // Reads a typed amount ("." or the user's separator); raises a conversion error (a
-// std::exception) for a text that is no number, empty included.
+// std::exception) for a text that is no number, empty included, or beyond what a double holds.
 double ValueFromText(const QString& text);

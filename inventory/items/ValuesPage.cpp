@@ -64,7 +64,7 @@ QWidget* TValuesPage::CreateCellEditor(int col) {
         case 2:
             return NewCodeCellEditor(ValTypesList());
         case 3:
-            return NewNumberCellEditor();
+            return NewNumberCellEditor(QStringLiteral("VALUE"));
         default:
             return nullptr;
     }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "reftables/RateText.h"
+#include "storage/CodeList.h"
 #include "storage/SQLite3Database.h"
 
 QString& ImportFileName() {
@@ -114,6 +116,41 @@ QList<TImportLoss> TCodeImport::CodesInUseLost(const TImportChoice& checked) {
             losses << TImportLoss{RefTableText(t.CheckBoxCaption), n};
     }
     return losses;
+}
+
+QStringList TCodeImport::RefusedValues(const TImportChoice& checked) {
+    QStringList refused;
+    for (int i = 0; i < RefTableCount; ++i) {
+        const TCodeTableInfo& t = RefTables[i];
+        if (!checked[static_cast<size_t>(i)])
+            continue;
+        const QString caption = RefTableText(t.CheckBoxCaption).remove(QLatin1Char('&'));
+        const std::unique_ptr<TSQLite3Statement> rows(m_db->Prepare(
+            t.IsRates ? QStringLiteral("SELECT YEAR, RATE, typeof(RATE) FROM DB2.tblVALESCRATES "
+                                       "ORDER BY VALESCTYPE_ID, YEAR;")
+                      : QStringLiteral("SELECT CODE FROM DB2.") + RefTableText(t.TableName) +
+                            QStringLiteral(" WHERE ID <> 1 ORDER BY ID;")));
+        int rc = rows->Step();
+        for (; rc == SQLITE_ROW; rc = rows->Step()) {
+            if (t.IsRates) {
+                const QString type = rows->ColumnText(2);
+                const bool number =
+                    type == QLatin1String("real") || type == QLatin1String("integer");
+                if (!number || !RateInRange(rows->ColumnDouble(1)))
+                    refused << caption + QStringLiteral(": the rate of ") + rows->ColumnText(0) +
+                                   QStringLiteral(" ('") + rows->ColumnText(1) +
+                                   QStringLiteral("') - ") + RateRangeRule();
+                continue;
+            }
+            const QString code = rows->ColumnText(0);
+            const QString why = CodeTextRefusal(code);
+            if (!why.isEmpty())
+                refused << caption + QStringLiteral(": '") + code + QStringLiteral("' - ") + why;
+        }
+        if (rc != SQLITE_DONE)
+            m_db->Check(rc);
+    }
+    return refused;
 }
 
 void TCodeImport::Copy(const QString& script) {

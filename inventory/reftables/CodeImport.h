@@ -4,6 +4,7 @@
 // in one transaction (all or nothing), and the file is detached again whatever happens.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "reftables/CodeTables.h"
@@ -43,6 +44,11 @@ public:
     // another ID would delete (with no incoming row taking their ID) while items, valuations
     // or documents refer to them. Tables without such codes are left out.
     QList<TImportLoss> CodesInUseLost(const TImportChoice& checked);
+    // What the checked tables of the other file hold that this program never stores, one line
+    // each ("Categories: ' BOOKS' - a code cannot begin or end with a space"): codes that are
+    // empty or begin or end with a space (the reserved row keeps its own code and is not
+    // looked at), rates that are no number above -100 %. Empty when everything can be copied.
+    QStringList RefusedValues(const TImportChoice& checked);
     // Runs script in one transaction; on failure everything is rolled back and the
     // ESQLite3Error passes on.
     void Copy(const QString& script);

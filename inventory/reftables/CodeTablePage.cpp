@@ -134,6 +134,10 @@ TCodeTablePage::TCodeTablePage(QWidget* owner, const TPageParams& params)
     Grid1->OnEditorDestroy = [this](TDataGrid*, QWidget*, int col, int row) {
         Grid1EditorDestroy(col, row);
     };
+    // A value that cannot be stored is refused where it was typed: the editor keeps it.
+    Grid1->OnEditorValidate = [this](TDataGrid*, QWidget* editor, int col, int row, bool& accept) {
+        accept = Grid1EditorValueAccepted(editor, col, row);
+    };
     Grid1->OnCustomSortRows = [this](TDataGrid*, int col, TDataGridSortMode& mode, bool& sorted) {
         m_grid.SortByReload(col, mode, sorted, [this] { RefreshKGrid(); });
     };
@@ -302,6 +306,15 @@ void TCodeTablePage::Grid1EditorCreate(int col, int row, QWidget*& editor) {
 void TCodeTablePage::Grid1EditorDataFromGrid(QWidget* editor, int col, int row) {
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
         edit->setText(Grid1->CellText(col, row, false));
+}
+
+bool TCodeTablePage::Grid1EditorValueAccepted(QWidget* editor, int col, int row) {
+    const auto* edit = qobject_cast<const QLineEdit*>(editor);
+    if (!edit || col != 1 || !Grid1->IsDataRow(row) || IsReservedRow(row) ||
+        CodeTextRefusal(edit->text()).isEmpty())
+        return true;
+    ShowError(RefusedCodeMessage(QStringLiteral("CODE"), edit->text()));
+    return false;
 }
 
 void TCodeTablePage::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {

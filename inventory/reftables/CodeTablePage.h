@@ -92,6 +92,9 @@ protected:
     virtual void Grid1EditorCreate(int col, int row, QWidget*& editor);
     virtual void Grid1EditorDataFromGrid(QWidget* editor, int col, int row);
     virtual void Grid1EditorDataToGrid(QWidget* editor, int col, int row);
+    // Whether the editor's text can be stored; otherwise the Error box says why and the editor
+    // stays open with the text as typed. A code is never empty nor begins or ends with a space.
+    virtual bool Grid1EditorValueAccepted(QWidget* editor, int col, int row);
     void Grid1EditorDestroy(int col, int row);
     // What the rows are restricted to (" WHERE ...", "" for the whole table).
     virtual QString ListFilter() const { return QString(); }

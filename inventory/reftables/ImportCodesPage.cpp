@@ -215,6 +215,15 @@ bool TImportCodesPage::btnImportClick() {
     MakeSQL();
     try {
         TCodeImport import(db, m_acceptedFile);
+        // Codes and rates the editors refuse are not let in through the import either.
+        const QStringList refused = import.RefusedValues(Choice());
+        if (!refused.isEmpty()) {
+            ShowError(QStringLiteral("The file holds values that cannot be imported:\r\n\r\n") +
+                      refused.mid(0, 10).join(QStringLiteral("\r\n")) +
+                      (refused.size() > 10 ? QStringLiteral("\r\n...") : QString()) +
+                      QStringLiteral("\r\n\r\nNothing was imported."));
+            return false;
+        }
         const QList<TImportLoss> losses = import.CodesInUseLost(Choice());
         if (!losses.isEmpty()) {
             QString lines;

@@ -45,13 +45,25 @@ bool YearFromText(const QString& text, qint64& year, QString& message) {
 
 bool RateFromText(const QString& text, double& rate, QString& message) {
     // As the numeric edit reads: "." or the user's own decimal separator.
-    long double value = 0;
-    if ((!TextToFloatC(text, value) && !TextToFloatLocal(text, value)) ||
-        !std::isfinite(static_cast<double>(value))) {
-        message =
-            QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value");
+    double value = 0;
+    if (!ReadStorableNumber(text, value)) {
+        message = UnreadableNumberMessage(QStringLiteral("RATE(%)"), text);
         return false;
     }
-    rate = static_cast<double>(value);
+    if (!RateInRange(value)) {
+        message = QStringLiteral("RATE(%): '") + text + QStringLiteral("' cannot be taken: ") +
+                  RateRangeRule() + QStringLiteral(".\r\n\r\nType a rate such as 2.5 or -3.");
+        return false;
+    }
+    rate = value;
     return true;
+}
+
+bool RateInRange(double rate) {
+    // Compounding takes the logarithm of 1 + rate / 100: nothing is left of a value at -100 %.
+    return std::isfinite(rate) && rate > -100;
+}
+
+QString RateRangeRule() {
+    return QStringLiteral("a rate must be above -100 %");
 }

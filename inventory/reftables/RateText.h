@@ -18,4 +18,8 @@ QString RateEditText(double rate);
 
 // Read an editor's text; false, with the message the user sees, when it is no number.
 bool YearFromText(const QString& text, qint64& year, QString& message);
+// A rate is a number a double holds and above -100 %.
 bool RateFromText(const QString& text, double& rate, QString& message);
+// The rule every rate typed or imported keeps, and its words ("a rate must be above -100 %").
+bool RateInRange(double rate);
+QString RateRangeRule();

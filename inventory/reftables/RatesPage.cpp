@@ -195,6 +195,20 @@ void TRatesPage::Grid1EditorDataFromGrid(QWidget* editor, int col, int row) {
         edit->setText(Grid1->CellText(col, row, false));
 }
 
+bool TRatesPage::Grid1EditorValueAccepted(QWidget* editor, int col, int row) {
+    const auto* edit = qobject_cast<const QLineEdit*>(editor);
+    if (!edit || !Grid1->IsDataRow(row) || (col != 1 && col != 2))
+        return true;
+    QString message;
+    qint64 year = 0;
+    double rate = 0;
+    if (col == 1 ? YearFromText(edit->text(), year, message)
+                 : RateFromText(edit->text(), rate, message))
+        return true;
+    ShowError(message);
+    return false;
+}
+
 void TRatesPage::Grid1EditorDataToGrid(QWidget* editor, int col, int row) {
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || !Grid1->IsDataRow(row) || (col != 1 && col != 2))

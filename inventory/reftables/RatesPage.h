@@ -53,6 +53,8 @@ protected:
     void Grid1EditorCreate(int col, int row, QWidget*& editor) override;
     void Grid1EditorDataFromGrid(QWidget* editor, int col, int row) override;
     void Grid1EditorDataToGrid(QWidget* editor, int col, int row) override;
+    // A year of digits; a rate that a double holds and that is above -100 %.
+    bool Grid1EditorValueAccepted(QWidget* editor, int col, int row) override;
 
 private:
     // Shows the chosen type in cbb1 without running cbb1Change.

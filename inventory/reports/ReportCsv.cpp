@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "shell/CsvFormulaGuard.h"
 #include "storage/SQLite3Database.h"
 
 QString CsvField(const QString& text) {
@@ -125,8 +126,10 @@ bool WriteWorkTableCsv(TSQLite3Database* db, const QString& table, const QString
                 fields << CsvMoney(s->ColumnDouble(c));
             else if (type == SQLITE_FLOAT)
                 fields << QString::number(s->ColumnDouble(c), 'g', 15);
-            else
-                fields << CsvField(s->ColumnText(c));
+            else if (number)
+                fields << s->ColumnText(c);
+            else  // text never opens as a formula
+                fields << CsvField(GuardedCsvText(s->ColumnText(c)));
         }
         file.write((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The main work table of the last prepared report as CSV: RFC 4180 (fields quoted where they
 // hold a comma, a quotation mark or a line break; CRLF line ends), UTF-8, one header row. Dates
-// and amounts of money are written for people (and for the items import) to read.
+// and amounts of money are written for people (and for the items import) to read; a text that a
+// spreadsheet would take for a formula gets a leading "'" (the import takes it off again).
 #include <QString>
 
 class TSQLite3Database;

@@ -1,5 +1,6 @@
 #include "reports/ReportExport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
@@ -14,13 +15,15 @@
 #include "shell/IniFile.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/OutputClash.h"
+#include "storage/OutputTarget.h"
 
 namespace {
 
 const char* const Usage =
-    "Usage: QIV --export-report NAME --output FILE [--format pdf|csv] INVENTORY.db3\n"
+    "Usage: QIV --export-report NAME --output FILE [--format pdf|csv] [--force] INVENTORY.db3\n"
     "  NAME    a report's component name (for example frmReport030A) or its exact title\n"
-    "  FILE    the PDF (or, with --format csv, the CSV) file to write\n";
+    "  FILE    the PDF (or, with --format csv, the CSV) file to write; a QIV inventory is\n"
+    "          never replaced, another SQLite database only with --force\n";
 
 // The export reads the parameters of the first instance.
 const QString ExportInstanceSection = QStringLiteral("1");
@@ -30,6 +33,7 @@ struct TExportArgs {
     QString Output;
     QString Format = QStringLiteral("pdf");
     QString Inventory;
+    bool Force = false;  // another program's database may be replaced
 };
 
 bool ParseArguments(const QStringList& args, TExportArgs& out, QString& error) {
@@ -55,6 +59,8 @@ bool ParseArguments(const QStringList& args, TExportArgs& out, QString& error) {
                 return false;
             out.Format = out.Format.toLower();
             formatGiven = true;
+        } else if (a == QLatin1String("--force")) {
+            out.Force = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
             error = QStringLiteral("Unknown option: ") + a;
             return false;
@@ -104,6 +110,21 @@ int ExportReport(const QStringList& arguments, QString& errors) {
     const QString clash = OutputClash(args.Output, inventory, qiv::SettingsFile());
     if (!clash.isEmpty()) {
         errors = clash + QStringLiteral(" Nothing was written.");
+        return 1;
+    }
+    // Another inventory, even one open in a running QIV, is never replaced by a report; another
+    // program's database only when the user says so.
+    const TOutputTarget target = InspectOutputTarget(args.Output);
+    const QString refusal = OutputTargetRefusal(args.Output, target);
+    if (!refusal.isEmpty()) {
+        errors = refusal + QStringLiteral(" Nothing was written.");
+        return 1;
+    }
+    if (target.Kind == TOutputTargetKind::Database && !args.Force) {
+        errors = QDir::toNativeSeparators(args.Output) +
+                 QStringLiteral(
+                     " is an SQLite database; give --force to replace it with the "
+                     "report. Nothing was written.");
         return 1;
     }
     QString why;

@@ -1,8 +1,9 @@
 #pragma once
 // The command line export of one report, without a window and without becoming a running
 // instance:
-//   QIV --export-report NAME --output FILE [--format pdf|csv] INVENTORY.db3
-// NAME is a component name (frmReport030A) or an exact title. The report's stored parameters
+//   QIV --export-report NAME --output FILE [--format pdf|csv] [--force] INVENTORY.db3
+// NAME is a component name (frmReport030A) or an exact title. FILE is never a QIV inventory,
+// and another SQLite database only with --force. The report's stored parameters
 // (of the first instance) are used; the settings file is read, never written, and the inventory
 // is opened so that nothing can be written into it.
 #include <QString>

@@ -1,5 +1,7 @@
 #include "reports/ReportPreview.h"
 
+#include <QDir>
+
 #include "controls/CursorGuard.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportCsv.h"
@@ -10,6 +12,7 @@
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/OutputClash.h"
+#include "storage/OutputTarget.h"
 
 namespace {
 
@@ -27,13 +30,23 @@ QString CurrentFolder() {
 }
 
 // Shows why file must not be written (the open inventory, its journals, the settings file, a
-// file of its folders) and says so; false when it is free to write.
+// file of its folders, any other inventory or a database's journal) and says so, or asks before
+// another program's database is replaced; false when it is free to write.
 bool RefusedOutput(const QString& file) {
-    const QString clash = OutputClash(file, CurrentInventoryFile(), qiv::SettingsFile());
-    if (clash.isEmpty())
+    QString refusal = OutputClash(file, CurrentInventoryFile(), qiv::SettingsFile());
+    const TOutputTarget target = refusal.isEmpty() ? InspectOutputTarget(file) : TOutputTarget();
+    if (refusal.isEmpty())
+        refusal = OutputTargetRefusal(file, target);
+    if (!refusal.isEmpty()) {
+        ShowError(refusal + QStringLiteral("\r\nPlease choose another name or folder."));
+        return true;
+    }
+    if (target.Kind != TOutputTargetKind::Database)
         return false;
-    ShowError(clash + QStringLiteral("\r\nPlease choose another name or folder."));
-    return true;
+    return AskConfirm(QDir::toNativeSeparators(file) +
+                          QStringLiteral(" is a database, not a report.\r\n"
+                                         "Replace it with the report all the same?"),
+                      mrNo) != mrYes;
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ QString UnknownOption(const QStringList& arguments) {
             ++i;  // the value, whatever it looks like (the export reads it so)
             continue;
         }
+        if (exporting && arg == QLatin1String("--force"))
+            continue;
         // Qt reads its options with one dash or two, a value joined by "=" or following.
         QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
         const qsizetype equals = name.indexOf(QLatin1Char('='));
@@ -101,7 +103,8 @@ bool IsInfoCommand(int argc, char** argv) {
 QString QivUsageText() {
     QString text = QStringLiteral(
         "Usage: QIV [INVENTORY.db3]\n"
-        "       QIV --export-report NAME --output FILE [--format pdf|csv] INVENTORY.db3\n"
+        "       QIV --export-report NAME --output FILE [--format pdf|csv] [--force]\n"
+        "           INVENTORY.db3\n"
         "       QIV --list-reports\n"
         "       QIV --help | --version\n"
         "\n"
@@ -111,7 +114,9 @@ QString QivUsageText() {
         "\n"
         "  --export-report NAME  writes one report without a window and ends: NAME is a\n"
         "                        report's component name (frmReport030A) or its exact title,\n"
-        "                        --output the PDF or CSV file, --format csv for CSV\n"
+        "                        --output the PDF or CSV file, --format csv for CSV;\n"
+        "                        it never replaces a QIV inventory, and another\n"
+        "                        SQLite database only with --force\n"
         "  --list-reports        lists every report, one per line: its component name,\n"
         "                        a tab and its title\n"
         "  --help, -h            shows this text\n"

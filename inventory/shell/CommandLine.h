@@ -8,7 +8,7 @@
 
 // The first argument (program name left out) that starts with "-" and is none of QIV's options
 // nor Qt's own (-platform, -style, -session, ...; their values are skipped); empty when none.
-// --output and --format are known only beside --export-report.
+// --output, --format and --force are known only beside --export-report.
 QString UnknownOption(const QStringList& arguments);
 bool HasUnknownOption(int argc, char** argv);
 // Prints "Unknown option: X" and the usage on standard error and returns 2.

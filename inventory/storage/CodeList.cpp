@@ -79,3 +79,17 @@ void TCodeList::Load(TSQLite3Database& db, const QString& table) {
         db.Check(rc);
     Assign(std::move(entries));
 }
+
+QString CodeTextRefusal(const QString& code) {
+    if (code.isEmpty())
+        return QStringLiteral("a code cannot be empty");
+    if (code.front().isSpace() || code.back().isSpace())
+        return QStringLiteral("a code cannot begin or end with a space");
+    return QString();
+}
+
+QString RefusedCodeMessage(const QString& field, const QString& code) {
+    return field + QStringLiteral(": '") + code + QStringLiteral("' cannot be taken: ") +
+           CodeTextRefusal(code) + QStringLiteral(".\r\n\r\n") +
+           QStringLiteral("Type the code with no space before or after it.");
+}

@@ -45,3 +45,11 @@ public:
 private:
     QList<TCodeEntry> m_entries;
 };
+
+// Why a code typed or imported cannot be stored ("a code cannot be empty", "a code cannot begin
+// or end with a space": two codes that differ only there would read the same); empty when it
+// can.
+QString CodeTextRefusal(const QString& code);
+// The Error box text for a refused code: the column, the code as typed, the reason and the
+// accepted form.
+QString RefusedCodeMessage(const QString& field, const QString& code);

@@ -114,15 +114,18 @@ void TestEditNum::typing_data() {
                                 << "1..5" << -big << big << "1..5" << 2 << none;
     QTest::newRow("sign inside") << "en"
                                  << "5-3" << -big << big << "5-3" << 1 << none;
-    // Characters that are no part of a number are refused with a beep.
+    // Characters that are no part of a number stay in the text, for the user to see and
+    // correct (dropped, "1,5" would read as 15); each keystroke that leaves no number beeps.
     QTest::newRow("letters") << "en"
-                             << "a1b" << -big << big << "1" << 2 << none;
+                             << "a1b" << -big << big << "a1b" << 3 << none;
     QTest::newRow("blank and slash") << "en"
-                                     << " /" << -big << big << "" << 2 << none;
+                                     << " /" << -big << big << " /" << 2 << none;
     QTest::newRow("point in a comma locale") << "de"
-                                             << "1.5" << -big << big << "15" << 1 << none;
+                                             << "1.5" << -big << big << "1.5" << 2 << none;
     QTest::newRow("comma in a point locale") << "en"
-                                             << "1,5" << -big << big << "15" << 1 << none;
+                                             << "1,5" << -big << big << "1,5" << 2 << none;
+    QTest::newRow("letters after digits") << "en"
+                                          << "12abc" << -big << big << "12abc" << 3 << none;
 }
 
 void TestEditNum::typing() {
@@ -178,9 +181,10 @@ void TestEditNum::controlKeysPass() {
     QCOMPARE(edit.text(), QString("2"));
     QCOMPARE(m_beeps, 0);
     QVERIFY(dialogs.Messages.isEmpty());
-    // A letter typed with Alt held is still a letter.
+    // A letter typed with Alt held is still a letter: kept (over the selection the undo left),
+    // with a beep.
     QTest::keyClick(&edit, Qt::Key_A, Qt::AltModifier);
-    QCOMPARE(edit.text(), QString("2"));
+    QCOMPARE(edit.text(), QString("a"));
     QCOMPARE(m_beeps, 1);
 }
 

@@ -1032,10 +1032,12 @@ void TestKGrid::typingIsKeptFromTheFirstKey_data() {
                                   << "+3" << 0;
     QTest::newRow("number, digit") << true << "7e2"
                                    << "7e2" << 0;
-    QTest::newRow("number, letter refused") << true << "x"
-                                            << "" << 1;
-    QTest::newRow("number, quote refused") << true << "'"
-                                           << "" << 1;
+    // A key that makes no number is kept too, with a beep: the page refuses the text when it
+    // stores it, and the user sees what was typed.
+    QTest::newRow("number, letter kept") << true << "x"
+                                         << "x" << 1;
+    QTest::newRow("number, quote kept") << true << "'"
+                                        << "'" << 1;
 }
 
 void TestKGrid::typingIsKeptFromTheFirstKey() {

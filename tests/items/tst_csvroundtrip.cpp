@@ -16,7 +16,7 @@ using namespace itemstest;
 namespace {
 
 // Four items: details and dates with and without a time, a negative value, cents, a new
-// valuation type, an item without any valuation.
+// valuation type, an item without any valuation and with texts that start like formulas.
 const char* const kSourceSql =
     "INSERT INTO tblVALTYPES (ID, CODE, DESCR) VALUES (2, 'APPRAISAL', 'Appraisal');"
     "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID, SUBCATEGORY_ID, LOCATION_ID, OWNER_ID, "
@@ -26,8 +26,8 @@ const char* const kSourceSql =
     "julianday('2019-06-30'), NULL, 'Line one\r\nLine \"two\"'),"
     "(2, 'Novel', 3, 3, 3, 3, 3, 1, NULL, NULL, NULL, NULL, NULL, 'A. Writer', '1988 Press', "
     "julianday('2018-01-02 09:15:00'), julianday('2023-03-04'), NULL),"
-    "(3, 'Ärmel €', 1, 1, 1, 1, 1, 1, 'Ümlaut', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-    "NULL),"
+    "(3, 'Ärmel €', 1, 1, 1, 1, 1, 1, 'Ümlaut', '+1', NULL, '-2', '@SUM(A1)', "
+    "'=HYPERLINK(\"http://x.test\",\"y\")', '''=quoted', NULL, NULL, char(9) || 'tab first'),"
     "(4, 'Vase', 2, 3, 3, 2, 2, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
     "julianday('2001-02-03'), julianday('2022-12-31 23:59:59'), NULL);"
     "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES "
@@ -83,6 +83,12 @@ private Q_SLOTS:
         for (const char* form : {",2019-06-30,", ",2018-01-02 09:15:00,2023-03-04,",
                                  ",2021-05-04 14:30:15,APPRAISAL,19.99,", ",-250.50,", ",1234.50,"})
             QVERIFY2(text.contains(QString::fromUtf8(form)), form);
+        // Texts that start like formulas are written as text, and read back as they were.
+        for (const char* form :
+             {",'+1,", ",'-2,", ",'@SUM(A1),", ",\"'=HYPERLINK(\"\"http://x.test\"\",\"\"y\"\")\",",
+              ",''=quoted,", ",'\ttab first\r\n"})
+            QVERIFY2(text.contains(QString::fromUtf8(form)), qPrintable(form + ("\n" + text)));
+        QVERIFY(!text.contains(",=HYPERLINK"));
 
         const QString target = MakeInventory(w.Env.Path(QStringLiteral("Target.db3")));
         QVERIFY(w.Open(target));

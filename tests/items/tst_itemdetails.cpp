@@ -218,6 +218,41 @@ private Q_SLOTS:
         QVERIFY(!ItemsCache().IsPinned(5));
     }
 
+    // Keys typed on the model year, with no delay between them: a letter, a comma or a fifth
+    // digit is refused with the Error box that names the accepted form, never dropped unseen,
+    // and the year stays as it was; OK stores what was shown.
+    void modelYearKeysAreTakenOrRefused() {
+        TItemsWindow w;
+        const QString file = MakeInventory(w.Env.Path(QStringLiteral("Year.db3")), kItemsSql);
+        QVERIFY(w.Open(file));
+        w.Select(5);
+        QStringList shown;
+        TModalAnswer answer([&](QWidget* dialog) {
+            auto* p = dialog->findChild<TDetailsPage*>();
+            p->seModelYr->setFocus();
+            p->seModelYr->selectAll();
+            QTest::keyClicks(p->seModelYr, QStringLiteral("1987"));
+            shown << QString::number(p->seModelYr->value());
+            for (const char* keys : {"5", ",", "x"}) {
+                QTest::keyClicks(p->seModelYr, QString::fromLatin1(keys));
+                shown << QString::number(p->seModelYr->value());
+            }
+            Child<QPushButton>(dialog, "btnOK")->click();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        QCOMPARE(shown, (QStringList{"1987", "1987", "1987", "1987"}));
+        const QString form = QStringLiteral(
+            "' is not a whole number from 0 to 9999.\r\n\r\nType digits only, from 0 to 9999.");
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 (QStringList{"MODEL YR: '19875" + form, "MODEL YR: '1987," + form,
+                              "MODEL YR: '1987x" + form}));
+        QCOMPARE(w.Env.Dialogs.Messages.first().Caption, QStringLiteral("Error"));
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Text(file, QStringLiteral("SELECT MODEL_YR FROM tblITEMS WHERE ID = 5")),
+                 QStringLiteral("1987"));
+    }
+
     // The description opens selected: typing replaces it, for a new item's "X" as for any other.
     void typingReplacesTheDescription_data() {
         QTest::addColumn<bool>("newItem");

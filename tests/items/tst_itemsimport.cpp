@@ -213,6 +213,50 @@ private Q_SLOTS:
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
     }
 
+    // Codes are taken exactly or refused: a space before or after one is a problem of its
+    // line, never cut off (" TOOLS" and "TOOLS" would be two codes that read the same); a
+    // VALUE no double holds is no number. The "'" the CSV export puts before a text that starts
+    // like a formula is taken off again.
+    void codesAsTheyAreAndTheExportsGuardTakenOff() {
+        TItemsWindow w;
+        const QString db = MakeInventory(w.Env.Path(QStringLiteral("Codes.db3")));
+        QVERIFY(w.Open(db));
+        const QString categories =
+            Text(db, QStringLiteral("SELECT group_concat(CODE) FROM tblCATEGORIES"));
+        const QString bad = w.Env.Path(QStringLiteral("bad.csv"));
+        WriteFile(bad,
+                  "DESCR,CATEGORY,OWNER,VALUE,VAL_DT\n"
+                  "Lamp,\" TOOLS\",ME,1e309,2020-01-01\n"
+                  "Chair,TOOLS ,,,\n"
+                  "Desk,TOOLS,,-1e309,2020-01-01\n"
+                  "Shelf,TOOLS,,,\n");
+        const TSeen refused = RunImport(w, bad, ClickImport);
+        QVERIFY(refused.Ran);
+        QVERIFY(!refused.ImportEnabled);
+        for (const char* line :
+             {"Line 2, CATEGORY: \" TOOLS\" - a code cannot begin or end with a space",
+              "Line 2, VALUE: \"1e309\" is not a number (use \".\" for decimals)",
+              "Line 3, CATEGORY: \"TOOLS \" - a code cannot begin or end with a space",
+              "Line 4, VALUE: \"-1e309\" is not a number (use \".\" for decimals)"})
+            QVERIFY2(refused.Problems.contains(QString::fromUtf8(line)),
+                     qPrintable(refused.Problems));
+        QVERIFY(!refused.Problems.contains("Line 5"));
+        QCOMPARE(Text(db, QStringLiteral("SELECT COUNT(*) FROM tblITEMS")), QStringLiteral("0"));
+        QCOMPARE(Text(db, QStringLiteral("SELECT group_concat(CODE) FROM tblCATEGORIES")),
+                 categories);
+
+        const QString guarded = w.Env.Path(QStringLiteral("guarded.csv"));
+        WriteFile(guarded,
+                  "DESCR,MODEL,NOTES\n"
+                  "'=Lamp,'-2,\"'@note, \"\"quoted\"\"\"\n"
+                  "''=Twice,'plain,\"''\ttab\"\n");
+        const TSeen taken = RunImport(w, guarded, ClickImport);
+        QVERIFY(taken.Ran);
+        QCOMPARE(taken.Problems, QStringLiteral("None."));
+        QCOMPARE(Rows(db, QStringLiteral("SELECT DESCR, MODEL, NOTES FROM tblITEMS ORDER BY ID")),
+                 (QStringList{"=Lamp|-2|@note, \"quoted\"", "'=Twice|'plain|'\ttab"}));
+    }
+
     void unusableFilesAreRefused_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("error");

@@ -106,12 +106,14 @@ private Q_SLOTS:
         QVERIFY(!grid->RowModified(1));
         QVERIFY(!w.Main->actTblSave->isEnabled());
 
-        // Texts that are no number or no date are refused with the Error box; nothing changes.
-        // A date is refused while its editor is open: the editor keeps the text.
+        // Texts that are no number or no date are refused with the Error box while the editor
+        // is open: the editor keeps the text, nothing changes.
         w.Env.Dialogs.Clear();
-        QVERIFY(EditCell(grid, 3, 1, QStringLiteral("abc")));
-        QTRY_COMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QVERIFY(!EditCell(grid, 3, 1, QStringLiteral("abc")));
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
         QCOMPARE(w.Env.Dialogs.Messages.first().Caption, QStringLiteral("Error"));
+        QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid->EditorMode());
         QVERIFY(!EditCell(grid, 1, 1, QString()));
         QCOMPARE(w.Env.Dialogs.Messages.size(), 2);
         QTest::keyClick(grid->Editor(), Qt::Key_Escape);
@@ -143,6 +145,19 @@ private Q_SLOTS:
                                  << "";
         QTest::newRow("ISO, no such day") << 1 << "2023-02-30"
                                           << "";
+        // Every key reaches the cell: a comma or a letter is refused with the text as typed,
+        // never dropped (1,5 is not 15, 12abc not 12), and a number no double holds is never
+        // stored as infinity.
+        QTest::newRow("decimal comma") << 3 << "1,5"
+                                       << "";
+        QTest::newRow("thousands point, decimal comma") << 3 << "1.234,5"
+                                                        << "";
+        QTest::newRow("letters after digits") << 3 << "12abc"
+                                              << "";
+        QTest::newRow("beyond a double") << 3 << "1e309"
+                                         << "";
+        QTest::newRow("below a double") << 3 << "-1e309"
+                                        << "";
     }
     void typedCellsAndWhatIsStored() {
         QFETCH(int, col);
@@ -176,10 +191,18 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(w.Env.Dialogs.Messages.size(), 1);
-        QCOMPARE(w.Env.Dialogs.Messages.first().Text,
-                 QStringLiteral("DATE: '") + typed +
-                     QStringLiteral("' is not a date.\r\n\r\nType the date as 2023-03-14 or ") +
-                     QLocale::system().toString(QDate(2023, 3, 14), QLocale::ShortFormat) + ".");
+        QCOMPARE(w.Env.Dialogs.Messages.first().Caption, QStringLiteral("Error"));
+        const QString refusal =
+            col == 3
+                ? QStringLiteral("VALUE: '") + typed +
+                      QStringLiteral(
+                          "' is not a number that can be stored.\r\n\r\nType the "
+                          "number with \".\" as decimal point and no thousands "
+                          "separator, for example 1234.56 or -0.5 (at most 1E308).")
+                : QStringLiteral("DATE: '") + typed +
+                      QStringLiteral("' is not a date.\r\n\r\nType the date as 2023-03-14 or ") +
+                      QLocale::system().toString(QDate(2023, 3, 14), QLocale::ShortFormat) + ".";
+        QCOMPARE(w.Env.Dialogs.Messages.first().Text, refusal);
         QVERIFY(grid->EditorMode());
         QCOMPARE(qobject_cast<QLineEdit*>(grid->Editor())->text(), typed);
         // Saving with the editor open stores nothing and asks nothing more; the text stays.
@@ -188,7 +211,15 @@ private Q_SLOTS:
         QVERIFY(grid->EditorMode());
         QCOMPARE(qobject_cast<QLineEdit*>(grid->Editor())->text(), typed);
         QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
-        QCOMPARE(Text(w.File(), sql), QStringLiteral("2459000.5"));
+        QCOMPARE(Text(w.File(), sql), col == 3 ? QStringLiteral("1234.5") : "2459000.5");
+        // Corrected in place, the value is taken as typed.
+        auto* editor = qobject_cast<QLineEdit*>(grid->Editor());
+        editor->selectAll();
+        QTest::keyClicks(editor, "1.5");
+        QTest::keyClick(editor, col == 3 ? Qt::Key_Return : Qt::Key_Escape);
+        QTRY_VERIFY(!grid->EditorMode());
+        page->FormDataSave();
+        QCOMPARE(Text(w.File(), sql), col == 3 ? QStringLiteral("1.5") : "2459000.5");
     }
 
     void aMarkedRowOpensNoEditorAndIsDeletedOnSave() {

@@ -330,6 +330,49 @@ private Q_SLOTS:
         }
     }
 
+    // What the editors refuse does not come in through the import either: codes with a space
+    // before or after them (" !_NS" would read as the reserved code), empty codes, rates at
+    // -100 % or below or beyond a number. The Error box names them; nothing is copied.
+    void codesAndRatesTheEditorsRefuseAreNotImported() {
+        TImportDialog d;
+        Execute(d.Source,
+                QStringLiteral("INSERT INTO tblCATEGORIES (ID, CODE, DESCR) VALUES (8, ' !_NS', "
+                               "'Spaced');"
+                               "INSERT INTO tblOWNERS (ID, CODE, DESCR) VALUES (7, 'ANN ', 'Ann');"
+                               "INSERT INTO tblVALTYPES (ID, CODE, DESCR) VALUES (4, '', 'None');"
+                               "INSERT INTO tblVALESCRATES (ID, VALESCTYPE_ID, YEAR, RATE) VALUES "
+                               "(2, 3, 2031, -100), (3, 3, 2032, 1e999), (4, 3, 2033, -99.5);"));
+        d.Choose(d.Source);
+        QVERIFY(!d.Page()->btnImportClick());
+        const QString space = QStringLiteral("a code cannot begin or end with a space");
+        const QString rate = QStringLiteral("a rate must be above -100 %");
+        QCOMPARE(d.Env.Dialogs.MessageTexts(),
+                 QStringList{"The file holds values that cannot be imported:\r\n\r\n"
+                             "Categories: ' !_NS' - " +
+                             space + "\r\nOwners: 'ANN ' - " + space +
+                             "\r\nValue Escalation Rates: the rate of 2031 ('-100.0') - " + rate +
+                             "\r\nValue Escalation Rates: the rate of 2032 ('Inf') - " + rate +
+                             "\r\nValue Types: '' - a code cannot be empty\r\n\r\n"
+                             "Nothing was imported."});
+        QCOMPARE(d.Env.Dialogs.Messages[0].Type, mtError);
+        QVERIFY(!d.Attached(QStringLiteral("DB2")));
+        QCOMPARE(Text(d.File, "SELECT CODE FROM tblCATEGORIES WHERE ID = 2"),
+                 QStringLiteral("TOOLS"));
+        QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblMISC"), QStringLiteral("0"));
+        QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblCATEGORIES WHERE CODE LIKE '%!_NS%'"),
+                 QStringLiteral("1"));
+        // Unchecked, those tables are not looked at.
+        d.Page()->chkCategories->click();
+        d.Page()->chkOwners->click();
+        d.Page()->chkValEscRates->click();
+        d.Page()->chkValTypes->click();
+        d.Env.Dialogs.Clear();
+        d.Env.Dialogs.MessageAnswers.enqueue(mrYes);  // the codes in use that other tables lose
+        QVERIFY(d.Page()->btnImportClick());
+        QCOMPARE(Text(d.File, "SELECT VALUE FROM tblMISC WHERE ID = 1"),
+                 QStringLiteral("imported"));
+    }
+
     void aFailedImportChangesNothingAndDetaches() {
         TImportDialog d;
         Execute(d.File, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblVALTYPES BEGIN "

@@ -106,10 +106,12 @@ private Q_SLOTS:
         QVERIFY(grid->RowModified(2));
         QVERIFY(TypeInCell(grid, 2, 1, QStringLiteral("3.25")));
         QCOMPARE(grid->CellText(2, 1), QStringLiteral("3.25"));
-        // An empty year is no number: the year stays and the Error box says why.
-        QVERIFY(TypeInCell(grid, 1, 1, QString()));
-        QTRY_COMPARE(d.Env.Dialogs.MessageTexts(),
-                     QStringList({"'' is not a valid integer value"}));
+        // An empty year is no number: the Error box says why and the editor stays open on it;
+        // given up, the year stays.
+        QVERIFY(!TypeInCell(grid, 1, 1, QString()));
+        QCOMPARE(d.Env.Dialogs.MessageTexts(), QStringList({"'' is not a valid integer value"}));
+        QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid->EditorMode());
         QCOMPARE(grid->CellText(1, 1), QStringLiteral("2019"));
         d.Env.Dialogs.Clear();
         d.Command(commandtag::Save);
@@ -119,6 +121,63 @@ private Q_SLOTS:
                  QStringList({"2019|3.25", "2022|2.5"}));
         QVERIFY(rates->NoUnsavedChanges);
         QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+    }
+
+    // A rate is kept as typed or refused where it was typed, its text left in the editor: at
+    // -100 % or below nothing would be left of a value (the reports took such rates as 0 %),
+    // and a number no double holds, a comma or a letter is no rate.
+    void ratesAreKeptOrRefusedWhereTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");  // "" = taken
+        const QString range =
+            "' cannot be taken: a rate must be above -100 %.\r\n\r\nType a rate such as 2.5 or "
+            "-3.";
+        const QString number =
+            "' is not a number that can be stored.\r\n\r\nType the number with \".\" as "
+            "decimal point and no thousands separator, for example 1234.56 or -0.5 (at most "
+            "1E308).";
+        QTest::newRow("all lost") << "-100"
+                                  << "RATE(%): '-100" + range;
+        QTest::newRow("beyond all") << "-250.5"
+                                    << "RATE(%): '-250.5" + range;
+        QTest::newRow("beyond a double") << "1e309"
+                                         << "RATE(%): '1e309" + number;
+        QTest::newRow("decimal comma") << "1,5"
+                                       << "RATE(%): '1,5" + number;
+        QTest::newRow("a letter") << "2.5x"
+                                  << "RATE(%): '2.5x" + number;
+        QTest::newRow("just above") << "-99.5"
+                                    << "";
+        QTest::newRow("large") << "1e300"
+                               << "";
+    }
+    void ratesAreKeptOrRefusedWhereTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        TRefDialog d;
+        d.Activate(tabRates);
+        TRatesPage* rates = d.Rates();
+        Pick(rates, QStringLiteral("ART"));
+        TDataGrid* grid = rates->Grid1;
+        const QString sql = "SELECT RATE FROM tblVALESCRATES WHERE ID = 1";
+        const QString before = Text(d.File, sql);
+        const bool closed = TypeInCell(grid, 2, 1, typed);
+        if (refusal.isEmpty()) {
+            QVERIFY(closed);
+            d.Command(commandtag::Save);
+            QCOMPARE(Text(d.File, sql).toDouble(), typed.toDouble());
+            QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+            return;
+        }
+        QVERIFY(!closed);
+        QCOMPARE(d.Env.Dialogs.MessageTexts(), QStringList{refusal});
+        QCOMPARE(d.Env.Dialogs.Messages.first().Caption, QStringLiteral("Error"));
+        QCOMPARE(qobject_cast<QLineEdit*>(grid->Editor())->text(), typed);
+        QTest::keyClick(grid->Editor(), Qt::Key_Escape);
+        QTRY_VERIFY(!grid->EditorMode());
+        QVERIFY(!grid->RowModified(1));
+        d.Command(commandtag::Save);
+        QCOMPARE(Text(d.File, sql), before);
     }
 
     void ratesAreMarkedWithoutChecks() {

@@ -265,6 +265,45 @@ private Q_SLOTS:
         QCOMPARE(d.Env.Dialogs.Messages[0].DefaultResult, int(mrNo));
     }
 
+    // A code that is empty or has a space before or after it is refused where it was typed,
+    // the text left in the editor: " !_NS" would read as the reserved code.
+    void codesWithOuterSpacesOrNoneAreRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << ""
+                               << "a code cannot be empty";
+        QTest::newRow("the reserved code after a space")
+            << " !_ns"
+            << "a code cannot begin or end with a space";
+        QTest::newRow("a space after") << "books "
+                                       << "a code cannot begin or end with a space";
+    }
+    void codesWithOuterSpacesOrNoneAreRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        TRefDialog d;
+        TDataGrid* grid = d.Grid(tabCategories);
+        const int row = d.RowOf(tabCategories, 4);
+        QVERIFY(!TypeInCell(grid, 1, row, typed));
+        QCOMPARE(d.Env.Dialogs.MessageTexts(),
+                 QStringList{"CODE: '" + typed.toUpper() + "' cannot be taken: " + reason +
+                             ".\r\n\r\nType the code with no space before or after it."});
+        QCOMPARE(d.Env.Dialogs.Messages.first().Type, mtError);
+        auto* editor = qobject_cast<QLineEdit*>(grid->Editor());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed.toUpper());
+        // Corrected in place, it is taken.
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("chairs"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->EditorMode());
+        d.Command(commandtag::Save);
+        QCOMPARE(Text(d.File, "SELECT CODE FROM tblCATEGORIES WHERE ID = 4"),
+                 QStringLiteral("CHAIRS"));
+        QCOMPARE(Text(d.File, "SELECT COUNT() FROM tblCATEGORIES WHERE CODE LIKE '%!_NS%'"),
+                 QStringLiteral("1"));
+    }
+
     void deletionChecksRunInOrder_data() {
         QTest::addColumn<int>("tab");
         QTest::addColumn<qint64>("id");

@@ -96,6 +96,31 @@ private Q_SLOTS:
                                 "Text,unknown,n/a,free text,7.00,,,2020-06-03 06:00:00\r\n"));
     }
 
+    // A text a spreadsheet would open as a live formula is written after a "'"; numbers, the
+    // negative ones too, stay numbers, and "=" inside a text changes nothing.
+    void formulaTextsAreWrittenAsText() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TSQLite3Database db;
+        db.Open(dir.filePath(QStringLiteral("work.db3")));
+        db.Execute(QStringLiteral(
+            "CREATE TABLE tblTEMPz1 (DESCR, NOTES, LAST_VALUE, YEAR);"
+            "INSERT INTO tblTEMPz1 VALUES ('=HYPERLINK(\"http://x.test\",\"y\")', '+1', -2.5, -3),"
+            "('-2', '@SUM(A1)', 0, 1), (char(9) || 'tab', char(13) || 'cr', 1, 2),"
+            "('''=already', 'a=b', 1, 2), ('''plain', '', 1, 2);"));
+        const QString csv = dir.filePath(QStringLiteral("out.csv"));
+        QString error;
+        QVERIFY2(WriteWorkTableCsv(&db, QStringLiteral("tblTEMPz1"), csv, &error),
+                 qPrintable(error));
+        QCOMPARE(ReadAll(csv),
+                 QStringLiteral("DESCR,NOTES,LAST_VALUE,YEAR\r\n"
+                                "\"'=HYPERLINK(\"\"http://x.test\"\",\"\"y\"\")\",'+1,-2.50,-3\r\n"
+                                "'-2,'@SUM(A1),0.00,1\r\n"
+                                "'\ttab,\"'\rcr\",1.00,2\r\n"
+                                "''=already,a=b,1.00,2\r\n"
+                                "'plain,,1.00,2\r\n"));
+    }
+
     void theColumnsThatChangeForm() {
         for (const char* column : {"DT_ACQUIRED", "DT_DISPOSED", "LAST_VAL_DT", "VAL_DT", "DATE"})
             QVERIFY2(IsCsvDateColumn(QString::fromLatin1(column)), column);

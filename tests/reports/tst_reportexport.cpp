@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "common/DrivenQiv.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportsTestKit.h"
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void outputOverTheInventoryIsRefused_data();
     void outputOverTheInventoryIsRefused();
     void walOfAnotherProgramIsLeftAlone();
+    void anotherInventoryOrDatabaseIsNotReplaced();
     void pdfMemoryDoesNotGrowWithTheReport();
 };
 
@@ -313,6 +315,97 @@ void TestReportExport::walOfAnotherProgramIsLeftAlone() {
     QFile f(csv);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("Hammer, claw (in the WAL)"));
+}
+
+// Another inventory, open in a real running QIV, is never replaced by a report, --force or not,
+// nor is its WAL; another program's SQLite database only with --force; an ordinary file is
+// replaced as before. The running QIV keeps working on its file, which stays whole.
+void TestReportExport::anotherInventoryOrDatabaseIsNotReplaced() {
+    if (!QFile::exists(QivProgram()))
+        QSKIP("the QIV program is not built");
+    TQivTestEnv env;
+    const QString home = env.Path("Home.db3");
+    const QString other = env.Path("Other.db3");
+    const QString plain = env.Path("addresses.sqlite");
+    {
+        TSQLite3Database db;
+        MakeInventory(db, home, kItems);
+    }
+    {
+        TSQLite3Database db;
+        MakeInventory(db, other, kItems);
+    }
+    {
+        // Another program's database, as plain SQLite writes it.
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(plain).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TABLE people (name TEXT); INSERT INTO people "
+                              "VALUES ('Ann');",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    WriteTextFile(env.Path("notes.txt"), "old notes");
+    QVERIFY(QFile::link(other, env.Path("latest.pdf")));
+    const QString settings = env.Path("running.ini");
+    TDrivenQiv::WriteQuietSettings(settings);
+    TDrivenQiv running(settings, env.Dir.path());
+    QVERIFY2(running.Start(other), qPrintable(running.LogTail()));
+    QCOMPARE(running.Ask("describe 1 Kept by the running QIV"), QString("done unsaved"));
+    QCOMPARE(running.Ask("save"), QString("done"));
+    QVERIFY(QFileInfo::exists(other + "-wal"));
+
+    const struct {
+        const char* Name;
+        QString Output;
+        bool Force;
+        int Code;
+        QString Reason;  // "" when it is written
+    } cases[] = {
+        {"another inventory", other, false, 1, other + " is a QIV inventory. Nothing was written."},
+        {"another inventory, forced", other, true, 1, "is a QIV inventory."},
+        {"a link to another inventory", env.Path("latest.pdf"), true, 1, "is a QIV inventory."},
+        {"another inventory's WAL", other + "-wal", true, 1,
+         "is a journal file of the database " + other + "."},
+        {"another inventory's journal, not there", other + "-journal", true, 1,
+         "is a journal file of the database"},
+        {"another program's database", plain, false, 1,
+         plain + " is an SQLite database; give --force to replace it with the report. Nothing "
+                 "was written."},
+        {"another program's database, forced", plain, true, 0, ""},
+        {"an ordinary file", env.Path("notes.txt"), false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const bool existed = QFileInfo::exists(c.Output);
+        const QByteArray before = existed ? Hash(c.Output) : QByteArray();
+        QStringList args{"--export-report", "frmReport030A", "--output", c.Output};
+        if (c.Force)
+            args << "--force";
+        const TRun run = RunQiv(args << home, env.SettingsFile());
+        QVERIFY2(run.Code == c.Code, qPrintable(QString(c.Name) + ": " + run.Err));
+        if (c.Reason.isEmpty()) {
+            QFile written(c.Output);
+            QVERIFY2(written.open(QIODevice::ReadOnly), c.Name);
+            QVERIFY2(written.read(5) == "%PDF-", c.Name);
+            continue;
+        }
+        QVERIFY2(run.Err.contains(c.Reason), qPrintable(QString(c.Name) + ": " + run.Err));
+        QCOMPARE(QFileInfo::exists(c.Output), existed);
+        if (existed)
+            QVERIFY2(Hash(c.Output) == before, c.Name);
+    }
+
+    // The running QIV still has its file and its locks: it reads, writes and ends cleanly.
+    QCOMPARE(running.Ask("descr 1"), QString("text Kept by the running QIV"));
+    QCOMPARE(running.Ask("describe 2 Saved after the exports"), QString("done unsaved"));
+    QCOMPARE(running.Ask("save"), QString("done"));
+    running.Quit();
+    TSQLite3Database check;
+    check.OpenReadOnly(other);
+    QCOMPARE(Rows(check, "PRAGMA integrity_check"), QStringList{"ok"});
+    QCOMPARE(Rows(check, "SELECT DESCR FROM tblITEMS WHERE ID IN (1, 2) ORDER BY ID"),
+             (QStringList{"Kept by the running QIV", "Saved after the exports"}));
 }
 
 // The full-details PDF of 5,000 items (1,667 pages) needs hardly more memory than that of 500:

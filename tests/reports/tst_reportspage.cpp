@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "common/DrivenQiv.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportLayout.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void filterTextsAndSql();
     void previewShowsTheReportAndSavesPdfAndCsv();
     void savingOverTheInventoryIsRefused();
+    void savingOverAnotherDatabaseIsRefusedOrAsked();
     void noOwnerFilterKeepsTheReservedOwner();
     void printedEstimateFollowsOnlyItsOwnRates();
     void previewWithoutInventoryShowsTheError();
@@ -364,6 +366,82 @@ void TestReportsPage::savingOverTheInventoryIsRefused() {
         QVERIFY2(file.readAll() == before[i], qPrintable(targets[i]));
     }
     QCOMPARE(Rows(*MainDB(), "PRAGMA integrity_check"), QStringList{"ok"});
+}
+
+// Another inventory, open in a real running QIV, is refused by Export CSV and Save as PDF with
+// the Error box; before another program's database is replaced the user is asked, and No
+// leaves it as it was. The running QIV goes on with its file.
+void TestReportsPage::savingOverAnotherDatabaseIsRefusedOrAsked() {
+    TPageFixture f;
+    f.Choose("Sum of Item Values by Owner - All");
+    const QString other = f.Env.Path("other.db3");
+    const QString plain = f.Env.Path("music.sqlite");
+    {
+        TSQLite3Database db;
+        MakeInventory(db, other, kItems);
+    }
+    {
+        TSQLite3Database db;
+        db.Open(plain);
+        db.Execute("CREATE TABLE albums (title TEXT); INSERT INTO albums VALUES ('Blue');");
+    }
+    const QString settings = f.Env.Path("running.ini");
+    TDrivenQiv::WriteQuietSettings(settings);
+    TDrivenQiv running(settings, f.Env.Dir.path());
+    QVERIFY2(running.Start(other), qPrintable(running.LogTail()));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    };
+    const QByteArray otherBefore = bytes(other);
+    const QByteArray plainBefore = bytes(plain);
+    const QString refusal = other + " is a QIV inventory.\r\nPlease choose another name or folder.";
+
+    f.Env.Dialogs.FileAnswers << other;
+    f.Env.Dialogs.MessageAnswers << mrYes;  // "Overwrite it?"
+    f.Click("btnExportCsv");
+    QCOMPARE(f.Env.Dialogs.MessageTexts().value(1), refusal);
+    QCOMPARE(f.Env.Dialogs.Messages.value(1).Caption, QString("Error"));
+    f.Env.Dialogs.Clear();
+    f.Env.Dialogs.FileAnswers << other;
+    f.Env.Dialogs.MessageAnswers << mrYes;
+    TPreviewProbe probe;
+    probe.While = [](TReportPreviewDialog* dialog) {
+        for (QAction* a : dialog->findChild<QToolBar*>()->actions())
+            if (a->objectName() == "actSavePdf")
+                a->trigger();
+    };
+    probe.Arm();
+    f.Click("btnPreview");
+    QCOMPARE(f.Env.Dialogs.MessageTexts().value(1), refusal);
+    QCOMPARE(bytes(other), otherBefore);
+
+    // Another program's database: asked, No by default, and Yes replaces it.
+    const QString question = plain +
+                             " is a database, not a report.\r\nReplace it with the report all "
+                             "the same?";
+    f.Env.Dialogs.Clear();
+    f.Env.Dialogs.FileAnswers << plain;
+    f.Env.Dialogs.MessageAnswers << mrYes;  // "Overwrite it?", then the default: No
+    f.Click("btnExportCsv");
+    QCOMPARE(f.Env.Dialogs.MessageTexts(),
+             (QStringList{"File " + plain + " exists.\r\nOverwrite it?", question}));
+    QCOMPARE(f.Env.Dialogs.Messages.value(1).DefaultResult, int(mrNo));
+    QCOMPARE(bytes(plain), plainBefore);
+    f.Env.Dialogs.Clear();
+    f.Env.Dialogs.FileAnswers << plain;
+    f.Env.Dialogs.MessageAnswers << mrYes << mrYes;
+    f.Click("btnExportCsv");
+    QCOMPARE(f.Env.Dialogs.Messages.size(), 2);
+    QVERIFY2(bytes(plain).startsWith("GROUP_ITEM,ITEM_COUNT,"), bytes(plain).constData());
+
+    QCOMPARE(running.Ask("describe 1 Still mine"), QString("done unsaved"));
+    QCOMPARE(running.Ask("save"), QString("done"));
+    running.Quit();
+    TSQLite3Database check;
+    check.OpenReadOnly(other);
+    QCOMPARE(Rows(check, "PRAGMA integrity_check"), QStringList{"ok"});
+    QCOMPARE(Rows(check, "SELECT DESCR FROM tblITEMS WHERE ID = 1"), QStringList{"Still mine"});
 }
 
 void TestReportsPage::noOwnerFilterKeepsTheReservedOwner() {

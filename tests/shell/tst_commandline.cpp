@@ -88,6 +88,12 @@ private Q_SLOTS:
             << QStringList{"--export-report", "frmReport030A", "--output", "a.csv",
                            "--format",        "csv",           "Home.db3"}
             << "";
+        QTest::newRow("an export that may replace a database")
+            << QStringList{"--export-report", "frmReport030A", "--output",
+                           "a.pdf",           "--force",       "Home.db3"}
+            << "";
+        QTest::newRow("--force without an export")
+            << QStringList{"--force", "Home.db3"} << "--force";
         QTest::newRow("export values that look like options")
             << QStringList{"--export-report", "-odd", "--output", "-out.pdf", "Home.db3"} << "";
         QTest::newRow("Qt's options with their values")
