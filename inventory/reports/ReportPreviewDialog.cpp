@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -270,12 +268,5 @@ void TReportPreviewDialog::reject() {
 }
 
 void TReportPreviewDialog::Print() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_report.Title());
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, m_document.PageCount));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    TCursorGuard busy;
-    RenderToPrinter(m_document, &printer);
+    PrintWithDialog(m_document, this);
 }

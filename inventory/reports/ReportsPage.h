@@ -58,6 +58,7 @@ public:
     QComboBox* cbbPaperSize;
     QGroupBox* grpLabels;
     QComboBox* cbbLabelSheet;
+    QCheckBox* chkLabelAlignmentTest;
     QPushButton* btnPreview;
     QPushButton* btnExportCsv;
     std::array<QLabel*, 5> Headings{};
