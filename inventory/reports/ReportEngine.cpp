@@ -309,6 +309,7 @@ void TReportComposer::BreakPage() {
 
 void TReportComposer::NewPage() {
     EndPage();
+    m_run.Valid = false;
     m_y = TReportDocument::Margin;
     m_pageHasBody = false;
     if (m_repeat)
@@ -332,18 +333,85 @@ void TReportComposer::Place(const TReportBand& band, qreal from, qreal to) {
     m_y += std::min(to, band.Height) - std::max<qreal>(from, 0);
 }
 
+void TReportComposer::BeginRun(bool keptWithPrevious) {
+    if (keptWithPrevious && m_run.Valid)
+        return;
+    m_run.Valid = true;
+    m_run.FirstElement = m_page.Elements.size();
+    m_run.Top = m_y;
+    m_run.BodyAbove = m_pageHasBody;
+    m_run.UnderRepeatHeader = m_repeat.has_value();
+    m_run.EntryPrintedBefore = m_entryPrinted;
+}
+
 void TReportComposer::Add(const TReportBand& band, qreal keepWithNext) {
     const qreal room = BodyBottom() - m_y;
+    const bool keptWithPrevious = m_lastKeep > 0;
     if (band.Height + keepWithNext <= room || (!m_pageHasBody && band.Height <= room)) {
+        BeginRun(keptWithPrevious);
         Place(band, 0, BigY);
     } else if (m_pageHasBody && band.Height <= BodyBottom() - NewPageTop()) {
         NewPage();
+        BeginRun(false);
         Place(band, 0, BigY);
     } else {
         Split(band);
+        // Its pieces are spread over pages: nothing of it can be moved whole.
+        m_run.Valid = false;
     }
+    m_lastKeep = keepWithNext;
     m_pageHasBody = true;
     m_entryPrinted = true;
+}
+
+void TReportComposer::AddKeptWithPrevious(const TReportBand& band) {
+    if (band.Height <= Room()) {
+        Add(band);
+        return;
+    }
+    if (MoveLastRunWith(band))
+        return;
+    // Alone after all (the band before it was broken over pages, or fills a page itself): it
+    // ends the entry, whose name does not go on above it.
+    m_continuation.reset();
+    Add(band);
+}
+
+bool TReportComposer::MoveLastRunWith(const TReportBand& band) {
+    // A run that starts the page's body would only leave the same page behind.
+    if (!m_run.Valid || !m_run.BodyAbove || m_run.FirstElement > m_page.Elements.size())
+        return false;
+    const qreal runHeight = m_y - m_run.Top;
+    // The new page is laid out as it would have been for the run's first band.
+    std::optional<TReportBand> repeat = m_repeat;
+    if (!m_run.UnderRepeatHeader)
+        m_repeat.reset();
+    const bool entryPrinted = m_entryPrinted;
+    m_entryPrinted = m_run.EntryPrintedBefore;
+    if (runHeight + band.Height > BodyBottom() - NewPageTop() + Eps) {
+        m_repeat = std::move(repeat);
+        m_entryPrinted = entryPrinted;
+        return false;
+    }
+    const auto first = m_page.Elements.begin() + std::ptrdiff_t(m_run.FirstElement);
+    std::vector<TReportElement> moved(std::make_move_iterator(first),
+                                      std::make_move_iterator(m_page.Elements.end()));
+    m_page.Elements.erase(first, m_page.Elements.end());
+    NewPage();
+    m_repeat = std::move(repeat);
+    const qreal shift = m_y - m_run.Top;
+    BeginRun(false);
+    for (TReportElement& e : moved) {
+        e.Rect.translate(0, shift);
+        e.Origin += QPointF(0, shift);
+        m_page.Elements.push_back(std::move(e));
+    }
+    m_y += runHeight;
+    m_pageHasBody = true;
+    m_entryPrinted = true;
+    Place(band, 0, BigY);
+    m_lastKeep = 0;
+    return true;
 }
 
 void TReportComposer::Split(const TReportBand& band) {
