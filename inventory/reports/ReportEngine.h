@@ -176,10 +176,18 @@ private:
         bool BodyAbove = false;  // something of the body stands above it on its page
         bool UnderRepeatHeader = false;
         bool EntryPrintedBefore = false;
+        // Where the run may be broken between its lines (a band that goes on over pages, below
+        // its unbroken head); -1: nowhere.
+        qreal BreakableFrom = -1;
     };
     void BeginRun(bool keptWithPrevious);
     // Moves the last run to a new page and places band under it; false when that cannot help.
     bool MoveLastRunWith(const TReportBand& band);
+    // Moves the last lines of a breakable run, as few as fit with band, to a new page and
+    // places band under them; false when there is no such cut.
+    bool MoveRunTailWith(const TReportBand& band);
+    // The elements of the current page from index first on, moved onto a new page at shift.
+    void MoveToNewPage(size_t first, qreal top);
     TReportDocument& m_doc;
     TReportPage m_page;
     TLastRun m_run;

@@ -53,6 +53,7 @@ class TestReportLastPage : public QObject {
 private Q_SLOTS:
     void lastLineGoesWithTheTotals_data();
     void lastLineGoesWithTheTotals();
+    void lastLinesOfLongNotesGoWithTheTotals();
     void closingBandTakesThePreviousBandsWithIt();
 };
 
@@ -91,6 +92,39 @@ void TestReportLastPage::lastLineGoesWithTheTotals() {
         QVERIFY(subTotal != lines.end());
         const auto values = std::count(lines.begin(), subTotal, FormatMoney(10.0));
         QVERIFY2(values > 0, qPrintable(QString("%1 items:\n%2").arg(id).arg(last)));
+    }
+}
+
+// One item whose notes go on over pages: wherever they end, their last lines, and only those,
+// move to the totals' page, and not a line is lost or printed twice.
+void TestReportLastPage::lastLinesOfLongNotesGoWithTheTotals() {
+    TQivTestEnv env;
+    TSQLite3Database db;
+    MakeInventory(db, env.Path("inv.db3"),
+                  "INSERT INTO tblITEMS (ID, DESCR, CATEGORY_ID) VALUES (1, 'Clock', 2);");
+    ResetReportCatalogue();
+    QStringList notes;
+    for (int lines = 1; lines <= 130; ++lines) {
+        notes << QString("note line %1").arg(lines, 3, 10, QChar('0'));
+        std::unique_ptr<TSQLite3Statement> set(db.Prepare("UPDATE tblITEMS SET NOTES = ?;"));
+        set->BindText(1, notes.join('\n'));
+        QCOMPARE(set->Step(), 101);
+        if (lines < 40)
+            continue;  // one page
+        const TReportDocument doc = RunReport(&db, *FindReport("frmReport060A"), QDate(2026, 3, 4));
+        const QString all = doc.AllText();
+        QCOMPARE(Lines(all, "note line "), lines);
+        const QStringList last = doc.PageText(doc.PageCount - 1).split('\n');
+        const auto subTotal = std::find_if(last.begin(), last.end(), [](const QString& l) {
+            return l.startsWith("Sub-Total for ");
+        });
+        QVERIFY(subTotal != last.end());
+        QVERIFY2(subTotal != last.begin() && (subTotal - 1)->startsWith("note line "),
+                 qPrintable(QString("%1 lines:\n%2").arg(lines).arg(last.join('\n'))));
+        QVERIFY(all.indexOf(notes.back()) < all.indexOf("Sub-Total for "));
+        // Lines that go on from the page before go under the item's name.
+        if (!last.contains("note line 001"))
+            QVERIFY(last.contains("Clock (continued)"));
     }
 }
 
