@@ -145,7 +145,9 @@ public:
     void Add(const TReportBand& band, qreal keepWithNext = 0);
     // Places a closing band (the last totals) so that it never stands alone on a page: when it
     // does not fit below what is there, the last band placed before it (with the bands that
-    // asked to be kept with it) goes over to the next page with it. It ends the current entry.
+    // asked to be kept with it) goes over to the next page with it, or, when that band cannot
+    // go whole, as many of its last lines as must (below the head of a band that may be broken
+    // over pages). It ends the current entry.
     void AddKeptWithPrevious(const TReportBand& band);
     // The band printed at the top of every following page (none: std::nullopt).
     void SetRepeatHeader(std::optional<TReportBand> band) { m_repeat = std::move(band); }
@@ -186,7 +188,8 @@ private:
     // Moves the last lines of a breakable run, as few as fit with band, to a new page and
     // places band under them; false when there is no such cut.
     bool MoveRunTailWith(const TReportBand& band);
-    // The elements of the current page from index first on, moved onto a new page at shift.
+    // The elements of the current page from index first on (their top at top) moved onto a
+    // new page, under its repeated bands.
     void MoveToNewPage(size_t first, qreal top);
     TReportDocument& m_doc;
     TReportPage m_page;

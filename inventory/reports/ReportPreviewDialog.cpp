@@ -15,14 +15,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "controls/CursorGuard.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPageStore.h"
 #include "reports/ReportPageView.h"
 #include "reports/ReportPreview.h"
-#include "reports/ReportRender.h"
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/SQLite3Database.h"
