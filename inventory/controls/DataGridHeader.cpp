@@ -1,6 +1,8 @@
 #include "controls/DataGridHeader.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <cmath>
 
 #include "controls/DataGrid.h"
 
@@ -20,6 +22,23 @@ QSize TDataGridHeader::sectionSizeFromContents(int logicalIndex) const {
     if (orientation() == Qt::Horizontal)
         return QSize(sectionSize(logicalIndex), m_grid->m_rowHeight);
     return QSize(m_grid->m_fixedColWidth, m_grid->m_rowHeight);
+}
+
+int TDataGridHeader::CaptionAndArrowWidth(int col) const {
+    const TDataGrid& g = *m_grid;
+    const bool vertLine = g.m_options & goFixedVertLine;
+    qreal caption = 0;
+    for (int row = 0; row < g.m_fixedRows; ++row) {
+        QString text = g.CellText(col, row, true);
+        if (g.m_options2 & go2TrimWhiteSpace)
+            text = text.trimmed();
+        const QFont font =
+            g.StyledFont(g.ResolveStyle(col, row, g.CellDrawState(col, row)).FontStyle);
+        caption = std::max(caption, QFontMetricsF(font).horizontalAdvance(text));
+    }
+    // Padding, caption, padding, arrow, padding, and the cell's line.
+    return int(std::ceil(caption)) + 3 * g.m_hPadding + TDataGrid::kSortArrowWidth +
+           (vertLine ? 1 : 0) + 1;
 }
 
 void TDataGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {

@@ -13,6 +13,9 @@ public:
     TDataGridHeader(Qt::Orientation orientation, TDataGrid* grid);
 
     QSize sizeHint() const override;
+    // The width a data column needs for its caption with the sort arrow beside it, as the
+    // header paints them (paddings, the cell line, the caption's font).
+    int CaptionAndArrowWidth(int col) const;
     // Keyboard modifiers of the last mouse press or release on this header.
     Qt::KeyboardModifiers LastModifiers() const { return m_modifiers; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/DataGrid.h"
+#include "controls/DataGridHeader.h"
 #include "controls/DataGridModel.h"
 
 // --- Sort modes ---------------------------------------------------------------------------
@@ -18,6 +19,9 @@ void TDataGrid::SetSortMode(int col, TDataGridSortMode mode) {
         return;
     for (TColumn& column : m_cols) column.Sort = smNone;
     m_cols[static_cast<size_t>(col)].Sort = mode;
+    // The arrow takes room from the caption: the column widens rather than cut it short.
+    if (mode != smNone && !ColHidden(col))
+        SetColWidths(col, std::max(ColWidths(col), m_hHeader->CaptionAndArrowWidth(col)));
     UpdateHeaders();
 }
 

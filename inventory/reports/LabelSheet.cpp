@@ -13,6 +13,13 @@ QRectF TLabelSheet::LabelRect(int index) const {
                   LabelWidth * PixelsPerMm, LabelHeight * PixelsPerMm);
 }
 
+QRectF TLabelSheet::InkArea() const {
+    const QSizeF paper = QPageSize(Paper).size(QPageSize::Millimeter);
+    return QRectF(InkMargin * PixelsPerMm, InkMargin * PixelsPerMm,
+                  (paper.width() - 2 * InkMargin) * PixelsPerMm,
+                  (paper.height() - 2 * InkMargin) * PixelsPerMm);
+}
+
 const std::vector<TLabelSheet>& LabelSheets() {
     static const std::vector<TLabelSheet> sheets = {
         {QStringLiteral("A4 3x8"), QPageSize::A4, 3, 8, 70, 37, 0, 0.5, 70, 37},
@@ -20,6 +27,9 @@ const std::vector<TLabelSheet>& LabelSheets() {
         // 2 5/8 x 1 inch, the usual address labels of Letter paper.
         {QStringLiteral("Letter 3x10"), QPageSize::Letter, 3, 10, 66.675, 25.4, 4.7625, 12.7, 69.85,
          25.4},
+        // Avery's A4 address labels, with margins round the sheet and gaps between the columns.
+        {QStringLiteral("Avery L7160"), QPageSize::A4, 3, 7, 63.5, 38.1, 7.25, 15.15, 66, 38.1},
+        {QStringLiteral("Avery L7163"), QPageSize::A4, 2, 7, 99.1, 38.1, 4.65, 15.15, 101.6, 38.1},
     };
     return sheets;
 }

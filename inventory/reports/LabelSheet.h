@@ -8,6 +8,10 @@
 #include <vector>
 
 struct TLabelSheet {
+    // No ink nearer the paper's edge than this (mm): most printers cannot print there, and
+    // what they would cut off there is part of a QR code's quiet zone or a text.
+    static constexpr qreal InkMargin = 4;
+
     QString Name;
     QPageSize::PageSizeId Paper = QPageSize::A4;
     int Columns = 3;
@@ -22,6 +26,8 @@ struct TLabelSheet {
     int PerSheet() const { return Columns * Rows; }
     // The label at position index (0 .. PerSheet() - 1, row by row) in pixels of 1/96 inch.
     QRectF LabelRect(int index) const;
+    // Where ink may go on the paper, in pixels of 1/96 inch: the paper less InkMargin.
+    QRectF InkArea() const;
 };
 
 // The sheets offered, the first being the default.

@@ -135,8 +135,9 @@ std::vector<TReportDef> BuildDefinitions() {
     labels.Description = QStringLiteral(
         "A sheet of labels with a QR code, the ID, the description and the location of each "
         "item: the items chosen on the Items tab when more than one is chosen, else the items "
-        "the items filter shows.\r\n\r\nThe QR code holds the item's barcode, or "
-        "\"QIV-ITEM:\" and its ID when it has none.");
+        "the items filter shows.\r\n\r\nThe QR code holds \"QIV-ITEM:\" and the item's ID, "
+        "so that each label stands for one item; a product barcode is printed beneath the "
+        "texts.");
     labels.Family = TReportFamily::Labels;
     defs.push_back(labels);
     return defs;

@@ -110,6 +110,9 @@ struct TReportParams {
     QString PaperSize = QStringLiteral("Automatic");
     // The label sheet, by name (LabelSheets()).
     QString LabelSheet = QStringLiteral("A4 3x8");
+    // One sheet of label outlines instead of the labels. Never stored: the next run prints
+    // labels again.
+    bool LabelAlignmentTest = false;
     // Built at every preview; never stored.
     QString FilterText;
     QString FilterSql;

@@ -309,6 +309,7 @@ void TReportComposer::BreakPage() {
 
 void TReportComposer::NewPage() {
     EndPage();
+    m_run.Valid = false;
     m_y = TReportDocument::Margin;
     m_pageHasBody = false;
     if (m_repeat)
@@ -332,21 +333,137 @@ void TReportComposer::Place(const TReportBand& band, qreal from, qreal to) {
     m_y += std::min(to, band.Height) - std::max<qreal>(from, 0);
 }
 
+void TReportComposer::BeginRun(bool keptWithPrevious) {
+    if (keptWithPrevious && m_run.Valid)
+        return;
+    m_run.Valid = true;
+    m_run.FirstElement = m_page.Elements.size();
+    m_run.Top = m_y;
+    m_run.BodyAbove = m_pageHasBody;
+    m_run.UnderRepeatHeader = m_repeat.has_value();
+    m_run.EntryPrintedBefore = m_entryPrinted;
+    m_run.BreakableFrom = -1;
+}
+
 void TReportComposer::Add(const TReportBand& band, qreal keepWithNext) {
     const qreal room = BodyBottom() - m_y;
+    const bool keptWithPrevious = m_lastKeep > 0;
+    // A band that may go on over pages (below its head) may also give its last lines to the
+    // closing band after it.
+    const auto breakable = [this, &band] {
+        m_run.BreakableFrom = band.UnbrokenTop > 0 ? m_y + band.UnbrokenTop : -1;
+    };
     if (band.Height + keepWithNext <= room || (!m_pageHasBody && band.Height <= room)) {
+        BeginRun(keptWithPrevious);
+        breakable();
         Place(band, 0, BigY);
     } else if (m_pageHasBody && band.Height <= BodyBottom() - NewPageTop()) {
         NewPage();
+        BeginRun(false);
+        breakable();
         Place(band, 0, BigY);
     } else {
         Split(band);
     }
+    m_lastKeep = keepWithNext;
     m_pageHasBody = true;
     m_entryPrinted = true;
 }
 
+void TReportComposer::AddKeptWithPrevious(const TReportBand& band) {
+    if (band.Height <= Room()) {
+        Add(band);
+        return;
+    }
+    if (MoveLastRunWith(band))
+        return;
+    // Alone after all (the band before it was broken over pages, or fills a page itself): it
+    // ends the entry, whose name does not go on above it.
+    m_continuation.reset();
+    Add(band);
+}
+
+void TReportComposer::MoveToNewPage(size_t first, qreal top) {
+    const auto from = m_page.Elements.begin() + std::ptrdiff_t(first);
+    std::vector<TReportElement> moved(std::make_move_iterator(from),
+                                      std::make_move_iterator(m_page.Elements.end()));
+    m_page.Elements.erase(from, m_page.Elements.end());
+    const qreal height = m_y - top;
+    NewPage();
+    const qreal shift = m_y - top;
+    for (TReportElement& e : moved) {
+        e.Rect.translate(0, shift);
+        e.Origin += QPointF(0, shift);
+        m_page.Elements.push_back(std::move(e));
+    }
+    m_y += height;
+    m_pageHasBody = true;
+    m_entryPrinted = true;
+}
+
+bool TReportComposer::MoveRunTailWith(const TReportBand& band) {
+    if (!m_run.Valid || m_run.BreakableFrom < 0 || m_run.FirstElement > m_page.Elements.size())
+        return false;
+    // The rest of the entry goes on under its name on the new page.
+    const bool entryPrinted = m_entryPrinted;
+    m_entryPrinted = true;
+    const qreal room = BodyBottom() - NewPageTop();
+    m_entryPrinted = entryPrinted;
+    const auto run = m_page.Elements.begin() + std::ptrdiff_t(m_run.FirstElement);
+    const auto end = m_page.Elements.end();
+    // The lowest line top that cuts no element of the run and leaves room for band below it.
+    std::vector<qreal> tops;
+    for (auto e = run; e != end; ++e) tops.push_back(Top(*e));
+    std::sort(tops.rbegin(), tops.rend());
+    const qreal highest = std::max(m_run.BreakableFrom, m_run.Top) + Eps;
+    for (const qreal cut : tops) {
+        if (cut <= highest || m_y - cut + band.Height > room + Eps)
+            return false;
+        const bool clean = std::none_of(run, end, [cut](const TReportElement& e) {
+            return Top(e) < cut - Eps && Bottom(e) > cut + Eps;
+        });
+        if (!clean)
+            continue;
+        // What stays keeps its order; the lines from the cut on go last, to be moved.
+        const auto moved = std::stable_partition(
+            run, end, [cut](const TReportElement& e) { return Top(e) < cut - Eps; });
+        m_entryPrinted = true;
+        MoveToNewPage(size_t(moved - m_page.Elements.begin()), cut);
+        Place(band, 0, BigY);
+        m_run.Valid = false;
+        m_lastKeep = 0;
+        return true;
+    }
+    return false;
+}
+
+bool TReportComposer::MoveLastRunWith(const TReportBand& band) {
+    // A run that starts the page's body would only leave the same page behind: its last lines
+    // may go, when it can be broken.
+    if (!m_run.Valid || !m_run.BodyAbove || m_run.FirstElement > m_page.Elements.size())
+        return MoveRunTailWith(band);
+    // The new page is laid out as it would have been for the run's first band.
+    std::optional<TReportBand> repeat = m_repeat;
+    if (!m_run.UnderRepeatHeader)
+        m_repeat.reset();
+    const bool entryPrinted = m_entryPrinted;
+    m_entryPrinted = m_run.EntryPrintedBefore;
+    if (m_y - m_run.Top + band.Height > BodyBottom() - NewPageTop() + Eps) {
+        m_repeat = std::move(repeat);
+        m_entryPrinted = entryPrinted;
+        return MoveRunTailWith(band);
+    }
+    const qreal top = m_run.Top;
+    MoveToNewPage(m_run.FirstElement, top);
+    m_repeat = std::move(repeat);
+    m_run.Valid = false;
+    Place(band, 0, BigY);
+    m_lastKeep = 0;
+    return true;
+}
+
 void TReportComposer::Split(const TReportBand& band) {
+    m_run.Valid = false;
     qreal from = 0;
     for (;;) {
         if (!HasElementsFrom(band, from)) {
@@ -356,6 +473,9 @@ void TReportComposer::Split(const TReportBand& band) {
         }
         const qreal limit = from + BodyBottom() - m_y;
         if (band.Height <= limit + Eps) {
+            // The last piece is the run that closing totals may take lines of.
+            BeginRun(false);
+            m_run.BreakableFrom = m_y + std::max<qreal>(0, (from > 0 ? 0 : band.UnbrokenTop));
             Place(band, from, BigY);
             return;
         }

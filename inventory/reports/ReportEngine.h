@@ -143,6 +143,12 @@ public:
     // header never ends a page alone. A band taller than a page starts where it is and goes on
     // over the following pages, broken between its lines.
     void Add(const TReportBand& band, qreal keepWithNext = 0);
+    // Places a closing band (the last totals) so that it never stands alone on a page: when it
+    // does not fit below what is there, the last band placed before it (with the bands that
+    // asked to be kept with it) goes over to the next page with it, or, when that band cannot
+    // go whole, as many of its last lines as must (below the head of a band that may be broken
+    // over pages). It ends the current entry.
+    void AddKeptWithPrevious(const TReportBand& band);
     // The band printed at the top of every following page (none: std::nullopt).
     void SetRepeatHeader(std::optional<TReportBand> band) { m_repeat = std::move(band); }
     // An entry (an item with its lists) begins. A page that goes on with it starts, under the
@@ -164,8 +170,31 @@ private:
     void Split(const TReportBand& band);
     qreal BodyBottom() const;
     qreal NewPageTop() const;
+    // Where the last band placed, with the bands kept with it, starts on the current page.
+    struct TLastRun {
+        bool Valid = false;
+        size_t FirstElement = 0;
+        qreal Top = 0;
+        bool BodyAbove = false;  // something of the body stands above it on its page
+        bool UnderRepeatHeader = false;
+        bool EntryPrintedBefore = false;
+        // Where the run may be broken between its lines (a band that goes on over pages, below
+        // its unbroken head); -1: nowhere.
+        qreal BreakableFrom = -1;
+    };
+    void BeginRun(bool keptWithPrevious);
+    // Moves the last run to a new page and places band under it; false when that cannot help.
+    bool MoveLastRunWith(const TReportBand& band);
+    // Moves the last lines of a breakable run, as few as fit with band, to a new page and
+    // places band under them; false when there is no such cut.
+    bool MoveRunTailWith(const TReportBand& band);
+    // The elements of the current page from index first on (their top at top) moved onto a
+    // new page, under its repeated bands.
+    void MoveToNewPage(size_t first, qreal top);
     TReportDocument& m_doc;
     TReportPage m_page;
+    TLastRun m_run;
+    qreal m_lastKeep = 0;
     bool m_finished = false;
     qreal m_y = 0;
     bool m_pageHasBody = false;   // more than the repeated bands

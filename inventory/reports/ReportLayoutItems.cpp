@@ -103,23 +103,23 @@ void AddPictureGrid(TItemsContext& c, qint64 itemId) {
     for (const TReportBand& band : lines) c.Composer.Add(band);
 }
 
-void AddGroupSummary(TItemsContext& c, const QString& group, double sum) {
+TReportBand GroupSummary(const TItemsContext& c, const QString& group, double sum) {
     TReportBand band;
     band.AddLine(0, 2, c.W, 2);
     band.AddText(0, 5, c.W - 160, QStringLiteral("Sub-Total for ") + group, c.Bold);
     band.AddText(c.W - 160, 5, 160, FormatMoney(sum), c.Bold, Qt::AlignRight);
     band.AddLine(0, band.Height + 2, c.W, band.Height + 2);
     band.Height += 8;
-    c.Composer.Add(band);
+    return band;
 }
 
-void AddGrandTotal(TItemsContext& c, double sum) {
+TReportBand GrandTotal(const TItemsContext& c, double sum) {
     TReportBand band;
     band.AddLine(0, 4, c.W, 4, 2);
     band.AddText(0, 8, c.W - 160, QStringLiteral("GRAND TOTAL:"), c.Bold);
     band.AddText(c.W - 160, 8, 160, FormatMoney(sum), c.Bold, Qt::AlignRight);
     band.AddLine(0, band.Height + 3, c.W, band.Height + 3, 2);
-    c.Composer.Add(band);
+    return band;
 }
 
 // ---- Concise and items-and-values ----------------------------------------------------------
@@ -197,7 +197,11 @@ void ItemsDetail(TItemsContext& c, int row, const TOtherGroups& other) {
             FormatJulianDate(c.Main.Value(row, QStringLiteral("LAST_VAL_DT"))),
             FormatMoney(c.Main.Value(row, QStringLiteral("LAST_VALUE"))),
             FormatMoney(c.Main.Value(row, QStringLiteral("NEW_VALUE")))};
-        for (int i = 0; i < 7; ++i)
+        // The codes wrap in their columns rather than lose their ends: "ELECTRONICS" and
+        // "ELECTRONIC" must not both print as "ELECTRONI...".
+        for (int i = 0; i < 4; ++i)
+            band.AddMemo(SecondLine[i][0], y, SecondLine[i][1], texts[i], c.Body);
+        for (int i = 4; i < 7; ++i)
             band.AddText(SecondLine[i][0], y, SecondLine[i][1], texts[i], c.Body,
                          i >= 5 ? Qt::AlignRight : Qt::AlignLeft);
         band.Height += 3;
@@ -384,18 +388,22 @@ template <class THeader, class TDetail>
 void RunGroups(TItemsContext& c, const QString& idColumn, qreal keep, THeader header,
                TDetail detail) {
     const QString groupColumn = c.Report.Def().GroupColumn;
+    const int rows = c.Main.RowCount();
     double grandTotal = 0;
     int row = 0;
-    if (c.Main.RowCount() == 0)
+    if (rows == 0) {
         c.Composer.Add(header(QString()));
-    while (row < c.Main.RowCount()) {
+        c.Composer.Add(GrandTotal(c, 0));
+        return;
+    }
+    while (row < rows) {
         const QVariant groupValue = c.Main.Value(row, groupColumn);
         const QString group = groupValue.toString();
         const TReportBand head = header(group);
         c.Composer.Add(head, keep);
         c.Composer.SetRepeatHeader(head);
         double sum = 0;
-        for (; row < c.Main.RowCount() && c.Main.Value(row, groupColumn) == groupValue; ++row) {
+        for (; row < rows && c.Main.Value(row, groupColumn) == groupValue; ++row) {
             sum += c.Main.Value(row, QStringLiteral("NEW_VALUE")).toDouble();
             const qint64 id = c.Main.Value(row, idColumn).toLongLong();
             QString name = c.Main.Text(row, QStringLiteral("DESCR"));
@@ -404,13 +412,25 @@ void RunGroups(TItemsContext& c, const QString& idColumn, qreal keep, THeader he
             const TReportBand continued = ContinuationBand(c, name);
             c.Composer.BeginEntry(continued);
             detail(row, id, continued);
-            c.Composer.BeginEntry(std::nullopt);
+            // The last item stays the entry going on, should its last line move to a new page
+            // with the totals.
+            if (row + 1 < rows)
+                c.Composer.BeginEntry(std::nullopt);
         }
-        c.Composer.SetRepeatHeader(std::nullopt);
-        AddGroupSummary(c, group, sum);
         grandTotal += sum;
+        if (row < rows) {
+            c.Composer.SetRepeatHeader(std::nullopt);
+            c.Composer.Add(GroupSummary(c, group, sum));
+            continue;
+        }
+        // The report's end: the last group's sub-total and the grand total stay together and
+        // take the last line of the group with them rather than fill a page alone.
+        TReportBand totals = GroupSummary(c, group, sum);
+        totals.AddBand(GrandTotal(c, grandTotal));
+        c.Composer.AddKeptWithPrevious(totals);
+        c.Composer.BeginEntry(std::nullopt);
+        c.Composer.SetRepeatHeader(std::nullopt);
     }
-    AddGrandTotal(c, grandTotal);
 }
 
 }  // namespace

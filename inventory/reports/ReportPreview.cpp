@@ -1,6 +1,8 @@
 #include "reports/ReportPreview.h"
 
 #include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "controls/CursorGuard.h"
 #include "reports/ReportCatalogue.h"
@@ -49,6 +51,21 @@ bool RefusedOutput(const QString& file) {
                       mrNo) != mrYes;
 }
 
+// Writes the pages first to last of the document as the PDF file, unless it is refused; a
+// failure is shown.
+bool SavePdf(const TReportDocument& document, const QString& file, int first = 0, int last = -1) {
+    if (RefusedOutput(file))
+        return false;
+    QString error;
+    TCursorGuard busy;
+    if (!WritePdf(document, file, &error, first, last)) {
+        ShowError(QStringLiteral("The PDF file could not be written:\r\n") + file +
+                  QStringLiteral("\r\n") + error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool AskAndSavePdf(const TReportDocument& document, QWidget*) {
@@ -59,15 +76,30 @@ bool AskAndSavePdf(const TReportDocument& document, QWidget*) {
     if (!AskSaveFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf)|*.pdf"),
                      file))
         return false;
-    if (RefusedOutput(file))
+    return SavePdf(document, file);
+}
+
+bool PrintWithDialog(const TReportDocument& document, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.Title);
+    // The dialog opens on the report's paper.
+    printer.setPageSize(QPageSize(document.Paper));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(1, document.PageCount));
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    QString error;
-    TCursorGuard busy;
-    if (!WritePdf(document, file, &error)) {
-        ShowError(QStringLiteral("The PDF file could not be written:\r\n") + file +
-                  QStringLiteral("\r\n") + error);
-        return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // The dialog's PDF printer is a file like Save as PDF's: the report's paper whatever
+        // the last printer chosen there allows, whole or not at all, never over the inventory.
+        int first = 0;
+        int last = -1;
+        PrintedPages(printer, document.PageCount, first, last);
+        if (last < first)
+            return false;
+        return SavePdf(document, printer.outputFileName(), first, last);
     }
+    TCursorGuard busy;
+    RenderToPrinter(document, &printer);
     return true;
 }
 

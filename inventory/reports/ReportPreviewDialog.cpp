@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -17,7 +15,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "controls/CursorGuard.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
 #include "reports/ReportFormat.h"
@@ -25,7 +22,6 @@
 #include "reports/ReportPageStore.h"
 #include "reports/ReportPageView.h"
 #include "reports/ReportPreview.h"
-#include "reports/ReportRender.h"
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/SQLite3Database.h"
@@ -275,12 +271,5 @@ void TReportPreviewDialog::reject() {
 }
 
 void TReportPreviewDialog::Print() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_report.Title());
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, m_document.PageCount));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    TCursorGuard busy;
-    RenderToPrinter(m_document, &printer);
+    PrintWithDialog(m_document, this);
 }

@@ -199,15 +199,25 @@ TPdfSetup PdfSetupOf(const TReportDocument& document) {
     return {document.Title, document.Author, document.Created, document.Paper};
 }
 
+void PrintedPages(const QPrinter& printer, int pageCount, int& first, int& last) {
+    first = 0;
+    last = pageCount - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(first, printer.fromPage() - 1);
+        last = std::min(last, printer.toPage() - 1);
+    }
+}
+
 void RenderToPrinter(const TReportDocument& document, QPrinter* printer) {
     printer->setFullPage(true);
+    // The paper on its own first: a printer refuses a whole layout whose margins are narrower
+    // than its own, and would keep the paper its dialog had. Painted on the full page, the
+    // margins do not move anything.
+    printer->setPageSize(QPageSize(document.Paper));
     printer->setPageLayout(PaperLayout(document.Paper));
     int first = 0;
-    int last = document.PageCount - 1;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        first = std::max(first, printer->fromPage() - 1);
-        last = std::min(last, printer->toPage() - 1);
-    }
+    int last = -1;
+    PrintedPages(*printer, document.PageCount, first, last);
     if (last < first)
         return;
     TReportPagePainter painter(*printer);
@@ -260,12 +270,15 @@ bool WritePdfPages(const TPdfSetup& setup, const QString& fileName,
     return true;
 }
 
-bool WritePdf(const TReportDocument& document, const QString& fileName, QString* error) {
+bool WritePdf(const TReportDocument& document, const QString& fileName, QString* error, int first,
+              int last) {
+    if (last < 0 || last >= document.PageCount)
+        last = document.PageCount - 1;
+    first = std::max(first, 0);
     return WritePdfPages(
         PdfSetupOf(document), fileName,
-        [&document](TReportPagePainter& painter) {
-            for (int i = 0; i < document.PageCount; ++i)
-                painter.Paint(document, document.PageAt(i), i);
+        [&document, first, last](TReportPagePainter& painter) {
+            for (int i = first; i <= last; ++i) painter.Paint(document, document.PageAt(i), i);
         },
         error);
 }

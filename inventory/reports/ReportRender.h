@@ -46,11 +46,16 @@ private:
     bool m_first = true;
 };
 
-// Paints the document's pages (all, or the printer's page range) on a printer.
+// The pages a printer is set to print (all, or the page range chosen in the print dialog),
+// 0-based; last < first when none.
+void PrintedPages(const QPrinter& printer, int pageCount, int& first, int& last);
+// Paints the document's pages (all, or the printer's page range) on a printer, on the
+// document's paper.
 void RenderToPrinter(const TReportDocument& document, QPrinter* printer);
 // Writes a PDF file through a save file, so that a failure leaves no half file: paint hands
 // each page to the painter. A failure (or an exception, passed on) writes nothing.
 bool WritePdfPages(const TPdfSetup& setup, const QString& fileName,
                    const std::function<void(TReportPagePainter&)>& paint, QString* error = nullptr);
-// Writes the document's pages as a PDF file.
-bool WritePdf(const TReportDocument& document, const QString& fileName, QString* error = nullptr);
+// Writes the document's pages (from first to last, 0-based; last -1: to the end) as a PDF file.
+bool WritePdf(const TReportDocument& document, const QString& fileName, QString* error = nullptr,
+              int first = 0, int last = -1);

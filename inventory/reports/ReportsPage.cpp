@@ -278,14 +278,19 @@ void TReportsPage::BuildReportOptions(QVBoxLayout* v) {
 
     grpLabels = new QGroupBox(QStringLiteral("Labels"), pnlLeft);
     grpLabels->setObjectName(QStringLiteral("grpLabels"));
-    auto* labels = new QHBoxLayout(grpLabels);
+    auto* labels = new QGridLayout(grpLabels);
     auto* sheetLabel = new QLabel(QStringLiteral("Label sheet:"), grpLabels);
     cbbLabelSheet = new QComboBox(grpLabels);
     cbbLabelSheet->setObjectName(QStringLiteral("cbbLabelSheet"));
     cbbLabelSheet->addItems(LabelSheetNames());
     sheetLabel->setBuddy(cbbLabelSheet);
-    labels->addWidget(sheetLabel);
-    labels->addWidget(cbbLabelSheet, 1);
+    labels->addWidget(sheetLabel, 0, 0);
+    labels->addWidget(cbbLabelSheet, 0, 1);
+    chkLabelAlignmentTest =
+        new QCheckBox(QStringLiteral("Alignment test (one page of label outlines)"), grpLabels);
+    chkLabelAlignmentTest->setObjectName(QStringLiteral("chkLabelAlignmentTest"));
+    labels->addWidget(chkLabelAlignmentTest, 1, 0, 1, 2);
+    labels->setColumnStretch(1, 1);
     v->addWidget(grpLabels);
     grpSchedule->hide();
     grpLabels->hide();
@@ -307,6 +312,8 @@ void TReportsPage::BuildReportOptions(QVBoxLayout* v) {
             [this](int n) { Write([n](TReportParams& p) { p.PicturesPerItem = n; }); });
     connect(cbbLabelSheet, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { Write([&t](TReportParams& p) { p.LabelSheet = t; }); });
+    connect(chkLabelAlignmentTest, &QCheckBox::toggled, this,
+            [this](bool on) { Write([on](TReportParams& p) { p.LabelAlignmentTest = on; }); });
 }
 
 QWidget* TReportsPage::BuildButtonRow() {
@@ -411,6 +418,7 @@ void TReportsPage::GetRptVariables() {
     spnPicturesPerItem->setValue(std::clamp(p.PicturesPerItem, 1, 4));
     cbbPaperSize->setCurrentIndex(std::max(0, int(cbbPaperSize->findText(p.PaperSize))));
     cbbLabelSheet->setCurrentIndex(std::max(0, int(cbbLabelSheet->findText(p.LabelSheet))));
+    chkLabelAlignmentTest->setChecked(p.LabelAlignmentTest);
     const TReportFamily family = SelectedReport->Family();
     grpSchedule->setVisible(family == TReportFamily::Schedule);
     grpLabels->setVisible(family == TReportFamily::Labels);

@@ -62,6 +62,7 @@ public:
     QLabel* lblPolicyNotice;
     QGroupBox* grpLabels;
     QComboBox* cbbLabelSheet;
+    QCheckBox* chkLabelAlignmentTest;
     QPushButton* btnPreview;
     QPushButton* btnExportCsv;
     std::array<QLabel*, 5> Headings{};

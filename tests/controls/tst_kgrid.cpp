@@ -12,8 +12,8 @@
 #include <QSet>
 #include <QtTest>
 
-#include "controls/DataGrid.h"
 #include "controls/Beep.h"
+#include "controls/DataGrid.h"
 #include "controls/NumberEdit.h"
 
 namespace {
@@ -102,6 +102,7 @@ private Q_SLOTS:
     void indicateSelectionAndArrow();
     void headerClickCyclesSortModes();
     void headerClickUnsortedShowsNoArrow();
+    void sortArrowLeavesTheCaptionWhole();
     void fixedCellClicksSelect();
     void fixedCellClicksWithoutRangeSelect();
     void enterKey_data();
@@ -416,6 +417,51 @@ void TestKGrid::headerClickUnsortedShowsNoArrow() {
     QCOMPARE(grid.SortMode(3), smDown);
 }
 
+// A column just wide enough for its caption widens when its arrow appears: the caption still
+// paints whole, pixel for pixel as in a wide column, with the arrow beside it.
+void TestKGrid::sortArrowLeavesTheCaptionWhole() {
+    TDataGrid grid;
+    SetUpGrid(grid, 3, kDataGridDefaultOptions | goRowSorting);
+    grid.OnGetTextData = [](TDataGrid*, int col, int row, QString& text, bool) {
+        text = row == 0 ? (col == 2 ? QStringLiteral("CATEGORY") : QStringLiteral("H"))
+                        : QStringLiteral("x");
+    };
+    grid.OnCustomSortRows = [](TDataGrid*, int, TDataGridSortMode&, bool& sorted) {
+        sorted = true;
+    };
+    // The current column's header shows its own colour: current before and after the click.
+    grid.FocusCell(2, 1);
+    ShowGrid(grid, QSize(500, 200));
+    const int text = int(std::ceil(QFontMetricsF(grid.font()).horizontalAdvance("CATEGORY")));
+    QHeaderView* header = grid.horizontalHeader();
+    const auto caption = [&] {
+        const int left = header->sectionViewportPosition(2 - grid.FixedCols());
+        return header->viewport()->grab().toImage().copy(
+            QRect(left, 0, text + 4, header->height()));
+    };
+    grid.SetColWidths(2, 300);
+    const QImage whole = caption();
+    // Room for the caption and its paddings, not for an arrow as well.
+    const int fitted = text + 8;
+    grid.SetColWidths(2, fitted);
+    QCOMPARE(caption(), whole);
+    ClickHeader(grid, 2);
+    QCOMPARE(grid.SortMode(2), smDown);
+    QVERIFY(grid.ColWidths(2) > fitted);
+    QCOMPARE(caption(), whole);
+    // Up, and back to none: the width stays, the caption too.
+    ClickHeader(grid, 2);
+    QCOMPARE(caption(), whole);
+    const int sortedWidth = grid.ColWidths(2);
+    ClickHeader(grid, 2);
+    QCOMPARE(grid.SortMode(2), smNone);
+    QCOMPARE(grid.ColWidths(2), sortedWidth);
+    // A column wide enough already keeps its width.
+    grid.SetColWidths(3, 300);
+    ClickHeader(grid, 3);
+    QCOMPARE(grid.ColWidths(3), 300);
+}
+
 void TestKGrid::fixedCellClicksSelect() {
     TDataGrid grid;
     SetUpGrid(grid, 10, kDataGridDefaultOptions | goRangeSelect);
@@ -581,8 +627,8 @@ void TestKGrid::tabKey_data() {
         << tabs << int(go2TabWraps) << false << back << shift << 1 << 1 << 3 << 3 << 4;
     QTest::newRow("shift-tab first cell stays")
         << tabs << int(go2TabAppendsRow) << false << back << shift << 1 << 1 << 1 << 1 << 4;
-    QTest::newRow("without goTabs") << int(kDataGridDefaultOptions) << int(go2TabWraps) << false << tab
-                                    << 0 << 1 << 1 << 1 << 1 << 4;
+    QTest::newRow("without goTabs") << int(kDataGridDefaultOptions) << int(go2TabWraps) << false
+                                    << tab << 0 << 1 << 1 << 1 << 1 << 4;
     QTest::newRow("alt-tab") << tabs << 0 << false << tab << int(Qt::AltModifier) << 1 << 1 << 1
                              << 1 << 4;
     QTest::newRow("row select: next row")
@@ -884,7 +930,8 @@ void TestKGrid::editorRoundTrip() {
         events << QStringLiteral("from %1,%2").arg(col).arg(row);
         assignText = true;  // the grid fills the editor with the editing text
     };
-    grid.OnEditorDataToGrid = [&](TDataGrid* g, QWidget* editor, int col, int row, bool& assignText) {
+    grid.OnEditorDataToGrid = [&](TDataGrid* g, QWidget* editor, int col, int row,
+                                  bool& assignText) {
         events << QStringLiteral("to %1,%2").arg(col).arg(row);
         const QString text = static_cast<QLineEdit*>(editor)->text();
         if (text != record[row]) {

@@ -1,6 +1,10 @@
 // The item labels: the QR codes read back from the rendered PDF by a real decoder, on every
-// sheet; texts kept inside their labels; which items get labels; the QR unit's edges.
+// sheet, each naming its one item even where items share a product barcode; the Avery sheets
+// measured on the rendered page; no ink near the paper's edge; the alignment test page; texts
+// kept inside their labels; which items get labels; the QR unit's edges.
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -21,32 +25,96 @@ namespace {
 const QString kLongDescription = QStringLiteral(
     "An exceptionally long description of a grandfather clock that will never fit on any label");
 
-// Items 1..count in the two locations; every third has a barcode; item 2's description is long.
+const QString kSharedBarcode = QStringLiteral("4006381333931");
+
+// Items 1..count in the two locations; every third has the same product barcode (copies of one
+// book); item 2's description is long.
 QString LabelItemsSql(int count) {
     return QStringLiteral(
                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                "INSERT INTO tblITEMS (ID, DESCR, LOCATION_ID, BARCODE) SELECT i, CASE i WHEN 2 "
-               "THEN '%2' ELSE 'Thing ' || i END, 2 + i % 2, CASE WHEN i % 3 = 0 THEN "
-               "'BC-' || i || '-XYZ' END FROM n;")
+               "THEN '%2' ELSE 'Thing ' || i END, 2 + i % 2, CASE WHEN i % 3 = 0 THEN '%3' END "
+               "FROM n;")
         .arg(count)
-        .arg(kLongDescription);
-}
-
-QStringList ExpectedCodes(int count) {
-    QStringList codes;
-    for (int i = 1; i <= count; ++i)
-        codes << (i % 3 == 0 ? QString("BC-%1-XYZ").arg(i) : QString("QIV-ITEM:%1").arg(i));
-    return codes;
+        .arg(kLongDescription)
+        .arg(kSharedBarcode);
 }
 
 QString Tool(const char* name) {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
+constexpr int Dpi = 300;
+
+QRect ToPixels(const QRectF& mm) {
+    const qreal k = Dpi / 25.4;
+    return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k).toRect();
+}
+
+QRect PixelsOf(const QRectF& px96) {
+    const qreal k = Dpi / 96.0;
+    return QRectF(px96.x() * k, px96.y() * k, px96.width() * k, px96.height() * k).toRect();
+}
+
+// The pages of the PDF as grey images at Dpi.
+std::vector<QImage> RenderPages(const QString& pdf, const QString& prefix) {
+    QProcess render;
+    render.start(Tool("pdftoppm"), {"-r", QString::number(Dpi), "-gray", "-png", pdf, prefix});
+    if (!render.waitForFinished(120000) || render.exitCode() != 0)
+        return {};
+    const QFileInfo base(prefix);
+    std::vector<QImage> pages;
+    for (const QString& name :
+         QDir(base.path()).entryList({base.fileName() + "*.png"}, QDir::Files, QDir::Name))
+        pages.push_back(
+            QImage(base.path() + "/" + name).convertToFormat(QImage::Format_Grayscale8));
+    return pages;
+}
+
+// What a decoder reads in each crop of the pages, one text a crop ("" where it reads nothing):
+// each label is read on its own, as a scanner held over it reads it.
+QStringList DecodeCrops(const std::vector<QImage>& pages, const std::vector<QRect>& crops,
+                        const QString& folder) {
+    QStringList files;
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (size_t i = 0; i < crops.size(); ++i) {
+            files << QString("%1/crop-%2-%3.png").arg(folder).arg(p).arg(i, 3, 10, QChar('0'));
+            pages[p].copy(crops[i]).save(files.back());
+        }
+    QStringList read;
+    for (const QString& file : files) {
+        QProcess zbar;
+        zbar.start(Tool("zbarimg"), {"--raw", "-q", file});
+        zbar.waitForFinished(60000);
+        read << QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+    }
+    return read;
+}
+
+// The box around every pixel darker than paper white.
+QRect InkBounds(const QImage& page) {
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* line = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x)
+            if (line[x] < 230)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+bool DarkNear(const QImage& page, int x, int y, int reach = 3) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (page.valid(x + dx, y + dy) && qGray(page.pixel(x + dx, y + dy)) < 128)
+                return true;
+    return false;
+}
+
 class TLabelsFixture {
 public:
     explicit TLabelsFixture(int count) {
-        MakeInventory(Db, Env.Path("inv.db3"), LabelItemsSql(count));
+        MakeInventory(Db, Env.Path("inv.db3"), count > 0 ? LabelItemsSql(count) : QString());
         ResetReportCatalogue();
         SelectedItemIDs.clear();
         ItemsFilterCondition.clear();
@@ -56,8 +124,9 @@ public:
         ItemsFilterCondition.clear();
     }
     TReport& Labels() { return *FindReport("frmReport080"); }
-    QString WritePdf(const QString& sheet) {
+    QString WritePdf(const QString& sheet, bool alignmentTest = false) {
         Labels().Params.LabelSheet = sheet;
+        Labels().Params.LabelAlignmentTest = alignmentTest;
         PrepareReportData(&Db, Labels());
         const QString pdf = Env.Path("labels.pdf");
         QString error;
@@ -77,6 +146,12 @@ class TestItemLabels : public QObject {
 private Q_SLOTS:
     void qrCodesReadBackFromThePdf_data();
     void qrCodesReadBackFromThePdf();
+    void productBarcodePrintedBeneath();
+    void averySheetsWhereAverySaysOnThePage_data();
+    void averySheetsWhereAverySaysOnThePage();
+    void noInkNearThePapersEdge_data();
+    void noInkNearThePapersEdge();
+    void alignmentTestIsOnePageOfOutlines();
     void textsStayInsideTheirLabels_data();
     void textsStayInsideTheirLabels();
     void labelsForTheChosenOrFilteredItems_data();
@@ -91,50 +166,196 @@ void TestItemLabels::qrCodesReadBackFromThePdf_data() {
     QTest::newRow("A4 3x8") << "A4 3x8" << 2 << 595.0;
     QTest::newRow("Letter 3x10") << "Letter 3x10" << 1 << 612.0;
     QTest::newRow("A4 3x7") << "A4 3x7" << 2 << 595.0;
+    QTest::newRow("Avery L7160") << "Avery L7160" << 2 << 595.0;
+    QTest::newRow("Avery L7163") << "Avery L7163" << 2 << 595.0;
 }
 
+// Every label names its own item, in sheet order, though every third item carries the same
+// product barcode.
 void TestItemLabels::qrCodesReadBackFromThePdf() {
     QFETCH(QString, sheet);
     QFETCH(int, pages);
     QFETCH(double, pageWidth);
     QVERIFY2(!Tool("pdftoppm").isEmpty(), "pdftoppm (poppler-utils) is needed");
     QVERIFY2(!Tool("zbarimg").isEmpty(), "zbarimg (zbar-tools) is needed");
-    TLabelsFixture f(28);
+    const int count = 28;
+    TLabelsFixture f(count);
     const QString pdf = f.WritePdf(sheet);
     const std::vector<TPdfPage> read = ReadPdfPages(pdf);
     QCOMPARE(int(read.size()), pages);
     QVERIFY(qAbs(read.front().Size.width() - pageWidth) < 1);
-    QProcess render;
-    render.start(Tool("pdftoppm"), {"-r", "300", "-png", pdf, f.Env.Path("page")});
-    QVERIFY(render.waitForFinished(120000));
-    QCOMPARE(render.exitCode(), 0);
-    // Each label is read on its own, as a scanner held over it reads it: a whole page of small
-    // codes side by side is more than the decoder looks for at once.
-    const QStringList images = QDir(f.Env.Dir.path()).entryList({"page*.png"}, QDir::Files);
-    QCOMPARE(images.size(), pages);
+    const std::vector<QImage> images = RenderPages(pdf, f.Env.Path("page"));
+    QCOMPARE(int(images.size()), pages);
     const TLabelSheet& layout = FindLabelSheet(sheet);
-    QStringList crops;
-    for (const QString& name : images) {
-        const QImage page(f.Env.Path(name));
-        QVERIFY(!page.isNull());
+    std::vector<QRect> crops;
+    for (int i = 0; i < layout.PerSheet(); ++i) crops.push_back(PixelsOf(layout.LabelRect(i)));
+    QStringList decoded = DecodeCrops(images, crops, f.Env.Dir.path());
+    QStringList expected;
+    for (int i = 1; i <= pages * layout.PerSheet(); ++i)
+        expected << (i <= count ? QString("QIV-ITEM:%1").arg(i) : QString());
+    QCOMPARE(decoded, expected);
+}
+
+// The product barcode is printed as text under the label's other lines, on the labels of the
+// items that have one.
+void TestItemLabels::productBarcodePrintedBeneath() {
+    QVERIFY2(!Tool("pdftotext").isEmpty(), "pdftotext (poppler-utils) is needed");
+    TLabelsFixture f(7);
+    const std::vector<TPdfPage> pages = ReadPdfPages(f.WritePdf("Avery L7160"));
+    QCOMPARE(int(pages.size()), 1);
+    const TLabelSheet& layout = FindLabelSheet("Avery L7160");
+    QStringList holders;
+    for (const TPdfLine& line : pages.front().Lines) {
         for (int i = 0; i < layout.PerSheet(); ++i) {
             const QRectF r = layout.LabelRect(i);
-            const QRect pixels(int(r.x() * 300 / 96), int(r.y() * 300 / 96),
-                               int(r.width() * 300 / 96), int(r.height() * 300 / 96));
-            const QString crop = f.Env.Path(QString("%1-label%2.png").arg(name).arg(i));
-            QVERIFY(page.copy(pixels).save(crop));
-            crops << crop;
+            const QRectF points(r.x() * 0.75, r.y() * 0.75, r.width() * 0.75, r.height() * 0.75);
+            if (line.Text.contains(kSharedBarcode) && points.contains(line.Box.center()))
+                holders << QString::number(i + 1);
         }
+        QVERIFY2(!line.Text.contains("QIV-ITEM"), qPrintable(line.Text));
     }
-    QProcess zbar;
-    zbar.start(Tool("zbarimg"), QStringList({"--raw", "-q"}) + crops);
-    QVERIFY(zbar.waitForFinished(120000));
-    QStringList decoded =
-        QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QStringList expected = ExpectedCodes(28);
-    decoded.sort();
-    expected.sort();
-    QCOMPARE(decoded, expected);
+    QCOMPARE(holders, QStringList({"3", "6"}));
+    // Beneath the ID, description and location of its label.
+    const auto lineOf = [&](const QString& text) {
+        for (const TPdfLine& line : pages.front().Lines)
+            if (line.Text.contains(text))
+                return line.Box;
+        return QRectF();
+    };
+    QVERIFY(lineOf(kSharedBarcode).top() > lineOf("Thing 3").bottom());
+}
+
+void TestItemLabels::averySheetsWhereAverySaysOnThePage_data() {
+    // Avery's own figures, in millimetres.
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("side");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("gap");
+    QTest::newRow("L7160") << "Avery L7160" << 3 << 7 << 63.5 << 38.1 << 7.25 << 15.15 << 2.5;
+    QTest::newRow("L7163") << "Avery L7163" << 2 << 7 << 99.1 << 38.1 << 4.65 << 15.15 << 2.5;
+}
+
+// The labels stand where the sheet's labels are: each label's code is read from a crop of
+// exactly that label, and the alignment page's outlines run along its edges.
+void TestItemLabels::averySheetsWhereAverySaysOnThePage() {
+    QFETCH(QString, sheet);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(double, side);
+    QFETCH(double, top);
+    QFETCH(double, gap);
+    QVERIFY2(!Tool("pdftoppm").isEmpty() && !Tool("zbarimg").isEmpty(),
+             "pdftoppm and zbarimg are needed");
+    // The figures fill an A4 sheet: side margins and gaps, top and bottom margins.
+    QCOMPARE(qRound((2 * side + columns * width + (columns - 1) * gap) * 100), 21000);
+    QCOMPARE(qRound((2 * top + rows * height) * 100), 29700);
+    std::vector<QRect> labels;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            labels.push_back(
+                ToPixels(QRectF(side + c * (width + gap), top + r * height, width, height)));
+    TLabelsFixture f(columns * rows);
+    const std::vector<QImage> sheets = RenderPages(f.WritePdf(sheet), f.Env.Path("labels"));
+    QCOMPARE(int(sheets.size()), 1);
+    QStringList expected;
+    for (int i = 1; i <= columns * rows; ++i) expected << QString("QIV-ITEM:%1").arg(i);
+    QCOMPARE(DecodeCrops(sheets, labels, f.Env.Dir.path()), expected);
+    // Nothing of a label reaches over its edge or into the gap beside it.
+    for (const QRect& label : labels) {
+        const QRect ink = InkBounds(sheets.front().copy(label.adjusted(-20, -2, 20, 2)));
+        QVERIFY(ink.left() >= 20 && ink.right() < label.width() + 20);
+    }
+
+    const std::vector<QImage> outlines =
+        RenderPages(f.WritePdf(sheet, true), f.Env.Path("outlines"));
+    QCOMPARE(int(outlines.size()), 1);
+    const QImage& page = outlines.front();
+    const int inside = qRound(1.5 * Dpi / 25.4);
+    for (const QRect& label : labels) {
+        const QPoint mid = label.center();
+        // Each edge is drawn where it belongs; 1.5 mm inside it the paper is white.
+        QVERIFY(DarkNear(page, label.left(), mid.y() - inside));
+        QVERIFY(DarkNear(page, label.right(), mid.y() - inside));
+        QVERIFY(DarkNear(page, mid.x() - inside, label.top()));
+        QVERIFY(DarkNear(page, mid.x() - inside, label.bottom()));
+        QVERIFY(!DarkNear(page, label.left() + inside, mid.y() - inside, 1));
+        QVERIFY(!DarkNear(page, label.right() - inside, mid.y() - inside, 1));
+        QVERIFY(!DarkNear(page, mid.x() - inside, label.top() + inside, 1));
+        QVERIFY(!DarkNear(page, mid.x() - inside, label.bottom() - inside, 1));
+    }
+}
+
+void TestItemLabels::noInkNearThePapersEdge_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("alignmentTest");
+    // The edge-to-edge sheets' outer labels reach the paper's edges.
+    QTest::newRow("A4 3x8") << "A4 3x8" << false;
+    QTest::newRow("A4 3x8 alignment test") << "A4 3x8" << true;
+    QTest::newRow("A4 3x7") << "A4 3x7" << false;
+    QTest::newRow("A4 3x7 alignment test") << "A4 3x7" << true;
+}
+
+// All ink at least 4 mm from every edge of the paper, where printers can print, with every
+// label of the sheet filled to its right end by a long description of narrow letters.
+void TestItemLabels::noInkNearThePapersEdge() {
+    QFETCH(QString, sheet);
+    QFETCH(bool, alignmentTest);
+    QVERIFY2(!Tool("pdftoppm").isEmpty(), "pdftoppm (poppler-utils) is needed");
+    TLabelsFixture f(0);
+    f.Db.Execute(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT "
+            "INTO tblITEMS (ID, DESCR, LOCATION_ID, BARCODE) SELECT 99999000 + i, "
+            "replace(printf('%.80c', 'l'), ' ', 'l'), 2, '%2' FROM n;")
+            .arg(FindLabelSheet(sheet).PerSheet())
+            .arg(kSharedBarcode));
+    const std::vector<QImage> pages =
+        RenderPages(f.WritePdf(sheet, alignmentTest), f.Env.Path("page"));
+    QCOMPARE(int(pages.size()), 1);
+    const QImage& page = pages.front();
+    const QRect ink = InkBounds(page);
+    QVERIFY(!ink.isEmpty());
+    // 4 mm is 47.2 pixels; the renderer's smoothing may darken the one pixel an edge ends in.
+    const int margin = int(4.0 * Dpi / 25.4) - 1;
+    QVERIFY2(ink.left() >= margin && ink.top() >= margin &&
+                 page.width() - 1 - ink.right() >= margin &&
+                 page.height() - 1 - ink.bottom() >= margin,
+             qPrintable(QString("ink %1,%2 - %3,%4 on %5 x %6")
+                            .arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.right())
+                            .arg(ink.bottom())
+                            .arg(page.width())
+                            .arg(page.height())));
+    // ... and the outer labels still print up to that margin (narrow letters shortened to the
+    // label's end), not only the inner ones.
+    QVERIFY(page.width() - 1 - ink.right() < margin + 1.5 * Dpi / 25.4);
+}
+
+// One page whatever the number of items: the numbered outlines of the sheet's labels, no codes.
+void TestItemLabels::alignmentTestIsOnePageOfOutlines() {
+    QVERIFY2(!Tool("pdftoppm").isEmpty() && !Tool("zbarimg").isEmpty(),
+             "pdftoppm and zbarimg are needed");
+    TLabelsFixture f(30);  // two sheets of labels
+    const QString pdf = f.WritePdf("A4 3x8", true);
+    const std::vector<TPdfPage> pages = ReadPdfPages(pdf);
+    QCOMPARE(int(pages.size()), 1);
+    QStringList numbers;
+    for (const TPdfLine& line : pages.front().Lines) numbers += line.Text.split(' ');
+    std::sort(numbers.begin(), numbers.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QStringList expected;
+    for (int i = 1; i <= 24; ++i) expected << QString::number(i);
+    QCOMPARE(numbers, expected);
+    const std::vector<QImage> images = RenderPages(pdf, f.Env.Path("page"));
+    QCOMPARE(int(images.size()), 1);
+    QCOMPARE(DecodeCrops(images, {images.front().rect()}, f.Env.Dir.path()), QStringList({""}));
 }
 
 void TestItemLabels::textsStayInsideTheirLabels_data() {

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void conciseGroupsAndTotals();
     void itemsAndValuesCaptionsAndFilterText_data();
     void itemsAndValuesCaptionsAndFilterText();
+    void itemsAndValuesPrintWholeCodes();
     void fullDetailsCard();
     void titleRules_data();
     void titleRules();
@@ -240,6 +241,45 @@ void TestReportLayouts::itemsAndValuesCaptionsAndFilterText() {
                           "\n" + Money(1234.5) + "\n" + Money(1234.5)),
             qPrintable(text));
     }
+}
+
+// Codes longer than their column wrap inside it instead of losing their ends: two codes that
+// differ only at the end stay apart.
+void TestReportLayouts::itemsAndValuesPrintWholeCodes() {
+    TReportFixture f;
+    const QStringList codes = {"REPLACEMENT-VALUE", "ELECTRONICS", "ELECTRONIC",
+                               "REPLACEMENTCOSTVALUATION"};
+    f.Db.Execute("DELETE FROM tblITEMS WHERE ID <> 1; UPDATE tblITEMS SET DESCR = '';");
+    SetText(f.Db, "tblSUBCATEGORIES", "CODE", 2, codes[0]);
+    SetText(f.Db, "tblLOCATIONS", "CODE", 2, codes[1]);
+    SetText(f.Db, "tblOWNERS", "CODE", 2, codes[2]);
+    SetText(f.Db, "tblVALTYPES", "CODE", 2, codes[3]);
+    const TReportDocument doc = f.Run("frmReport040A");
+    QCOMPARE(doc.PageCount, 1);
+    // The item's plain texts by column, top to bottom.
+    std::map<int, QString> columns;
+    std::vector<const TReportElement*> texts;
+    for (const TReportElement& e : doc.Pages.front().Elements)
+        if (e.Type == TReportElement::Text && !e.Font.bold())
+            texts.push_back(&e);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](auto a, auto b) { return a->Rect.top() < b->Rect.top(); });
+    for (const TReportElement* e : texts) {
+        QVERIFY2(!e->Value.endsWith("...") && !e->Value.endsWith(QChar(0x2026)),
+                 qPrintable(e->Value));
+        columns[qRound(e->Rect.left())] += e->Value;
+    }
+    QStringList joined;
+    for (const auto& column : columns) joined << column.second;
+    for (const QString& code : codes) QVERIFY2(joined.contains(code), qPrintable(joined.join('|')));
+    // The wrapped line is one band: the sub-total stays below all of it.
+    qreal subTotalTop = -1;
+    for (const TReportElement& e : doc.Pages.front().Elements)
+        if (e.Value.startsWith("Sub-Total for "))
+            subTotalTop = e.Rect.top();
+    QVERIFY(subTotalTop > 0);
+    for (const TReportElement* e : texts)
+        QVERIFY2(e->Rect.bottom() <= subTotalTop, qPrintable(e->Value));
 }
 
 void TestReportLayouts::fullDetailsCard() {

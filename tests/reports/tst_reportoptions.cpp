@@ -19,6 +19,7 @@
 #include "reports/ReportPreviewDialog.h"
 #include "reports/ReportsPage.h"
 #include "reports/ReportsTestKit.h"
+#include "shell/IniFile.h"
 #include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
@@ -154,6 +155,23 @@ void TestReportOptions::scheduleAndLabelOptionsWriteIntoTheReport() {
     auto* sheet = Find<QComboBox>(&page, "cbbLabelSheet");
     QCOMPARE(sheet->currentText(), QString("A4 3x8"));
     sheet->setCurrentIndex(sheet->findText("Letter 3x10"));
+    QCOMPARE(FindReport("frmReport080")->Params.LabelSheet, QString("Letter 3x10"));
+    QCOMPARE(sheet->count(), 5);
+    QVERIFY(sheet->findText("Avery L7160") >= 0 && sheet->findText("Avery L7163") >= 0);
+    auto* alignment = Find<QCheckBox>(&page, "chkLabelAlignmentTest");
+    QCOMPARE(alignment->text(), QString("Alignment test (one page of label outlines)"));
+    QVERIFY(!alignment->isChecked());
+    QTest::mouseClick(alignment, Qt::LeftButton, {}, QPoint(8, alignment->height() / 2));
+    QVERIFY(FindReport("frmReport080")->Params.LabelAlignmentTest);
+    // Never kept: the next start prints labels again.
+    {
+        TIniFile ini(env.SettingsFile());
+        WriteReportSettings(ini, "1");
+        QVERIFY(ini.UpdateFile());
+    }
+    FindReport("frmReport080")->Params.LabelAlignmentTest = false;
+    ReadReportSettings(TIniFile(env.SettingsFile()), "1");
+    QVERIFY(!FindReport("frmReport080")->Params.LabelAlignmentTest);
     QCOMPARE(FindReport("frmReport080")->Params.LabelSheet, QString("Letter 3x10"));
     Choose(&page, "Full Details by Location - All");
     QVERIFY(Find<QGroupBox>(&page, "grp3")->isEnabled());
