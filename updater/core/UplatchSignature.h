@@ -4,13 +4,15 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 enum class TSignatureResult { Valid, NoTrustedKey, NoSignature, BadSignature, Unreadable };
 
 // The trusted public keys of the configuration value: base64 entries separated by commas or
 // blanks, each either the DER public key (the middle line of an `openssl pkey -pubout` PEM file)
-// or the raw 32-byte key. Entries that are no Ed25519 key are dropped.
-QList<QByteArray> ParseTrustedKeys(const QString& value);
+// or the raw 32-byte key. Entries that are no Ed25519 key are dropped and, when `rejected` is
+// given, listed there.
+QList<QByteArray> ParseTrustedKeys(const QString& value, QStringList* rejected = nullptr);
 
 // A signature as `openssl pkeyutl -sign -rawin` writes it (64 raw bytes), or the same in base64.
 QByteArray DecodeSignature(const QByteArray& fileContents);

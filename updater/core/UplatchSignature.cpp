@@ -46,7 +46,7 @@ bool Verifies(EVP_PKEY* key, const QByteArray& signature, const unsigned char* d
 
 }  // namespace
 
-QList<QByteArray> ParseTrustedKeys(const QString& value) {
+QList<QByteArray> ParseTrustedKeys(const QString& value, QStringList* rejected) {
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     QList<QByteArray> keys;
     for (const QString& entry : value.split(separators, Qt::SkipEmptyParts)) {
@@ -54,6 +54,8 @@ QList<QByteArray> ParseTrustedKeys(const QString& value) {
             entry.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded && LoadKey(*decoded))
             keys.append(*decoded);
+        else if (rejected)
+            rejected->append(entry);
     }
     return keys;
 }
