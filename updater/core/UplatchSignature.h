@@ -1,5 +1,5 @@
 #pragma once
-// Detached Ed25519 signatures on installers and on the update information, checked with OpenSSL's
+// Detached Ed25519 signatures on the update information, checked with OpenSSL's
 // libcrypto.
 #include <QByteArray>
 #include <QList>
@@ -17,10 +17,7 @@ QList<QByteArray> ParseTrustedKeys(const QString& value, QStringList* rejected =
 // A signature as `openssl pkeyutl -sign -rawin` writes it (64 raw bytes), or the same in base64.
 QByteArray DecodeSignature(const QByteArray& fileContents);
 
-// Checks `file` against the detached `signature` (as read from the .sig file) with every key in
-// turn; Valid when one of them verifies it.
-TSignatureResult VerifyDetachedSignature(const QString& file, const QByteArray& signature,
-                                         const QList<QByteArray>& trustedKeys);
-// The same check on bytes already in memory (the update information).
+// Checks `data` (the update information as fetched) against the detached `signature` (as read
+// from its .sig file) with every key in turn; Valid when one of them verifies it.
 TSignatureResult VerifySignedBytes(const QByteArray& data, const QByteArray& signature,
                                    const QList<QByteArray>& trustedKeys);

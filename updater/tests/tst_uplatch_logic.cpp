@@ -21,6 +21,11 @@
 
 namespace {
 
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString WriteTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& contents) {
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -363,63 +368,15 @@ private Q_SLOTS:
             sig.clear();
         else if (signatureForm == QLatin1String("garbage"))
             sig = "this is not a signature";
-        QCOMPARE(int(VerifyDetachedSignature(file, sig, ParseTrustedKeys(keys))), expected);
+        QCOMPARE(int(VerifySignedBytes(ReadFile(file), sig, ParseTrustedKeys(keys))), expected);
     }
 
-    void signatureOfEmptyAndMissingFiles() {
-        QTemporaryDir dir;
+    void signatureOfEmptyData() {
         TTestSigningKey key;
         const QList<QByteArray> keys = ParseTrustedKeys(key.PublicKeyBase64());
         QCOMPARE(keys.size(), 1);
-        const QString empty = WriteTemp(dir, QStringLiteral("empty"), {});
-        QCOMPARE(VerifyDetachedSignature(empty, key.Sign({}), keys), TSignatureResult::Valid);
-        QCOMPARE(VerifyDetachedSignature(dir.filePath(QStringLiteral("gone")), key.Sign({}), keys),
-                 TSignatureResult::Unreadable);
-    }
-
-    void opensslCommandsOfTheReadme() {
-        // The publisher's steps as the README gives them, with the openssl command itself.
-        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty())
-            QSKIP("the openssl command is not installed");
-        QTemporaryDir dir;
-        const QString installer =
-            WriteTemp(dir, QStringLiteral("qiv-setup.sh"), "#!/bin/sh\necho installing QIV\n");
-        const auto run = [&](const QStringList& args) {
-            QProcess p;
-            p.setWorkingDirectory(dir.path());
-            p.start(openssl, args);
-            return p.waitForFinished(30000) && p.exitCode() == 0;
-        };
-        QVERIFY(run({"genpkey", "-algorithm", "ed25519", "-out", "uplatch-signing.pem"}));
-        QVERIFY(
-            run({"pkey", "-in", "uplatch-signing.pem", "-pubout", "-out", "uplatch-public.pem"}));
-        QVERIFY(run({"pkeyutl", "-sign", "-rawin", "-inkey", "uplatch-signing.pem", "-in",
-                     "qiv-setup.sh", "-out", "qiv-setup.sh.sig"}));
-        QFile pem(dir.filePath(QStringLiteral("uplatch-public.pem")));
-        QVERIFY(pem.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = pem.readAll().trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);  // the key is the one line between BEGIN and END
-        QFile sig(installer + QStringLiteral(".sig"));
-        QVERIFY(sig.open(QIODevice::ReadOnly));
-        const QByteArray signature = sig.readAll();
-        const QList<QByteArray> keys = ParseTrustedKeys(QString::fromLatin1(lines.at(1)));
-        QCOMPARE(VerifyDetachedSignature(installer, signature, keys), TSignatureResult::Valid);
-        WriteTemp(dir, QStringLiteral("qiv-setup.sh"), "#!/bin/sh\necho changed\n");
-        QCOMPARE(VerifyDetachedSignature(installer, signature, keys),
-                 TSignatureResult::BadSignature);
-
-        // The information file is signed the same way, and checked on the bytes fetched.
-        const QByteArray info("[Update 3.0.3]\r\nAppliesToVersions=3.0.2\r\n");
-        WriteTemp(dir, QStringLiteral("qivupdates.ini"), info);
-        QVERIFY(run({"pkeyutl", "-sign", "-rawin", "-inkey", "uplatch-signing.pem", "-in",
-                     "qivupdates.ini", "-out", "qivupdates.ini.sig"}));
-        QFile infoSig(dir.filePath(QStringLiteral("qivupdates.ini.sig")));
-        QVERIFY(infoSig.open(QIODevice::ReadOnly));
-        const QByteArray infoSignature = infoSig.readAll();
-        QCOMPARE(VerifySignedBytes(info, infoSignature, keys), TSignatureResult::Valid);
-        QCOMPARE(VerifySignedBytes(info + "AppliesToVersions=3.0.1\r\n", infoSignature, keys),
-                 TSignatureResult::BadSignature);
+        QCOMPARE(VerifySignedBytes({}, key.Sign({}), keys), TSignatureResult::Valid);
+        QCOMPARE(VerifySignedBytes("x", key.Sign({}), keys), TSignatureResult::BadSignature);
     }
 
     void compareVersions_data() {

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestHttpServer.h"
@@ -342,6 +345,81 @@ private Q_SLOTS:
         QVERIFY(kit.Memo().endsWith(QStringLiteral("\n\nLast words.")));
         QVERIFY2(kit.Memo().size() < kMaxParagraphChars + 200,
                  qPrintable(QString::number(kit.Memo().size())));
+    }
+
+    // The publisher's steps exactly as the README gives them (the template with this server's
+    // address), then a run of the checker on what they made.
+    void readmeStepsPublishAnUpdate() {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            QSKIP("the openssl command is not installed");
+        const QString readme = QString::fromUtf8(
+            ReadAll(QStringLiteral(UPLATCH_SOURCE_DIR) + QStringLiteral("/README.md")));
+        const qsizetype section = readme.indexOf(QStringLiteral("### Publishing an update"));
+        QVERIFY(section >= 0);
+        const auto block = [&](const QString& fence) {
+            const qsizetype start = readme.indexOf(fence + QLatin1Char('\n'), section);
+            const qsizetype end = readme.indexOf(QStringLiteral("\n```"), start + 1);
+            return start < 0 || end < 0
+                       ? QString()
+                       : readme.mid(start + fence.size() + 1, end - start - fence.size());
+        };
+        QString templateText = block(QStringLiteral("```ini"));
+        const QString commands = block(QStringLiteral("```sh"));
+        QVERIFY(templateText.contains(QStringLiteral("UpdateURLFileName=qiv-3.0.3-setup.sh")));
+        QVERIFY(commands.contains(QStringLiteral("scripts/sign-update.sh")));
+
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        templateText.replace(QStringLiteral("https://updates.qivara.example/qiv/"),
+                             server.BaseUrl() + QStringLiteral("qiv/"));
+        QTemporaryDir work;
+        const QByteArray installer("#!/bin/sh\necho installing QIV 3.0.3 from the README\n");
+        const auto write = [&](const QString& name, const QByteArray& contents) {
+            QFile f(work.filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write(contents) == contents.size();
+        };
+        QVERIFY(write(QStringLiteral("qivupdates.in"), templateText.toUtf8()));
+        QVERIFY(write(QStringLiteral("qiv-3.0.3-setup.sh"), installer));
+        QVERIFY(QFile::link(QStringLiteral(UPLATCH_SOURCE_DIR) + QStringLiteral("/scripts"),
+                            work.filePath(QStringLiteral("scripts"))));
+        QString joined = commands;
+        joined.replace(QStringLiteral("\\\n"), QString());
+        int run = 0;
+        for (const QString& line : joined.split(QLatin1Char('\n'))) {
+            if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
+                continue;
+            QProcess p;
+            p.setWorkingDirectory(work.path());
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+            QVERIFY(p.waitForFinished(60000));
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     qPrintable(line + QStringLiteral("\n") + QString::fromUtf8(p.readAll())));
+            ++run;
+        }
+        QCOMPARE(run, 4);
+
+        const QList<QByteArray> pem =
+            ReadAll(work.filePath(QStringLiteral("uplatch-public.pem"))).trimmed().split('\n');
+        QCOMPARE(pem.size(), 3);  // the key is the one line between BEGIN and END
+        server.SetFile(QStringLiteral("/qiv/qiv-3.0.3-setup.sh"), installer);
+        server.SetFile(QStringLiteral("/info/qivupdates.ini"),
+                       ReadAll(work.filePath(QStringLiteral("qivupdates.ini"))));
+        server.SetFile(QStringLiteral("/info/qivupdates.ini.sig"),
+                       ReadAll(work.filePath(QStringLiteral("qivupdates.ini.sig"))));
+        TUplatchKit kit;
+        kit.WriteConfig(QStringLiteral("UplatchExeName=QIV\nUplatchInfoURLPath=%1info/\n"
+                                       "UplatchInfoURLName=qivupdates.ini\nUplatchTrustedKeys=%2\n")
+                            .arg(server.BaseUrl(), QString::fromLatin1(pem.at(1))));
+        kit.WriteTarget();
+        kit.Start();
+        QTRY_VERIFY(Settled(kit));
+        QVERIFY2(kit.MemoIs(kOffer), qPrintable(kit.Memo()));
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY(!kit.Window()->isVisible());
+        QCOMPARE(kit.Installers.size(), 1);
+        QCOMPARE(ReadAll(kit.Installers.first()), installer);
     }
 };
 
