@@ -225,7 +225,7 @@ bool TUplatchRun::ReadConfiguration() {
         return false;
     }
     if (m_trustedKeys.isEmpty()) {
-        Stop(upltext::InfoVerifyFailed + kParagraphBreak + upltext::NoTrustedKey.arg(datName));
+        Stop(upltext::NoKeyAtStart.arg(datName));
         return false;
     }
     m_infoAddress = address;

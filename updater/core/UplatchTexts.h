@@ -34,6 +34,8 @@ inline const QString InfoNotHttps = QStringLiteral(
 inline const QString KeyUnreadable = QStringLiteral(
     "The trusted signing key \"%1\" in %2 cannot be read.\r\n\r\nIt must be the one line "
     "between the BEGIN and END lines of the public key file.");
+inline const QString NoKeyAtStart =
+    QStringLiteral("No trusted signing key is set in %1, so no update information can be checked.");
 inline const QString InfoNotFetched =
     QStringLiteral("The update information could not be fetched.");
 inline const QString CertificateNotTrusted =

@@ -284,9 +284,7 @@ private Q_SLOTS:
         QTest::newRow("key file pasted onto one line")
             << "-----BEGIN PUBLIC KEY----- %1 -----END PUBLIC KEY-----"
             << upltext::KeyUnreadable.arg("-----BEGIN", "Uplatch.dat");
-        QTest::newRow("no key") << ""
-                                << upltext::InfoVerifyFailed + "\r\n\r\n" +
-                                       upltext::NoTrustedKey.arg("Uplatch.dat");
+        QTest::newRow("no key") << "" << upltext::NoKeyAtStart.arg("Uplatch.dat");
     }
     void keyProblemsAreToldAtStart() {
         QFETCH(QString, keys);
