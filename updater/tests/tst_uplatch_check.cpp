@@ -15,11 +15,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <csignal>
 
 #include "TestHttpServer.h"
+#include "UplatchShell.h"
 #include "UplatchTestKit.h"
 #include "UplatchTexts.h"
 
@@ -1059,6 +1061,50 @@ private Q_SLOTS:
         QVERIFY(!kit.Bar()->isVisible());
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QVERIFY(kit.Installers.isEmpty());
+    }
+
+    void installerKinds() {
+        QTemporaryDir dir;
+        const auto write = [&](const QString& name, const QByteArray& contents) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size())
+                qFatal("cannot write %s", qPrintable(f.fileName()));
+            return f.fileName();
+        };
+        const QString elf = write(QStringLiteral("qiv.AppImage"),
+                                  "\x7f"
+                                  "ELF\x02\x01\x01");
+        const QString script = write(QStringLiteral("setup.sh"), "#!/bin/sh\n");
+        const QString deb = write(QStringLiteral("qiv.deb"), "!<arch>\ndebian-binary");
+        QCOMPARE(uplshell::InstallerKind(elf), uplshell::TInstallerKind::Program);
+        QCOMPARE(uplshell::InstallerKind(script), uplshell::TInstallerKind::Program);
+        QCOMPARE(uplshell::InstallerKind(deb), uplshell::TInstallerKind::Document);
+
+        QStringList started;
+        uplshell::SetInstallerHandler([&](const QString& file, uplshell::TInstallerKind) {
+            started.append(file);
+            return true;
+        });
+        QVERIFY(uplshell::StartInstaller(script));
+        QVERIFY(uplshell::StartInstaller(deb));
+        uplshell::SetInstallerHandler(nullptr);
+        QCOMPARE(started, (QStringList{script, deb}));
+        // Programs are made executable before they start; packages are only opened.
+        QVERIFY(QFileInfo(script).isExecutable());
+        QVERIFY(!QFileInfo(deb).isExecutable());
+    }
+
+    // The real start, no handler in between: the script runs on its own.
+    void installerStartsForReal() {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("installed"));
+        const QString script = dir.filePath(QStringLiteral("setup.sh"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho done > \"$(dirname \"$0\")/installed\"\n");
+        f.close();
+        QVERIFY(uplshell::StartInstaller(script));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 30000);
     }
 };
 
