@@ -1,9 +1,9 @@
-// Uplatch: starts the update checker's window; everything else lives in the library.
+// Uplatch: starts the update checker's window; everything else lives in the libraries.
 #include <QApplication>
 #include <QIcon>
 
 #include "UplatchCmdLine.h"
-#include "UplatchMain.h"
+#include "UplatchMainForm.h"
 
 int main(int argc, char* argv[]) {
     // --help and --version answer without a window.

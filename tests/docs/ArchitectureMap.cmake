@@ -25,7 +25,8 @@ endforeach()
 
 file(GLOB_RECURSE _sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/inventory/*.h ${SOURCE_DIR}/inventory/*.cpp
-  ${SOURCE_DIR}/updater/src/*.h ${SOURCE_DIR}/updater/src/*.cpp)
+  ${SOURCE_DIR}/updater/core/*.h ${SOURCE_DIR}/updater/core/*.cpp
+  ${SOURCE_DIR}/updater/window/*.h ${SOURCE_DIR}/updater/window/*.cpp)
 list(APPEND _sources updater/main.cpp)
 list(SORT _sources)
 

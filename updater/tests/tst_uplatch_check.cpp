@@ -15,32 +15,47 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <csignal>
 
 #include "TestHttpServer.h"
+#include "UplatchShell.h"
 #include "UplatchTestKit.h"
 #include "UplatchTexts.h"
 
 namespace {
 
 const QString kSupport = QStringLiteral(
-    "\r\n\r\nPlease contact KORS Support at:\r\n\r\n"
+    "\r\n\r\nPlease contact Qivara Software Support at:\r\n\r\n"
     "support@qivara.example");
 
-// An update for the kit's target (3.0.2) with its installer under /files/.
-QString UpdateSection(const QString& fileName = QStringLiteral("setup.sh"),
-                      const QString& base = QString()) {
+const QByteArray kInstaller("#!/bin/sh\necho installing QIV 3.0.3\n");
+
+// An update whose installer is declared `size` bytes long (for downloads never completed).
+QString UpdateSectionOfSize(const QString& base, qint64 size) {
     return InfoSection(
         QStringLiteral("Update 3.0.3"),
-        {QStringLiteral("AppliesToVersions=3.0.1, 3.0.2"), QStringLiteral("UpdateType=Update"),
+        {QStringLiteral("AppliesToVersions=3.0.2"), QStringLiteral("UpdateType=Update"),
          QStringLiteral("UpdateURLDir=%1files/").arg(base),
-         QStringLiteral("UpdateURLFileName=") + fileName,
-         QStringLiteral("Description0=Fixes the report totals.")});
+         QStringLiteral("UpdateURLFileName=setup.sh"), QStringLiteral("Version=3.0.3"),
+         QStringLiteral("Size=%1").arg(size),
+         QStringLiteral("SHA256=") + QString(64, QLatin1Char('0'))});
 }
 
-const QByteArray kInstaller("#!/bin/sh\necho installing QIV 3.0.3\n");
+// An update for the kit's target (3.0.2) with its installer under /files/, named by its
+// version, size and hash.
+QString UpdateSection(const QString& fileName = QStringLiteral("setup.sh"),
+                      const QString& base = QString(), const QByteArray& contents = kInstaller) {
+    return InfoSection(QStringLiteral("Update 3.0.3"),
+                       QStringList{QStringLiteral("AppliesToVersions=3.0.1, 3.0.2"),
+                                   QStringLiteral("UpdateType=Update"),
+                                   QStringLiteral("UpdateURLDir=%1files/").arg(base),
+                                   QStringLiteral("UpdateURLFileName=") + fileName,
+                                   QStringLiteral("Description0=Fixes the report totals.")} +
+                           InstallerFacts(contents));
+}
 
 QSet<QString> VisibleButtons(const TUplatchKit& kit) {
     QSet<QString> names;
@@ -50,9 +65,9 @@ QSet<QString> VisibleButtons(const TUplatchKit& kit) {
     return names;
 }
 
-bool ShowsPercentAboveZero(const TUplatchMainForm* w) {
+bool ShowsPercentAboveZero(const TUplatchKit& kit) {
     static const QRegularExpression percent(QStringLiteral("^[1-9][0-9]?%$"));
-    return w->PercentDoneLbl->isVisible() && percent.match(w->PercentDoneLbl->text()).hasMatch();
+    return kit.PercentLabel()->isVisible() && percent.match(kit.PercentLabel()->text()).hasMatch();
 }
 
 // Empty when exactly one installer was started and it was a private copy holding `contents`
@@ -136,17 +151,29 @@ private Q_SLOTS:
                "directory as\r\n%1/Uplatch.";
         QTest::newRow("Updates folder cannot be made")
             << "blocked"
-            << "Error: Not able to create Updates directory.\r\n\r\nYou may require "
-               "Administrator privileges.";
+            << "Error: Not able to create Updates directory.\r\n\r\nYou may not have "
+               "permission to write to\r\n%1.";
         QTest::newRow("target missing") << "no target"
                                         << "Information: %1/QIV\r\nnot found!";
+        // An empty file names the key it lacks, not the program's folder as a missing target.
+        QTest::newRow("configuration empty")
+            << "empty"
+            << "Error: %1/Uplatch.dat does not give UplatchExeName, so there is nothing to check.";
+        QTest::newRow("configuration unreadable") << "unreadable"
+                                                  << "Error: %1/Uplatch.dat could not be read.";
     }
     void startUpBoxesEndTheProgram() {
         QFETCH(QString, setup);
         QFETCH(QString, box);
         TUplatchKit kit;
-        if (setup != QLatin1String("none"))
+        if (setup == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("root reads any file");
+        if (setup == QLatin1String("empty"))
+            kit.WriteConfig(QString());
+        else if (setup != QLatin1String("none"))
             kit.WriteStandardConfig(QStringLiteral("http://127.0.0.1:9/"));
+        if (setup == QLatin1String("unreadable"))
+            QFile::setPermissions(kit.Folder() + QStringLiteral("/Uplatch.dat"), {});
         if (setup == QLatin1String("blocked"))
             kit.WriteFile(QStringLiteral("Updates"), "a file where the folder should be");
         if (setup != QLatin1String("no target") && setup != QLatin1String("none"))
@@ -188,7 +215,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!kit.Memo().isEmpty());
         QVERIFY2(kit.MemoIs(memo.arg(kit.Folder() + "/Uplatch.dat")), qPrintable(kit.Memo()));
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
-        QVERIFY(!w->ProgressBar1->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_VERIFY(!w->isVisible());
     }
@@ -198,6 +225,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extraConfig");
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QStringList>("buttons");
+        const QStringList facts = InstallerFacts(kInstaller);
         const QString update = UpdateSection();
         const QString upgrade = InfoSection(
             QStringLiteral("QIV 4"),
@@ -205,11 +233,12 @@ private Q_SLOTS:
              QStringLiteral("ViewDetailsURL=https://www.qivara.example/qiv4.html"),
              QStringLiteral("Description0=QIV 4 is here.")});
         const QString two =
-            InfoSection(QStringLiteral("First"), {QStringLiteral("AppliesToVersions=3.0.2"),
-                                                  QStringLiteral("UpdateType=UPDATE"),
-                                                  QStringLiteral("UpdateURLDir=http://h/"),
-                                                  QStringLiteral("UpdateURLFileName=first.sh"),
-                                                  QStringLiteral("Description0=one")}) +
+            InfoSection(
+                QStringLiteral("First"),
+                {QStringLiteral("AppliesToVersions=3.0.2"), QStringLiteral("UpdateType=UPDATE"),
+                 QStringLiteral("UpdateURLDir=http://h/"), facts.at(0), facts.at(1), facts.at(2),
+                 QStringLiteral("UpdateURLFileName=first.sh"),
+                 QStringLiteral("Description0=one")}) +
             InfoSection(QStringLiteral("Second"),
                         {QStringLiteral("AppliesToVersions=3.0.2"),
                          QStringLiteral("UpdateType=UPDATE"), QStringLiteral("Description0=two")});
@@ -217,7 +246,7 @@ private Q_SLOTS:
             << InfoSection(
                    QStringLiteral("U"),
                    {QStringLiteral("AppliesToVersions=3.0.2"), QStringLiteral("UpdateType=Update"),
-                    QStringLiteral("UpdateURLDir=http://h/"),
+                    QStringLiteral("UpdateURLDir=http://h/"), facts.at(0), facts.at(1), facts.at(2),
                     QStringLiteral("UpdateURLFileName=setup.sh"),
                     QStringLiteral("ViewDetailsURL=https://www.qivara.example/n.html"),
                     QStringLiteral("Description0=Zero"), QStringLiteral("Description3=Three")})
@@ -228,10 +257,11 @@ private Q_SLOTS:
             << two << ""
             << "An update is available.\r\n\r\none" << QStringList{"Btn_Download", "Btn_Cancel"};
         QTest::newRow("lower-case UpdateType")
-            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
-                                                 QStringLiteral("updatetype=update"),
-                                                 QStringLiteral("UpdateURLDir=http://h/"),
-                                                 QStringLiteral("UpdateURLFileName=s.sh")})
+            << InfoSection(
+                   QStringLiteral("u"),
+                   {QStringLiteral("AppliesToVersions=3.0.2"), QStringLiteral("updatetype=update"),
+                    QStringLiteral("UpdateURLDir=http://h/"), facts.at(0), facts.at(1), facts.at(2),
+                    QStringLiteral("UpdateURLFileName=s.sh")})
             << ""
             << "An update is available." << QStringList{"Btn_Download", "Btn_Cancel"};
         QTest::newRow("update before an earlier upgrade")
@@ -253,28 +283,31 @@ private Q_SLOTS:
             << ""
             << "Your version of QIV is up to date.\r\n\r\nAll good." << QStringList{"Btn_Cancel"};
         QTest::newRow("other checker version")
-            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
-                                                 QStringLiteral("AppliesToUplVersions=2.0"),
-                                                 QStringLiteral("UpdateType=Update"),
-                                                 QStringLiteral("UpdateURLDir=http://h/"),
-                                                 QStringLiteral("UpdateURLFileName=s.sh")}) +
+            << InfoSection(
+                   QStringLiteral("u"),
+                   {QStringLiteral("AppliesToVersions=3.0.2"),
+                    QStringLiteral("AppliesToUplVersions=2.0"), QStringLiteral("UpdateType=Update"),
+                    QStringLiteral("UpdateURLDir=http://h/"), facts.at(0), facts.at(1), facts.at(2),
+                    QStringLiteral("UpdateURLFileName=s.sh")}) +
                    upgrade
             << "UplVersion=1.0\r\n"
             << "An UPGRADE is available.\r\n\r\nQIV 4 is here."
             << QStringList{"btn_ViewDetails", "Btn_Install", "Btn_Cancel"};
         QTest::newRow("no UplVersion: checker versions ignored")
-            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
-                                                 QStringLiteral("AppliesToUplVersions=2.0"),
-                                                 QStringLiteral("UpdateType=Update"),
-                                                 QStringLiteral("UpdateURLDir=http://h/"),
-                                                 QStringLiteral("UpdateURLFileName=s.sh")})
+            << InfoSection(
+                   QStringLiteral("u"),
+                   {QStringLiteral("AppliesToVersions=3.0.2"),
+                    QStringLiteral("AppliesToUplVersions=2.0"), QStringLiteral("UpdateType=Update"),
+                    QStringLiteral("UpdateURLDir=http://h/"), facts.at(0), facts.at(1), facts.at(2),
+                    QStringLiteral("UpdateURLFileName=s.sh")})
             << ""
             << "An update is available." << QStringList{"Btn_Download", "Btn_Cancel"};
         QTest::newRow("file name refused")
-            << InfoSection(QStringLiteral("u"), {QStringLiteral("AppliesToVersions=3.0.2"),
-                                                 QStringLiteral("UpdateType=Update"),
-                                                 QStringLiteral("UpdateURLDir=http://h/"),
-                                                 QStringLiteral("UpdateURLFileName=..")})
+            << InfoSection(
+                   QStringLiteral("u"),
+                   {QStringLiteral("AppliesToVersions=3.0.2"), QStringLiteral("UpdateType=Update"),
+                    QStringLiteral("UpdateURLDir=http://h/"), facts.at(0), facts.at(1), facts.at(2),
+                    QStringLiteral("UpdateURLFileName=..")})
             << ""
             << "An update is available.\r\n\r\nThe update cannot be downloaded: its file name "
                "\"..\" is not allowed."
@@ -295,7 +328,7 @@ private Q_SLOTS:
         QVERIFY2(kit.MemoIs(memo), qPrintable(kit.Memo()));
         QCOMPARE(VisibleButtons(kit), QSet<QString>(buttons.begin(), buttons.end()));
         QCOMPARE(kit.Window()->windowTitle(), QStringLiteral("QIV Update Checker"));
-        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
         QCOMPARE(server.Requests, (QStringList{QStringLiteral("HEAD /updates.ini"),
                                                "GET /updates.ini", "GET /updates.ini.sig"}));
         // The information file is gone once read.
@@ -374,7 +407,7 @@ private Q_SLOTS:
         }
         ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
                          kit.Key);
-        ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
+        ServeSigned(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
         TUplatchMainForm* w = kit.Start(settings);
@@ -385,18 +418,19 @@ private Q_SLOTS:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(kit.InstallerKinds, QStringList{QStringLiteral("program")});
         QVERIFY(QFileInfo(kit.Installers.first()).isExecutable());
-        // The downloaded file stays for a later run, with its signature beside it.
+        // The downloaded file stays for a later run.
         const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
         QFile f(installer);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), kInstaller);
-        QCOMPARE(kit.UpdatesFiles(), (QStringList{"setup.sh", "setup.sh.sig"}));
+        QCOMPARE(kit.UpdatesFiles(), QStringList{"setup.sh"});
+        // The signed information names the installer: its own signature is not needed.
         QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh")));
-        QVERIFY(server.Requests.contains(QStringLiteral("GET /files/setup.sh.sig")));
+        QVERIFY(!server.Requests.contains(QStringLiteral("GET /files/setup.sh.sig")));
         QVERIFY(kit.Boxes.isEmpty());
     }
 
-    void untrustedCertificateIsOffline() {
+    void untrustedCertificateIsNamed() {
         TUplatchKit kit;
         TTestHttpServer server;
         const TTestTls tls = MakeTestTls();
@@ -405,7 +439,9 @@ private Q_SLOTS:
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
         kit.Start();
-        QTRY_VERIFY(kit.MemoIs(upltext::Offline));
+        QTRY_VERIFY2(kit.MemoIs(upltext::InfoNotFetched + "\r\n\r\n" +
+                                upltext::CertificateNotTrusted.arg("127.0.0.1") + kSupport),
+                     qPrintable(kit.Memo()));
         QVERIFY(server.Requests.isEmpty());
     }
 
@@ -414,10 +450,10 @@ private Q_SLOTS:
         TTestHttpServer server;
         QVERIFY(server.Start());
         const QByteArray evil("#!/bin/sh\necho from above\n");
-        ServeInstaller(server, QStringLiteral("/evil.sh"), evil, kit.Key);
-        ServeInstaller(server, QStringLiteral("/files/../../evil.sh"), evil, kit.Key);
+        ServeSigned(server, QStringLiteral("/evil.sh"), evil, kit.Key);
+        ServeSigned(server, QStringLiteral("/files/../../evil.sh"), evil, kit.Key);
         StartWithInfo(kit, server,
-                      UpdateSection(QStringLiteral("../../evil.sh"), server.BaseUrl()));
+                      UpdateSection(QStringLiteral("../../evil.sh"), server.BaseUrl(), evil));
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(!kit.Window()->isVisible());
         const QString problem = StartedCopyProblem(kit, QStringLiteral("evil.sh"), evil);
@@ -437,82 +473,116 @@ private Q_SLOTS:
         TUplatchKit kit;
         TTestHttpServer server;
         QVERIFY(server.Start());
-        const QByteArray old("#!/bin/sh\necho the copy from last week\n");
-        kit.WriteFile(QStringLiteral("Updates/setup.sh"), old);
-        kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(old));
-        ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
+        kit.WriteFile(QStringLiteral("Updates/setup.sh"), kInstaller);
+        ServeSigned(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
         StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
         QVERIFY(kit.MemoIs(upltext::AlreadyDownloaded));
         QCOMPARE(VisibleButtons(kit), (QSet<QString>{"Btn_Install", "Btn_Download", "Btn_Cancel"}));
         QTest::mouseClick(kit.Button(downloadAgain ? "Btn_Download" : "Btn_Install"),
                           Qt::LeftButton);
         QTRY_VERIFY(!kit.Window()->isVisible());
-        const QString problem =
-            StartedCopyProblem(kit, QStringLiteral("setup.sh"), downloadAgain ? kInstaller : old);
+        const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), kInstaller);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QFile f(kit.UpdatesFolder() + QStringLiteral("/setup.sh"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), downloadAgain ? kInstaller : old);
+        QCOMPARE(f.readAll(), kInstaller);
         QCOMPARE(server.Requests.contains(QStringLiteral("GET /files/setup.sh")), downloadAgain);
     }
 
-    void alreadyDownloadedButNotSigned() {
+    // "Already downloaded" is the hash's to say: a file under the installer's name (an older
+    // signed installer, say) is not the update.
+    void otherFileUnderTheNameIsNotTheUpdate_data() {
+        QTest::addColumn<QByteArray>("planted");
+        QTest::newRow("older installer") << QByteArray("#!/bin/sh\necho installing QIV 3.0.1\n");
+        QTest::newRow("same size, other bytes")
+            << QByteArray("#!/bin/sh\necho installing QIV 3.0.1\n")
+                   .leftJustified(kInstaller.size());
+        QTest::newRow("empty") << QByteArray();
+    }
+    void otherFileUnderTheNameIsNotTheUpdate() {
+        QFETCH(QByteArray, planted);
         TUplatchKit kit;
         TTestHttpServer server;
         QVERIFY(server.Start());
-        kit.WriteFile(QStringLiteral("Updates/setup.sh"), "#!/bin/sh\necho planted\n");
-        kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(kInstaller));
+        kit.WriteFile(QStringLiteral("Updates/setup.sh"), planted);
         StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
-        QTest::mouseClick(kit.Button("Btn_Install"), Qt::LeftButton);
-        QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
-        QVERIFY(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + upltext::BadSignature + kSupport));
+        QTRY_VERIFY(kit.Window()->Run().Step() == TUplatchRun::TStep::Offered);
+        QVERIFY2(
+            kit.MemoIs(QStringLiteral("An update is available.\r\n\r\nFixes the report totals.")),
+            qPrintable(kit.Memo()));
+        QCOMPARE(VisibleButtons(kit), (QSet<QString>{"Btn_Download", "Btn_Cancel"}));
+        QVERIFY(kit.Installers.isEmpty());
+    }
+
+    // Someone on the installer's way (plain http, a mirror) serves another file under the
+    // offered name: last year's signed installer with its signature, or the signed information
+    // file itself. The signed information's hash refuses both.
+    void substitutedInstallerIsRefused_data() {
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QString>("memo");
+        const QString otherContents =
+            upltext::VerifyFailed + "\r\n\r\n" + upltext::OtherContents + kSupport;
+        // Longer than declared: refused on its announced size, before a byte is read.
+        const QString tooLarge =
+            upltext::UpdateNotFound + "\r\n\r\n" + upltext::TooLarge + kSupport;
+        QTest::newRow("older signed installer") << "older" << otherContents;
+        QTest::newRow("the signed information file") << "information" << tooLarge;
+        QTest::newRow("longer than declared") << "longer" << tooLarge;
+        QTest::newRow("shorter than declared") << "shorter" << otherContents;
+    }
+    void substitutedInstallerIsRefused() {
+        QFETCH(QString, served);
+        QFETCH(QString, memo);
+        TUplatchKit kit;
+        TTestHttpServer server;
+        QVERIFY(server.Start());
+        const QString info = UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl());
+        const QByteArray older("#!/bin/sh\necho installing QIV 3.0.1\n");
+        if (served == QLatin1String("older"))
+            ServeSigned(server, QStringLiteral("/files/setup.sh"), older, kit.Key);
+        else if (served == QLatin1String("information"))
+            ServeSigned(server, QStringLiteral("/files/setup.sh"), (InfoHeader() + info).toUtf8(),
+                        kit.Key);
+        else if (served == QLatin1String("longer"))
+            ServeSigned(server, QStringLiteral("/files/setup.sh"), kInstaller + "rm -rf ~\n",
+                        kit.Key);
+        else
+            ServeSigned(server, QStringLiteral("/files/setup.sh"), kInstaller.left(10), kit.Key);
+        StartWithInfo(kit, server, info);
+        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
+        QTRY_VERIFY2(kit.MemoIs(memo), qPrintable(kit.Memo()));
         QVERIFY(kit.Installers.isEmpty());
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
         QVERIFY(kit.Window()->isVisible());
     }
 
-    void signatureFailuresStartNothing_data() {
-        QTest::addColumn<QString>("problem");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("signed by another key") << "other key" << upltext::BadSignature;
-        QTest::newRow("signature of other contents") << "other contents" << upltext::BadSignature;
-        QTest::newRow("no signature on the server") << "no signature" << upltext::NoSignature;
-    }
-    void signatureFailuresStartNothing() {
-        QFETCH(QString, problem);
-        QFETCH(QString, reason);
-        TUplatchKit kit;
-        TTestHttpServer server;
-        QVERIFY(server.Start());
-        TTestSigningKey other;
-        server.SetFile(QStringLiteral("/files/setup.sh"), kInstaller);
-        if (problem == QLatin1String("other key"))
-            server.SetFile(QStringLiteral("/files/setup.sh.sig"), other.Sign(kInstaller));
-        else if (problem == QLatin1String("other contents"))
-            server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign("#!/bin/sh\n"));
-        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
-        QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
-        QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
-        QVERIFY2(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + reason + kSupport),
-                 qPrintable(kit.Memo()));
-        QVERIFY(kit.Installers.isEmpty());
-        QCOMPARE(kit.UpdatesFiles(), QStringList());
-        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
-    }
-
     void failures_data() {
         QTest::addColumn<QString>("case_");
         QTest::addColumn<QString>("memo");
         QTest::newRow("server down") << "down" << upltext::Offline;
-        QTest::newRow("information file missing (HEAD 404)") << "info 404" << upltext::Offline;
+        QTest::newRow("information file missing (HEAD 404)")
+            << "info 404"
+            << upltext::InfoNotFetched + "\r\n\r\n" +
+                   upltext::HttpStatus.arg(404).arg("%1updates.ini") + kSupport;
+        QTest::newRow("information redirected")
+            << "info 302"
+            << upltext::InfoNotFetched + "\r\n\r\n" +
+                   upltext::RedirectRefused.arg("%1updates.ini",
+                                                "https://elsewhere.example/u.ini") +
+                   kSupport;
         QTest::newRow("information file refused on GET")
             << "info GET 404" << upltext::InfoNotFound + kSupport;
         QTest::newRow("installer missing") << "installer 404" << upltext::UpdateNotFound + kSupport;
         QTest::newRow("installer redirected")
-            << "installer 302" << upltext::UpdateNotFound + kSupport;
+            << "installer 302"
+            << upltext::UpdateNotFound + "\r\n\r\n" +
+                   upltext::RedirectRefused.arg("%1files/setup.sh", "https://elsewhere.example/x") +
+                   kSupport;
         QTest::newRow("installer named by a local path")
-            << "installer file" << upltext::UpdateNotFound + kSupport;
+            << "installer file"
+            << upltext::UpdateNotFound + "\r\n\r\n" +
+                   upltext::NotWebAddress.arg("%2files/setup.sh") + kSupport;
     }
     void failures() {
         QFETCH(QString, case_);
@@ -523,7 +593,12 @@ private Q_SLOTS:
         QString base = server.BaseUrl();
         if (case_ == QLatin1String("down"))
             base = QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort());
-        if (case_ != QLatin1String("info 404")) {
+        if (case_ == QLatin1String("info 302")) {
+            TTestRoute moved;
+            moved.Status = 302;
+            moved.Location = "https://elsewhere.example/u.ini";
+            server.SetRoute(QStringLiteral("/updates.ini"), moved);
+        } else if (case_ != QLatin1String("info 404")) {
             TTestRoute info;
             // Only http and https are fetched: a file: address is no download.
             const QString installerBase = case_ == QLatin1String("installer file")
@@ -531,14 +606,21 @@ private Q_SLOTS:
                                               : base;
             if (case_ == QLatin1String("installer file"))
                 kit.WriteFile(QStringLiteral("files/setup.sh"), kInstaller);
-            info.Body = UpdateSection(QStringLiteral("setup.sh"), installerBase).toUtf8();
+            info.Body =
+                (InfoHeader() + UpdateSection(QStringLiteral("setup.sh"), installerBase)).toUtf8();
             if (case_ == QLatin1String("info GET 404"))
                 info.GetStatus = 404;
             server.SetRoute(QStringLiteral("/updates.ini"), info);
             server.SetFile(QStringLiteral("/updates.ini.sig"), kit.Key.Sign(info.Body));
         }
-        if (case_ == QLatin1String("installer 302"))
-            server.SetFile(QStringLiteral("/files/setup.sh"), kInstaller, 302);
+        if (case_ == QLatin1String("installer 302")) {
+            TTestRoute moved;
+            moved.Status = 302;
+            moved.Location = "https://elsewhere.example/x";
+            server.SetRoute(QStringLiteral("/files/setup.sh"), moved);
+        }
+        memo.replace(QStringLiteral("%1"), base)
+            .replace(QStringLiteral("%2"), QUrl::fromLocalFile(kit.Folder()).toString() + "/");
         kit.WriteStandardConfig(base);
         kit.WriteTarget();
         TUplatchMainForm* w = kit.Start();
@@ -547,8 +629,8 @@ private Q_SLOTS:
             QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         }
         QTRY_VERIFY2(kit.MemoIs(memo), qPrintable(kit.Memo()));
-        QVERIFY(!w->ProgressBar1->isVisible());
-        QVERIFY(!w->PercentDoneLbl->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
+        QVERIFY(!kit.PercentLabel()->isVisible());
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QVERIFY(kit.Installers.isEmpty());
@@ -566,20 +648,20 @@ private Q_SLOTS:
         slow.ChunkSize = 64 * 1024;
         slow.IntervalMs = 5;
         server.SetRoute(QStringLiteral("/files/setup.sh"), slow);
-        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        StartWithInfo(kit, server, UpdateSectionOfSize(server.BaseUrl(), slow.GeneratedSize));
         TUplatchMainForm* w = kit.Window();
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(kit.MemoIs(upltext::Downloading));
         // The percentage moves while the bar runs; a second download cannot start meanwhile.
-        QTRY_VERIFY(ShowsPercentAboveZero(w));
-        QVERIFY(w->ProgressBar1->isVisible());
+        QTRY_VERIFY(ShowsPercentAboveZero(kit));
+        QVERIFY(kit.Bar()->isVisible());
         QVERIFY(!kit.Button("Btn_Download")->isEnabled());
         QTest::keyClick(w, Qt::Key_Escape);
         QTRY_VERIFY(kit.MemoIs(upltext::Cancelled));
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QVERIFY(kit.Installers.isEmpty());
         QVERIFY(w->isVisible());
-        QVERIFY(!w->ProgressBar1->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
         // The transfer was cut, not left to finish 200 MB.
         QTRY_COMPARE(server.OpenConnections(), 0);
@@ -594,11 +676,11 @@ private Q_SLOTS:
         slow.ChunkSize = 64 * 1024;
         slow.IntervalMs = 5;
         server.SetRoute(QStringLiteral("/files/setup.sh"), slow);
-        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        StartWithInfo(kit, server, UpdateSectionOfSize(server.BaseUrl(), slow.GeneratedSize));
         TUplatchMainForm* w = kit.Window();
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
-        QTRY_VERIFY(ShowsPercentAboveZero(w));
-        QVERIFY(w->BytesReceived() > 0);
+        QTRY_VERIFY(ShowsPercentAboveZero(kit));
+        QVERIFY(w->Run().BytesReceived() > 0);
         QVERIFY(w->close());
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QTRY_COMPARE(server.OpenConnections(), 0);
@@ -615,16 +697,16 @@ private Q_SLOTS:
         route.ChunkSize = 16 * 1024;
         route.IntervalMs = 20;
         server.SetRoute(QStringLiteral("/files/setup.sh"), route);
-        server.SetFile(QStringLiteral("/files/setup.sh.sig"), kit.Key.Sign(route.Body));
-        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        StartWithInfo(kit, server,
+                      UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl(), route.Body));
         TUplatchMainForm* w = kit.Window();
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         // Half-way through: the marquee runs and the percentage stays at 0%.
-        QTRY_VERIFY(w->BytesReceived() > 200 * 1024);
-        QVERIFY(w->ProgressBar1->isVisible());
-        QCOMPARE(w->ProgressBar1->maximum(), 0);
-        QVERIFY(w->PercentDoneLbl->isVisible());
-        QCOMPARE(w->PercentDoneLbl->text(), QStringLiteral("0%"));
+        QTRY_VERIFY(w->Run().BytesReceived() > 200 * 1024);
+        QVERIFY(kit.Bar()->isVisible());
+        QCOMPARE(kit.Bar()->maximum(), 0);
+        QVERIFY(kit.PercentLabel()->isVisible());
+        QCOMPARE(kit.PercentLabel()->text(), QStringLiteral("0%"));
         QTRY_VERIFY(!w->isVisible());
         const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), route.Body);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -638,18 +720,19 @@ private Q_SLOTS:
         stall.GeneratedSize = 100000;
         stall.StallAfter = 1000;
         server.SetRoute(QStringLiteral("/files/setup.sh"), stall);
-        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+        ServeInformation(server, UpdateSectionOfSize(server.BaseUrl(), stall.GeneratedSize),
                          kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
         TTransferSettings settings;
         settings.StallTimeoutMs = 500;
-        TUplatchMainForm* w = kit.Start(settings);
+        kit.Start(settings);
         QTRY_VERIFY(kit.Button("Btn_Download")->isVisible());
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
-        QTRY_VERIFY2(kit.MemoIs(upltext::UpdateNotFound + kSupport), qPrintable(kit.Memo()));
+        QTRY_VERIFY2(kit.MemoIs(upltext::UpdateNotFound + "\r\n\r\n" + upltext::Stalled + kSupport),
+                     qPrintable(kit.Memo()));
         QCOMPARE(kit.UpdatesFiles(), QStringList());
-        QVERIFY(!w->PercentDoneLbl->isVisible());
+        QVERIFY(!kit.PercentLabel()->isVisible());
         QVERIFY(kit.Installers.isEmpty());
     }
 
@@ -684,8 +767,9 @@ private Q_SLOTS:
             kit.WriteFile(QStringLiteral("Updates/setup.sh"), verified);
             kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(verified));
         }
-        ServeInstaller(server, QStringLiteral("/files/setup.sh"), verified, kit.Key);
-        StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
+        ServeSigned(server, QStringLiteral("/files/setup.sh"), verified, kit.Key);
+        StartWithInfo(kit, server,
+                      UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl(), verified));
         QByteArray output;
         kit.OnInstallerStart = [&](const QString& file) {
             QFile swap(local);  // the same file, overwritten in place
@@ -749,7 +833,6 @@ private Q_SLOTS:
         QTest::newRow("installer writable by others") << "installer 0666";
         QTest::newRow("installer writable by the group") << "installer 0620";
         QTest::newRow("installer is a link to a signed file") << "installer link";
-        QTest::newRow("signature is a link") << "signature link";
         QTest::newRow("installer of another user") << "installer owner";
     }
     void unsafeFileInUpdatesIsNotStarted() {
@@ -760,18 +843,12 @@ private Q_SLOTS:
         const QString installer = kit.UpdatesFolder() + QStringLiteral("/setup.sh");
         const QString elsewhere = kit.Folder() + QStringLiteral("/elsewhere/setup.sh");
         kit.WriteFile(QStringLiteral("elsewhere/setup.sh"), kInstaller);
-        kit.WriteFile(QStringLiteral("elsewhere/setup.sh.sig"), kit.Key.Sign(kInstaller));
         if (problem == QLatin1String("installer link")) {
             QVERIFY(QDir().mkpath(kit.UpdatesFolder()));
             QVERIFY(QFile::link(elsewhere, installer));
         } else {
             kit.WriteFile(QStringLiteral("Updates/setup.sh"), kInstaller);
         }
-        if (problem == QLatin1String("signature link"))
-            QVERIFY(QFile::link(elsewhere + QStringLiteral(".sig"),
-                                installer + QStringLiteral(".sig")));
-        else
-            kit.WriteFile(QStringLiteral("Updates/setup.sh.sig"), kit.Key.Sign(kInstaller));
         const QByteArray name = QFile::encodeName(installer);
         if (problem == QLatin1String("installer 0666"))
             QCOMPARE(::chmod(name.constData(), 0666), 0);
@@ -782,24 +859,21 @@ private Q_SLOTS:
                 QSKIP("only root can give a file to another user");
             QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
         }
+        // Even with the published bytes, a file others can change (or a link) is not taken for
+        // the download: only a fresh one is offered, and nothing is started.
         StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
-        QVERIFY(kit.MemoIs(upltext::AlreadyDownloaded));
-        QTest::mouseClick(kit.Button("Btn_Install"), Qt::LeftButton);
-        QTRY_VERIFY(kit.Memo().startsWith(QStringLiteral("The update failed verification")));
-        QVERIFY2(kit.MemoIs(upltext::VerifyFailed + "\r\n\r\n" + upltext::NotOwnFile + kSupport),
-                 qPrintable(kit.Memo()));
+        QTRY_VERIFY(kit.Window()->Run().Step() == TUplatchRun::TStep::Offered);
+        QVERIFY2(
+            kit.MemoIs(QStringLiteral("An update is available.\r\n\r\nFixes the report totals.")),
+            qPrintable(kit.Memo()));
+        QCOMPARE(VisibleButtons(kit), (QSet<QString>{"Btn_Download", "Btn_Cancel"}));
         QVERIFY(kit.Installers.isEmpty());
-        QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
-        // Only the names in the Updates folder went; what a link pointed at is left alone.
-        QCOMPARE(kit.UpdatesFiles(), QStringList());
         QCOMPARE(ReadAll(elsewhere), kInstaller);
-        QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral(".sig")));
     }
 
     // Links planted under the names the download saves to are replaced, never written through.
     void plantedLinksAreReplacedNotFollowed_data() {
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("at the signature") << ".sig";
         QTest::newRow("at the installer") << "";
     }
     void plantedLinksAreReplacedNotFollowed() {
@@ -813,14 +887,12 @@ private Q_SLOTS:
         const QString planted = kit.UpdatesFolder() + QStringLiteral("/setup.sh") + suffix;
         QVERIFY(QDir().mkpath(kit.UpdatesFolder()));
         QVERIFY(QFile::link(victim, planted));
-        ServeInstaller(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
+        ServeSigned(server, QStringLiteral("/files/setup.sh"), kInstaller, kit.Key);
         StartWithInfo(kit, server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()));
         QTest::mouseClick(kit.Button("Btn_Download"), Qt::LeftButton);
         QTRY_VERIFY(!kit.Window()->isVisible());
         QCOMPARE(ReadAll(victim), precious);
         QVERIFY(!QFileInfo(planted).isSymLink());
-        QCOMPARE(ReadAll(kit.UpdatesFolder() + QStringLiteral("/setup.sh.sig")),
-                 kit.Key.Sign(kInstaller));
         QCOMPARE(ReadAll(kit.UpdatesFolder() + QStringLiteral("/setup.sh")), kInstaller);
         const QString problem = StartedCopyProblem(kit, QStringLiteral("setup.sh"), kInstaller);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -850,7 +922,7 @@ private Q_SLOTS:
         kit.Start();
         QTRY_VERIFY2(kit.MemoIs(upltext::InfoTooLarge + kSupport), qPrintable(kit.Memo().left(80)));
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
-        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         // Reading stopped at the limit and the transfer was cut: no more than the limit and
         // what was already on its way came in, so memory never held the whole file.
@@ -870,8 +942,6 @@ private Q_SLOTS:
         QTest::newRow("changed after signing") << "changed" << upltext::BadSignature;
         QTest::newRow("signed by another key") << "other key" << upltext::BadSignature;
         QTest::newRow("signature is garbage") << "garbage" << upltext::BadSignature;
-        QTest::newRow("no trusted key configured")
-            << "no key" << upltext::NoTrustedKey.arg(QStringLiteral("Uplatch.dat"));
     }
     void informationMustBeSigned() {
         QFETCH(QString, problem);
@@ -880,17 +950,18 @@ private Q_SLOTS:
         TTestHttpServer server;
         QVERIFY(server.Start());
         const QByteArray older("#!/bin/sh\necho installing QIV 3.0.1\n");
-        ServeInstaller(server, QStringLiteral("/files/qiv-3.0.1.sh"), older, kit.Key);
+        ServeSigned(server, QStringLiteral("/files/qiv-3.0.1.sh"), older, kit.Key);
         const QString published = InfoSection(
             QStringLiteral("Update 3.0.1"),
             {QStringLiteral("AppliesToVersions=3.0.0"), QStringLiteral("UpdateType=Update")});
         const QString forged = UpdateSection(QStringLiteral("qiv-3.0.1.sh"), server.BaseUrl());
-        server.SetFile(QStringLiteral("/updates.ini"), forged.toUtf8());
+        server.SetFile(QStringLiteral("/updates.ini"), (InfoHeader() + forged).toUtf8());
         TTestSigningKey other;
         if (problem == QLatin1String("changed"))
             server.SetFile(QStringLiteral("/updates.ini.sig"), kit.Key.Sign(published.toUtf8()));
         else if (problem == QLatin1String("other key"))
-            server.SetFile(QStringLiteral("/updates.ini.sig"), other.Sign(forged.toUtf8()));
+            server.SetFile(QStringLiteral("/updates.ini.sig"),
+                           other.Sign((InfoHeader() + forged).toUtf8()));
         else if (problem == QLatin1String("garbage"))
             server.SetFile(QStringLiteral("/updates.ini.sig"), "not a signature");
         else if (problem == QLatin1String("no key"))
@@ -905,7 +976,7 @@ private Q_SLOTS:
         QVERIFY2(kit.MemoIs(upltext::InfoVerifyFailed + "\r\n\r\n" + reason + kSupport),
                  qPrintable(kit.Memo()));
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
-        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QVERIFY(!server.Requests.contains(QStringLiteral("GET /files/qiv-3.0.1.sh")));
         QVERIFY(kit.Installers.isEmpty());
@@ -938,7 +1009,7 @@ private Q_SLOTS:
         QTest::mouseClick(kit.Button("Btn_Cancel"), Qt::LeftButton);
         QTRY_VERIFY2(kit.MemoIs(upltext::CheckCancelled), qPrintable(kit.Memo()));
         QVERIFY(w->isVisible());
-        QVERIFY(!w->ProgressBar1->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QTRY_COMPARE(server.OpenConnections(), 0);
@@ -962,8 +1033,9 @@ private Q_SLOTS:
         TTestHttpServer server;
         QVERIFY(server.Start());
         const QByteArray installer = kInstaller + QByteArray(300 * 1024, '#');
-        ServeInstaller(server, QStringLiteral("/files/setup.sh"), installer, kit.Key);
-        ServeInformation(server, UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl()),
+        ServeSigned(server, QStringLiteral("/files/setup.sh"), installer, kit.Key);
+        ServeInformation(server,
+                         UpdateSection(QStringLiteral("setup.sh"), server.BaseUrl(), installer),
                          kit.Key);
         kit.WriteStandardConfig(server.BaseUrl());
         kit.WriteTarget();
@@ -986,9 +1058,53 @@ private Q_SLOTS:
         limit.reset();
         ::chmod(QFile::encodeName(kit.UpdatesFolder()).constData(), 0700);
         QCOMPARE(VisibleButtons(kit), QSet<QString>{QStringLiteral("Btn_Cancel")});
-        QVERIFY(!kit.Window()->ProgressBar1->isVisible());
+        QVERIFY(!kit.Bar()->isVisible());
         QCOMPARE(kit.UpdatesFiles(), QStringList());
         QVERIFY(kit.Installers.isEmpty());
+    }
+
+    void installerKinds() {
+        QTemporaryDir dir;
+        const auto write = [&](const QString& name, const QByteArray& contents) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size())
+                qFatal("cannot write %s", qPrintable(f.fileName()));
+            return f.fileName();
+        };
+        const QString elf = write(QStringLiteral("qiv.AppImage"),
+                                  "\x7f"
+                                  "ELF\x02\x01\x01");
+        const QString script = write(QStringLiteral("setup.sh"), "#!/bin/sh\n");
+        const QString deb = write(QStringLiteral("qiv.deb"), "!<arch>\ndebian-binary");
+        QCOMPARE(uplshell::InstallerKind(elf), uplshell::TInstallerKind::Program);
+        QCOMPARE(uplshell::InstallerKind(script), uplshell::TInstallerKind::Program);
+        QCOMPARE(uplshell::InstallerKind(deb), uplshell::TInstallerKind::Document);
+
+        QStringList started;
+        uplshell::SetInstallerHandler([&](const QString& file, uplshell::TInstallerKind) {
+            started.append(file);
+            return true;
+        });
+        QVERIFY(uplshell::StartInstaller(script));
+        QVERIFY(uplshell::StartInstaller(deb));
+        uplshell::SetInstallerHandler(nullptr);
+        QCOMPARE(started, (QStringList{script, deb}));
+        // Programs are made executable before they start; packages are only opened.
+        QVERIFY(QFileInfo(script).isExecutable());
+        QVERIFY(!QFileInfo(deb).isExecutable());
+    }
+
+    // The real start, no handler in between: the script runs on its own.
+    void installerStartsForReal() {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("installed"));
+        const QString script = dir.filePath(QStringLiteral("setup.sh"));
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho done > \"$(dirname \"$0\")/installed\"\n");
+        f.close();
+        QVERIFY(uplshell::StartInstaller(script));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 30000);
     }
 };
 

@@ -2,20 +2,29 @@
 // offer choice, local names, percentages, version reading and signature checks.
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TestCrypto.h"
+#include "UplatchCheckJob.h"
 #include "UplatchConfig.h"
+#include "UplatchFreshness.h"
 #include "UplatchInfoFile.h"
-#include "UplatchShell.h"
 #include "UplatchSignature.h"
 #include "UplatchVersion.h"
+#include "UplatchVersionOrder.h"
 
 namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QString WriteTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& contents) {
     const QString path = dir.filePath(name);
@@ -110,7 +119,7 @@ private Q_SLOTS:
     }
 
     void infoFileKeepsSectionOrder() {
-        const QList<TInfoSection> sections = ParseInfoFile(kTwoSections);
+        const QList<TInfoSection> sections = ParseInfoFile(kTwoSections).Sections;
         QCOMPARE(sections.size(), 2);
         QCOMPARE(sections.at(0).Name, QStringLiteral("Zeta"));
         QCOMPARE(sections.at(1).Name, QStringLiteral("Alpha"));
@@ -118,7 +127,14 @@ private Q_SLOTS:
                  QStringLiteral("3.0.2"));
         QCOMPARE(sections.at(1).Value(QStringLiteral("Description0")), QStringLiteral("a=b"));
         QCOMPARE(sections.at(1).Value(QStringLiteral("UpdateType")), QString());
-        QVERIFY(ParseInfoFile(QStringLiteral("<html>Not Found</html>")).isEmpty());
+        QVERIFY(ParseInfoFile(QStringLiteral("<html>Not Found</html>")).Sections.isEmpty());
+        // Keys before the first section are the file's own (its serial and expiry).
+        const TInfoFile withHeader =
+            ParseInfoFile(QStringLiteral("Serial=7\r\nexpires=2030-01-31\r\n[U]\r\nSize=5\r\n"));
+        QCOMPARE(withHeader.HeaderValue(QStringLiteral("Serial")), QStringLiteral("7"));
+        QCOMPARE(withHeader.HeaderValue(QStringLiteral("Expires")), QStringLiteral("2030-01-31"));
+        QCOMPARE(withHeader.Sections.size(), 1);
+        QCOMPARE(withHeader.Sections.at(0).Value(QStringLiteral("Serial")), QString());
     }
 
     void selectOffer_data() {
@@ -149,9 +165,17 @@ private Q_SLOTS:
         QTest::newRow("no type") << "[x]\nAppliesToVersions=3.0.2\n"
                                  << "3.0.2"
                                  << "" << int(TOffer::None) << -1;
-        QTest::newRow("substring, not number")
-            << "[x]\nAppliesToVersions=14.2.10\nUpdateType=Update"
-            << "4.2.1"
+        // Versions are compared token by token, never as text.
+        QTest::newRow("13.0.20 is not 3.0.2")
+            << "[x]\nAppliesToVersions=13.0.20, 3.0.21\nUpdateType=Update"
+            << "3.0.2"
+            << "" << int(TOffer::None) << -1;
+        QTest::newRow("14.2.10 is not 4.2.1") << "[x]\nAppliesToVersions=14.2.10\nUpdateType=Update"
+                                              << "4.2.1"
+                                              << "" << int(TOffer::None) << -1;
+        QTest::newRow("listed among blanks and semicolons")
+            << "[x]\nAppliesToVersions=3.0.0;3.0.1 3.0.2\nUpdateType=Update"
+            << "3.0.2"
             << "" << int(TOffer::Update) << 0;
         QTest::newRow("empty installed version never applies")
             << "[x]\nAppliesToVersions=3.0.2\nUpdateType=Update"
@@ -178,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QString, uplVersion);
         QFETCH(int, kind);
         QFETCH(int, section);
-        const TOffer offer = SelectOffer(ParseInfoFile(info), installed, uplVersion);
+        const TOffer offer = SelectOffer(ParseInfoFile(info).Sections, installed, uplVersion);
         QCOMPARE(int(offer.kind), kind);
         QCOMPARE(offer.section, section);
     }
@@ -344,88 +368,185 @@ private Q_SLOTS:
             sig.clear();
         else if (signatureForm == QLatin1String("garbage"))
             sig = "this is not a signature";
-        QCOMPARE(int(VerifyDetachedSignature(file, sig, ParseTrustedKeys(keys))), expected);
+        QCOMPARE(int(VerifySignedBytes(ReadFile(file), sig, ParseTrustedKeys(keys))), expected);
     }
 
-    void signatureOfEmptyAndMissingFiles() {
-        QTemporaryDir dir;
+    void signatureOfEmptyData() {
         TTestSigningKey key;
         const QList<QByteArray> keys = ParseTrustedKeys(key.PublicKeyBase64());
         QCOMPARE(keys.size(), 1);
-        const QString empty = WriteTemp(dir, QStringLiteral("empty"), {});
-        QCOMPARE(VerifyDetachedSignature(empty, key.Sign({}), keys), TSignatureResult::Valid);
-        QCOMPARE(VerifyDetachedSignature(dir.filePath(QStringLiteral("gone")), key.Sign({}), keys),
-                 TSignatureResult::Unreadable);
+        QCOMPARE(VerifySignedBytes({}, key.Sign({}), keys), TSignatureResult::Valid);
+        QCOMPARE(VerifySignedBytes("x", key.Sign({}), keys), TSignatureResult::BadSignature);
     }
 
-    void opensslCommandsOfTheReadme() {
-        // The publisher's steps as the README gives them, with the openssl command itself.
-        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty())
-            QSKIP("the openssl command is not installed");
-        QTemporaryDir dir;
-        const QString installer =
-            WriteTemp(dir, QStringLiteral("qiv-setup.sh"), "#!/bin/sh\necho installing QIV\n");
-        const auto run = [&](const QStringList& args) {
-            QProcess p;
-            p.setWorkingDirectory(dir.path());
-            p.start(openssl, args);
-            return p.waitForFinished(30000) && p.exitCode() == 0;
-        };
-        QVERIFY(run({"genpkey", "-algorithm", "ed25519", "-out", "uplatch-signing.pem"}));
-        QVERIFY(
-            run({"pkey", "-in", "uplatch-signing.pem", "-pubout", "-out", "uplatch-public.pem"}));
-        QVERIFY(run({"pkeyutl", "-sign", "-rawin", "-inkey", "uplatch-signing.pem", "-in",
-                     "qiv-setup.sh", "-out", "qiv-setup.sh.sig"}));
-        QFile pem(dir.filePath(QStringLiteral("uplatch-public.pem")));
-        QVERIFY(pem.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = pem.readAll().trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);  // the key is the one line between BEGIN and END
-        QFile sig(installer + QStringLiteral(".sig"));
-        QVERIFY(sig.open(QIODevice::ReadOnly));
-        const QByteArray signature = sig.readAll();
-        const QList<QByteArray> keys = ParseTrustedKeys(QString::fromLatin1(lines.at(1)));
-        QCOMPARE(VerifyDetachedSignature(installer, signature, keys), TSignatureResult::Valid);
-        WriteTemp(dir, QStringLiteral("qiv-setup.sh"), "#!/bin/sh\necho changed\n");
-        QCOMPARE(VerifyDetachedSignature(installer, signature, keys),
-                 TSignatureResult::BadSignature);
-
-        // The information file is signed the same way, and checked on the bytes fetched.
-        const QByteArray info("[Update 3.0.3]\r\nAppliesToVersions=3.0.2\r\n");
-        WriteTemp(dir, QStringLiteral("qivupdates.ini"), info);
-        QVERIFY(run({"pkeyutl", "-sign", "-rawin", "-inkey", "uplatch-signing.pem", "-in",
-                     "qivupdates.ini", "-out", "qivupdates.ini.sig"}));
-        QFile infoSig(dir.filePath(QStringLiteral("qivupdates.ini.sig")));
-        QVERIFY(infoSig.open(QIODevice::ReadOnly));
-        const QByteArray infoSignature = infoSig.readAll();
-        QCOMPARE(VerifySignedBytes(info, infoSignature, keys), TSignatureResult::Valid);
-        QCOMPARE(VerifySignedBytes(info + "AppliesToVersions=3.0.1\r\n", infoSignature, keys),
-                 TSignatureResult::BadSignature);
+    void compareVersions_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("equal") << "3.0.2"
+                               << "3.0.2" << 0;
+        QTest::newRow("missing tokens are 0") << "3.0"
+                                              << "3.0.0.0" << 0;
+        QTest::newRow("numbers, not text") << "3.0.10"
+                                           << "3.0.9" << 1;
+        QTest::newRow("13 is above 3") << "13.0.20"
+                                       << "3.0.2" << 1;
+        QTest::newRow("build number counts") << "3.0.2"
+                                             << "3.0.2.2561" << -1;
+        QTest::newRow("newer patch") << "3.0.3"
+                                     << "3.0.2.2561" << 1;
+        QTest::newRow("letters without case") << "2.1b"
+                                              << "2.1B" << 0;
+    }
+    void compareVersions() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const int got = CompareVersions(a, b);
+        QCOMPARE(got < 0 ? -1 : (got > 0 ? 1 : 0), order);
+        const int back = CompareVersions(b, a);
+        QCOMPARE(back < 0 ? -1 : (back > 0 ? 1 : 0), -order);
     }
 
-    void installerKinds() {
-        QTemporaryDir dir;
-        const QString elf = WriteTemp(dir, QStringLiteral("qiv.AppImage"),
-                                      "\x7f"
-                                      "ELF\x02\x01\x01");
-        const QString script = WriteTemp(dir, QStringLiteral("setup.sh"), "#!/bin/sh\n");
-        const QString deb = WriteTemp(dir, QStringLiteral("qiv.deb"), "!<arch>\ndebian-binary");
-        QCOMPARE(uplshell::InstallerKind(elf), uplshell::TInstallerKind::Program);
-        QCOMPARE(uplshell::InstallerKind(script), uplshell::TInstallerKind::Program);
-        QCOMPARE(uplshell::InstallerKind(deb), uplshell::TInstallerKind::Document);
+    void freshness_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<int>("highestSeen");
+        QTest::addColumn<int>("verdict");
+        QTest::newRow("current") << "Serial=5\nExpires=2027-01-10\n" << 4 << int(TFreshness::Fresh);
+        QTest::newRow("same serial again") << "Serial=5\nExpires=2027-01-10\n"
+                                           << 5 << int(TFreshness::Fresh);
+        QTest::newRow("last day still valid") << "Serial=5\nExpires=2027-01-01\n"
+                                              << 0 << int(TFreshness::Fresh);
+        QTest::newRow("expired yesterday") << "Serial=5\nExpires=2026-12-31\n"
+                                           << 0 << int(TFreshness::Expired);
+        QTest::newRow("older serial") << "Serial=4\nExpires=2027-01-10\n"
+                                      << 5 << int(TFreshness::Replayed);
+        QTest::newRow("no serial") << "Expires=2027-01-10\n" << 0 << int(TFreshness::Incomplete);
+        QTest::newRow("no expiry") << "Serial=5\n" << 0 << int(TFreshness::Incomplete);
+        QTest::newRow("unreadable date") << "Serial=5\nExpires=next year\n"
+                                         << 0 << int(TFreshness::Incomplete);
+        QTest::newRow("serial not a number") << "Serial=five\nExpires=2027-01-10\n"
+                                             << 0 << int(TFreshness::Incomplete);
+    }
+    void freshness() {
+        QFETCH(QString, header);
+        QFETCH(int, highestSeen);
+        QFETCH(int, verdict);
+        const TInfoFile info = ParseInfoFile(header + QStringLiteral("[U]\nSize=1\n"));
+        QCOMPARE(
+            int(JudgeFreshness(FreshnessFactsOf(info), QDate(2027, 1, 1), quint64(highestSeen))),
+            verdict);
+    }
 
-        QStringList started;
-        uplshell::SetInstallerHandler([&](const QString& file, uplshell::TInstallerKind) {
-            started.append(file);
-            return true;
-        });
-        QVERIFY(uplshell::StartInstaller(script));
-        QVERIFY(uplshell::StartInstaller(deb));
-        uplshell::SetInstallerHandler(nullptr);
-        QCOMPARE(started, (QStringList{script, deb}));
-        // Programs are made executable before they start; packages are only opened.
-        QVERIFY(QFileInfo(script).isExecutable());
-        QVERIFY(!QFileInfo(deb).isExecutable());
+    // The highest serial is kept per address and never goes down.
+    void serialStore() {
+        QTemporaryDir dir;
+        const TSerialStore store(dir.filePath(QStringLiteral("config/Uplatch/serials")));
+        const QString a = QStringLiteral("https://a.example/u.ini");
+        const QString b = QStringLiteral("https://b.example/u.ini");
+        QCOMPARE(store.Highest(a), quint64(0));
+        QVERIFY(store.Record(a, 7));
+        QVERIFY(store.Record(b, 3));
+        QVERIFY(store.Record(a, 5));
+        const TSerialStore again(dir.filePath(QStringLiteral("config/Uplatch/serials")));
+        QCOMPARE(again.Highest(a), quint64(7));
+        QCOMPARE(again.Highest(b), quint64(3));
+        QVERIFY(again.Record(a, 9));
+        QCOMPARE(store.Highest(a), quint64(9));
+    }
+
+    void installerFacts_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("complete");
+        const QString hash = QString(64, QLatin1Char('a'));
+        QTest::newRow("all three") << "Version=3.0.3\nSize=10\nSHA256=" + hash << true;
+        QTest::newRow("no hash") << "Version=3.0.3\nSize=10" << false;
+        QTest::newRow("short hash") << "Version=3.0.3\nSize=10\nSHA256=abcd" << false;
+        QTest::newRow("no size") << "Version=3.0.3\nSHA256=" + hash << false;
+        QTest::newRow("negative size") << "Version=3.0.3\nSize=-1\nSHA256=" + hash << false;
+        QTest::newRow("no version") << "Size=10\nSHA256=" + hash << false;
+    }
+    void installerFacts() {
+        QFETCH(QString, lines);
+        QFETCH(bool, complete);
+        const TInfoFile info = ParseInfoFile(QStringLiteral("[U]\n") + lines);
+        QCOMPARE(InstallerFactsOf(info.Sections.at(0)).Complete(), complete);
+    }
+
+    void paragraphCap() {
+        QCOMPARE(CappedParagraph(QStringLiteral("short")), QStringLiteral("short"));
+        const QString huge(2 * 1024 * 1024, QLatin1Char('x'));
+        QVERIFY(CappedParagraph(huge).size() <= kMaxParagraphChars + 3);
+    }
+
+    // A public key file's text pasted onto one line is named as unreadable, not dropped quietly.
+    void trustedKeyProblemsAreListed() {
+        TTestSigningKey key;
+        QStringList rejected;
+        const QString pem = QStringLiteral("-----BEGIN PUBLIC KEY----- %1 -----END PUBLIC KEY-----")
+                                .arg(key.PublicKeyBase64());
+        QCOMPARE(ParseTrustedKeys(pem, &rejected).size(), 1);
+        QCOMPARE(rejected.first(), QStringLiteral("-----BEGIN"));
+        rejected.clear();
+        QCOMPARE(ParseTrustedKeys(key.PublicKeyBase64(), &rejected).size(), 1);
+        QVERIFY(rejected.isEmpty());
+    }
+
+    void checkJob_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("privateCopy");
+        QTest::addColumn<int>("result");
+        QTest::newRow("matches") << QByteArray("#!/bin/sh\necho 3.0.3\n") << false
+                                 << int(TCheckJob::TResult::Matches);
+        QTest::newRow("matches, private copy")
+            << QByteArray("#!/bin/sh\necho 3.0.3\n") << true << int(TCheckJob::TResult::Matches);
+        QTest::newRow("other contents, same size")
+            << QByteArray("#!/bin/sh\necho 3.0.1\n") << true << int(TCheckJob::TResult::Differs);
+        QTest::newRow("other size")
+            << QByteArray("#!/bin/sh\n") << false << int(TCheckJob::TResult::Differs);
+    }
+    void checkJob() {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, privateCopy);
+        QFETCH(int, result);
+        const QByteArray published("#!/bin/sh\necho 3.0.3\n");
+        QTemporaryDir dir;
+        const QString file = WriteTemp(dir, QStringLiteral("setup.sh"), contents);
+        TCheckJob job(file, published.size(),
+                      QCryptographicHash::hash(published, QCryptographicHash::Sha256), nullptr,
+                      privateCopy ? dir.path() : QString());
+        QSignalSpy done(&job, &TCheckJob::Done);
+        job.Start();
+        QVERIFY(done.wait(30000));
+        QCOMPARE(int(job.Result()), result);
+        const QString copy = job.TakeCopy();
+        QCOMPARE(!copy.isEmpty(), privateCopy && result == int(TCheckJob::TResult::Matches));
+        if (!copy.isEmpty()) {
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), published);
+            uplfiles::RemovePrivateCopy(copy);
+        }
+    }
+
+    // A check of a large file stops between two blocks when asked, instead of reading it all.
+    void checkJobCanBeInterrupted() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("big.AppImage"));
+        constexpr qint64 size = 8LL * 1024 * 1024 * 1024;  // sparse: no disk is used
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(size));
+        }
+        TCheckJob job(file, size, QByteArray(32, 'x'), nullptr);
+        QSignalSpy done(&job, &TCheckJob::Done);
+        job.Start();
+        QTRY_VERIFY(job.BytesDone() > 0);
+        job.Cancel();
+        QVERIFY(done.wait(30000));
+        QCOMPARE(job.Result(), TCheckJob::TResult::Cancelled);
+        QVERIFY2(job.BytesDone() < size, qPrintable(QString::number(job.BytesDone())));
     }
 };
 

@@ -38,6 +38,8 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(m_route.Status) + " " +
                           (m_route.Status == 200 ? "OK" : "Other") + "\r\n";
         head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
+        if (!m_route.Location.isEmpty())
+            head += "Location: " + m_route.Location + "\r\n";
         if (m_route.SendLength)
             head += "Content-Length: " + QByteArray::number(size) + "\r\n";
         head += "\r\n";

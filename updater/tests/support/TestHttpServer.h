@@ -25,6 +25,8 @@ struct TTestRoute {
     qint64 StallAfter = -1;
     // The request is read and never answered; the connection stays open.
     bool NoAnswer = false;
+    // Sent as the Location header when set (a redirect).
+    QByteArray Location;
 };
 
 class TTestHttpServer final : public QTcpServer {

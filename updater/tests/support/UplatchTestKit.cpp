@@ -1,8 +1,13 @@
 #include "UplatchTestKit.h"
 
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,7 +31,7 @@ TUplatchKit::TUplatchKit() {
         InstallerKinds.append(kind == uplshell::TInstallerKind::Program
                                   ? QStringLiteral("program")
                                   : QStringLiteral("document"));
-        return true;
+        return InstallerStarts;
     });
 }
 
@@ -54,6 +59,7 @@ void TUplatchKit::WriteStandardConfig(const QString& base, const QString& extra)
                                        "UplatchExeName=QIV\r\n"
                                        "UplatchInfoURLPath=%1\r\n"
                                        "UplatchInfoURLName=updates.ini\r\n"
+                                       "UplatchPublisher=Qivara Software\r\n"
                                        "UplatchSupportAddress=support@qivara.example\r\n"
                                        "UplatchPurchaseURL=https://www.qivara.example/buy/\r\n"
                                        "UplatchTrustedKeys=%2\r\n")
@@ -75,13 +81,22 @@ TUplatchMainForm* TUplatchKit::Start(const TTransferSettings& settings) {
     TUplatchOptions options;
     options.ProgramFile = ProgramFile();
     options.Transfer = settings;
+    options.SerialStoreFile = SerialStoreFile();
     m_window = std::make_unique<TUplatchMainForm>(options);
     m_window->show();
     return m_window.get();
 }
 
 QString TUplatchKit::Memo() const {
-    return m_window->Memo1->toPlainText();
+    return m_window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+}
+
+QProgressBar* TUplatchKit::Bar() const {
+    return m_window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+}
+
+QLabel* TUplatchKit::PercentLabel() const {
+    return m_window->findChild<QLabel*>(QStringLiteral("PercentDoneLbl"));
 }
 
 bool TUplatchKit::MemoIs(const QString& expected) const {
@@ -103,12 +118,25 @@ QString InfoSection(const QString& name, const QStringList& lines) {
            QStringLiteral("\r\n");
 }
 
-void ServeInstaller(TTestHttpServer& server, const QString& path, const QByteArray& contents,
-                    const TTestSigningKey& key) {
+QStringList InstallerFacts(const QByteArray& contents, const QString& version) {
+    return {QStringLiteral("Version=") + version, QStringLiteral("Size=%1").arg(contents.size()),
+            QStringLiteral("SHA256=") +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex())};
+}
+
+QString InfoHeader(quint64 serial, int days) {
+    return QStringLiteral("Serial=%1\r\nExpires=%2\r\n")
+        .arg(serial)
+        .arg(QDateTime::currentDateTimeUtc().date().addDays(days).toString(Qt::ISODate));
+}
+
+void ServeSigned(TTestHttpServer& server, const QString& path, const QByteArray& contents,
+                 const TTestSigningKey& key) {
     server.SetFile(path, contents);
     server.SetFile(path + QStringLiteral(".sig"), key.Sign(contents));
 }
 
 void ServeInformation(TTestHttpServer& server, const QString& text, const TTestSigningKey& key) {
-    ServeInstaller(server, QStringLiteral("/updates.ini"), text.toUtf8(), key);
+    ServeSigned(server, QStringLiteral("/updates.ini"), (InfoHeader() + text).toUtf8(), key);
 }

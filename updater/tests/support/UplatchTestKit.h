@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "TestCrypto.h"
-#include "UplatchMain.h"
+#include "UplatchMainForm.h"
 
+class QLabel;
+class QProgressBar;
 class QPushButton;
 
 class TUplatchKit {
@@ -23,8 +25,8 @@ public:
     void WriteFile(const QString& name, const QByteArray& contents) const;
 
     void WriteConfig(const QString& text) const;
-    // The usual configuration: target QIV, information at <base>updates.ini, support and
-    // purchase addresses, this kit's signing key, plus `extra` lines.
+    // The usual configuration: target QIV, information at <base>updates.ini, publisher,
+    // support and purchase addresses, this kit's signing key, plus `extra` lines.
     void WriteStandardConfig(const QString& base, const QString& extra = {}) const;
     // The target program "QIV", carrying its version marker.
     void WriteTarget(const QString& fileVersion = QStringLiteral("3.0.2.2561")) const;
@@ -35,6 +37,10 @@ public:
     bool MemoIs(const QString& expected) const;
     QString Memo() const;
     QPushButton* Button(const char* name) const;
+    QProgressBar* Bar() const;
+    QLabel* PercentLabel() const;
+    // Where this kit's runs keep the information serials they have seen.
+    QString SerialStoreFile() const { return Folder() + QStringLiteral("/config/serials"); }
     // Files of the Updates folder, hidden ones included.
     QStringList UpdatesFiles() const;
 
@@ -45,6 +51,8 @@ public:
     QStringList InstallerKinds;
     // Called with the file about to be started, before it is recorded.
     std::function<void(const QString&)> OnInstallerStart;
+    // What the desktop answers when asked to start an installer.
+    bool InstallerStarts = true;
 
 private:
     QTemporaryDir m_dir;
@@ -54,9 +62,15 @@ private:
 // "[name]" followed by the key=value lines.
 QString InfoSection(const QString& name, const QStringList& lines);
 
-// The server answers of an offered installer: the file and its signature beside it.
+// The lines an installer's section gives of it: Version, Size and SHA256.
+QStringList InstallerFacts(const QByteArray& contents,
+                           const QString& version = QStringLiteral("3.0.3"));
+// The keys before the first section: a serial and a last day of validity `days` from today.
+QString InfoHeader(quint64 serial = 1, int days = 30);
+
 class TTestHttpServer;
-void ServeInstaller(TTestHttpServer& server, const QString& path, const QByteArray& contents,
-                    const TTestSigningKey& key);
-// The information file /updates.ini with its signature /updates.ini.sig.
+// A file with its detached signature beside it (<path>.sig).
+void ServeSigned(TTestHttpServer& server, const QString& path, const QByteArray& contents,
+                 const TTestSigningKey& key);
+// The information file /updates.ini with a current header and its signature /updates.ini.sig.
 void ServeInformation(TTestHttpServer& server, const QString& text, const TTestSigningKey& key);

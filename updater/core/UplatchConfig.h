@@ -40,4 +40,9 @@ inline const QString PurchaseURL = QStringLiteral("UplatchPurchaseURL");
 inline const QString SupportAddress = QStringLiteral("UplatchSupportAddress");
 // Public keys whose signatures the checker accepts on an installer.
 inline const QString TrustedKeys = QStringLiteral("UplatchTrustedKeys");
+// The publisher named in the support line.
+inline const QString Publisher = QStringLiteral("UplatchPublisher");
+// Set by the package: a copy from a package is updated by the package manager, so the checker
+// only tells of an update and never downloads or starts an installer.
+inline const QString NotifyOnly = QStringLiteral("UplatchNotifyOnly");
 }  // namespace uplkey

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "UplatchHash.h"
+
 namespace uplfiles {
 
 namespace {
@@ -50,7 +52,7 @@ bool OthersMayWrite(const struct stat& st) {
 
 // Opens a file for reading without following a symbolic link; it must be a plain file of this
 // user that no one else may write. O_NONBLOCK keeps a planted FIFO from blocking the open.
-TFileResult OpenOwnFile(const QString& file, TDescriptor& fd) {
+TFileResult OpenOwnFile(const QString& file, TDescriptor& fd, qint64 expectedSize = -1) {
     const QByteArray name = QFile::encodeName(file);
     const int opened = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (opened < 0) {
@@ -64,6 +66,8 @@ TFileResult OpenOwnFile(const QString& file, TDescriptor& fd) {
         return TFileResult::Unreadable;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || OthersMayWrite(st))
         return TFileResult::NotOwnFile;
+    if (expectedSize >= 0 && st.st_size != expectedSize)
+        return TFileResult::OtherSize;
     return TFileResult::Done;
 }
 
@@ -80,10 +84,12 @@ bool WriteAll(int fd, const char* data, qint64 size) {
     return true;
 }
 
-// Copies the rest of `from` into `to`.
-TFileResult CopyContents(int from, int to) {
+// Reads the rest of `from` as `watch` asks, copying it into `to` unless that is -1.
+TFileResult CopyContents(int from, int to, const TReadWatch& watch) {
     QByteArray block(kCopyBlock, Qt::Uninitialized);
     for (;;) {
+        if (watch.Cancel && watch.Cancel->load())
+            return TFileResult::Cancelled;
         const ssize_t n = ::read(from, block.data(), static_cast<size_t>(block.size()));
         if (n < 0 && errno == EINTR)
             continue;
@@ -91,8 +97,12 @@ TFileResult CopyContents(int from, int to) {
             return TFileResult::Unreadable;
         if (n == 0)
             return TFileResult::Done;
-        if (!WriteAll(to, block.constData(), n))
+        if (to >= 0 && !WriteAll(to, block.constData(), n))
             return TFileResult::WriteFailed;
+        if (watch.Hash)
+            watch.Hash->Add(block.constData(), n);
+        if (watch.BytesDone)
+            *watch.BytesDone += n;
     }
 }
 
@@ -138,10 +148,17 @@ TFileResult ReadOwnFile(const QString& file, qint64 maxBytes, QByteArray& conten
     return TFileResult::Done;
 }
 
-TFileResult CopyToPrivateFolder(const QString& file, const QString& parent, QString& copy) {
+TFileResult ReadThroughOwnFile(const QString& file, const TReadWatch& watch) {
+    TDescriptor fd;
+    const TFileResult opened = OpenOwnFile(file, fd, watch.ExpectedSize);
+    return opened != TFileResult::Done ? opened : CopyContents(fd.Get(), -1, watch);
+}
+
+TFileResult CopyToPrivateFolder(const QString& file, const QString& parent, QString& copy,
+                                const TReadWatch& watch) {
     copy.clear();
     TDescriptor source;
-    const TFileResult opened = OpenOwnFile(file, source);
+    const TFileResult opened = OpenOwnFile(file, source, watch.ExpectedSize);
     if (opened != TFileResult::Done)
         return opened;
 
@@ -154,7 +171,7 @@ TFileResult CopyToPrivateFolder(const QString& file, const QString& parent, QStr
     TDescriptor out(::open(QFile::encodeName(target).constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     TFileResult result =
-        out.Get() < 0 ? TFileResult::WriteFailed : CopyContents(source.Get(), out.Get());
+        out.Get() < 0 ? TFileResult::WriteFailed : CopyContents(source.Get(), out.Get(), watch);
     if (result == TFileResult::Done && !out.Close())
         result = TFileResult::WriteFailed;
     if (result != TFileResult::Done) {

@@ -12,8 +12,28 @@ struct TInfoSection {
     QString Value(const QString& key) const;
 };
 
-// Sections in file order. Lines before the first section and lines without "=" are ignored.
-QList<TInfoSection> ParseInfoFile(const QString& text);
+// The whole file: the keys before the first section (Serial, Expires) and the sections in file
+// order. Lines without "=" and comment lines (";") are ignored.
+struct TInfoFile {
+    QList<QPair<QString, QString>> Header;
+    QList<TInfoSection> Sections;
+    QString HeaderValue(const QString& key) const;
+};
+TInfoFile ParseInfoFile(const QString& text);
+
+// What a section says of the installer it offers: its size, its SHA-256 (32 bytes) and the
+// version it installs. Complete only when all three are given and well formed.
+struct TInstallerFacts {
+    qint64 Size = -1;
+    QByteArray Sha256;
+    QString Version;
+    bool Complete() const { return Size >= 0 && Sha256.size() == 32 && !Version.isEmpty(); }
+};
+TInstallerFacts InstallerFactsOf(const TInfoSection& section);
+
+// A description paragraph as shown: one huge line is cut, so it cannot freeze the window.
+QString CappedParagraph(const QString& paragraph);
+constexpr qsizetype kMaxParagraphChars = 4000;
 
 struct TOffer {
     enum Kind { None, Update, Upgrade };
@@ -23,7 +43,8 @@ struct TOffer {
 
 // Updates first (any applicable UPDATE section wins over every UPGRADE section), then upgrades;
 // within a kind the first applicable section in file order. A section applies when its
-// AppliesToVersions text contains the installed version; an empty installed version never does.
+// AppliesToVersions list holds the installed version (compared token by token); an empty
+// installed version never applies.
 TOffer SelectOffer(const QList<TInfoSection>& sections, const QString& installedVersion,
                    const QString& uplVersion);
 
@@ -40,3 +61,6 @@ int PercentDone(qint64 received, qint64 expected);
 
 // True for an absolute http or https address with a host.
 bool IsWebAddress(const QString& address);
+// True for an address the update information may come from: https, or http to 127.0.0.1 (a
+// local mirror, or a test).
+bool IsTrustedInfoAddress(const QString& address);

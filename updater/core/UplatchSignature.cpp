@@ -3,7 +3,6 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
-#include <QFile>
 #include <QRegularExpression>
 #include <memory>
 
@@ -46,7 +45,7 @@ bool Verifies(EVP_PKEY* key, const QByteArray& signature, const unsigned char* d
 
 }  // namespace
 
-QList<QByteArray> ParseTrustedKeys(const QString& value) {
+QList<QByteArray> ParseTrustedKeys(const QString& value, QStringList* rejected) {
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     QList<QByteArray> keys;
     for (const QString& entry : value.split(separators, Qt::SkipEmptyParts)) {
@@ -54,6 +53,8 @@ QList<QByteArray> ParseTrustedKeys(const QString& value) {
             entry.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded && LoadKey(*decoded))
             keys.append(*decoded);
+        else if (rejected)
+            rejected->append(entry);
     }
     return keys;
 }
@@ -91,32 +92,6 @@ TSignatureResult VerifyData(const QByteArray& sig, const QList<QByteArray>& trus
 }
 
 }  // namespace
-
-TSignatureResult VerifyDetachedSignature(const QString& file, const QByteArray& signature,
-                                         const QList<QByteArray>& trustedKeys) {
-    QByteArray sig;
-    if (const TSignatureResult pre = CheckPreconditions(signature, trustedKeys, sig);
-        pre != TSignatureResult::Valid)
-        return pre;
-
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return TSignatureResult::Unreadable;
-    const qint64 size = f.size();
-    const uchar* data = nullptr;
-    QByteArray copy;
-    if (size > 0) {
-        // Mapped rather than read: an installer may be larger than we would like to copy.
-        data = f.map(0, size);
-        if (data == nullptr) {
-            copy = f.readAll();
-            if (copy.size() != size)
-                return TSignatureResult::Unreadable;
-            data = reinterpret_cast<const uchar*>(copy.constData());
-        }
-    }
-    return VerifyData(sig, trustedKeys, data, size);
-}
 
 TSignatureResult VerifySignedBytes(const QByteArray& data, const QByteArray& signature,
                                    const QList<QByteArray>& trustedKeys) {

@@ -6,7 +6,11 @@ namespace upltext {
 inline const QString ConfigNotFound =
     QStringLiteral("%1 not found.\r\nIt should be in the same directory as\r\n%2.");
 inline const QString NoUpdatesFolder = QStringLiteral(
-    "Not able to create Updates directory.\r\n\r\nYou may require Administrator privileges.");
+    "Not able to create Updates directory.\r\n\r\nYou may not have permission to write to"
+    "\r\n%1.");
+inline const QString ConfigUnreadable = QStringLiteral("%1 could not be read.");
+inline const QString ConfigKeyMissing =
+    QStringLiteral("%1 does not give %2, so there is nothing to check.");
 inline const QString UpdatesNotOwn = QStringLiteral(
     "The Updates directory\r\n%1\r\nis not used because other users can change it.\r\n\r\n"
     "It must belong to you and be writable only by you.");
@@ -23,6 +27,50 @@ inline const QString Offline = QStringLiteral(
     "Failed to connect to the internet.\r\n\r\nThis may be because you are not connected to the "
     "internet or that the update website is down.\r\n\r\nPlease confirm that your internet "
     "connection is working and try again.");
+inline const QString InfoNotHttps = QStringLiteral(
+    "The update information address\r\n%1\r\nis not an https address, so it is not used."
+    "\r\n\r\nOnly https keeps the information from being changed on its way (http is "
+    "accepted for 127.0.0.1 alone).");
+inline const QString KeyUnreadable = QStringLiteral(
+    "The trusted signing key \"%1\" in %2 cannot be read.\r\n\r\nIt must be the one line "
+    "between the BEGIN and END lines of the public key file.");
+inline const QString NoKeyAtStart =
+    QStringLiteral("No trusted signing key is set in %1, so no update information can be checked.");
+inline const QString InfoNotFetched =
+    QStringLiteral("The update information could not be fetched.");
+inline const QString CertificateNotTrusted =
+    QStringLiteral("The certificate of %1 is not trusted.");
+inline const QString HttpStatus = QStringLiteral("The server answered HTTP status %1 for %2.");
+inline const QString RedirectRefused =
+    QStringLiteral("The server redirected %1 to %2; redirects are not followed.");
+inline const QString NotWebAddress = QStringLiteral("%1 is not an http or https address.");
+inline const QString TooLarge =
+    QStringLiteral("The server sent more than the update information declares.");
+inline const QString Stalled =
+    QStringLiteral("The server sent too little for too long, so the transfer was stopped.");
+inline const QString DeadlinePassed =
+    QStringLiteral("The transfer took far longer than its size allows, so it was stopped.");
+inline const QString TransferFailed = QStringLiteral("The transfer failed: %1");
+inline const QString InfoIncomplete =
+    QStringLiteral("The update information gives no Serial and Expires, so no update is offered.");
+inline const QString InfoExpired = QStringLiteral(
+    "The update information expired on %1, so no update is offered.\r\n\r\nThe update "
+    "server may no longer be kept up to date, or an old copy was sent.");
+inline const QString InfoReplayed = QStringLiteral(
+    "The update information is older than what was seen before (serial %1, seen %2), so no "
+    "update is offered.\r\n\r\nAn old copy was sent instead of the current one.");
+inline const QString InstallerNotNamed = QStringLiteral(
+    "The update cannot be downloaded: the update information does not give its Version, Size "
+    "and SHA256.");
+inline const QString NotNewer = QStringLiteral(
+    "The update offered installs version %1, which is not newer than the installed %2 %3, so "
+    "it is not offered.");
+inline const QString NotifyOnly = QStringLiteral(
+    "This copy of %1 was installed from a package: install the update with the system's "
+    "package manager (for example: sudo apt update && sudo apt upgrade).");
+inline const QString NotStarted = QStringLiteral(
+    "The update was downloaded and checked, but it could not be started: no program on this "
+    "system opens it.\r\n\r\nIt is kept in\r\n%1");
 inline const QString CheckCancelled = QStringLiteral("The update check was cancelled.");
 inline const QString Checking = QStringLiteral("Checking for updates...");
 inline const QString InfoNotFound = QStringLiteral("Update information file not found.");
@@ -30,8 +78,11 @@ inline const QString InfoTooLarge =
     QStringLiteral("The update information file is larger than 1 MB, so it was not read.");
 inline const QString InfoVerifyFailed =
     QStringLiteral("The update information failed verification, so no update is offered.");
+// With the publisher from the configuration, or without a name.
 inline const QString SupportTail =
-    QStringLiteral("\r\n\r\nPlease contact KORS Support at:\r\n\r\n");
+    QStringLiteral("\r\n\r\nPlease contact %1 Support at:\r\n\r\n%2");
+inline const QString SupportTailNoName =
+    QStringLiteral("\r\n\r\nPlease contact Support at:\r\n\r\n%1");
 inline const QString NoSections =
     QStringLiteral("No updates or upgrades for %1 are currently available.");
 inline const QString UpdateAvailable = QStringLiteral("An update is available.");
@@ -57,6 +108,8 @@ inline const QString NoTrustedKey = QStringLiteral("No trusted signing key is se
 inline const QString NoSignature = QStringLiteral("Its signature file could not be found.");
 inline const QString BadSignature =
     QStringLiteral("Its signature does not match a trusted signing key.");
+inline const QString OtherContents = QStringLiteral(
+    "Its size or contents are not those the signed update information gives for it.");
 inline const QString NotOwnFile =
     QStringLiteral("It is not a plain file that belongs to you and only you can change.");
 inline const QString Unreadable = QStringLiteral("The update file could not be read.");

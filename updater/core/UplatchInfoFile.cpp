@@ -3,15 +3,30 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-QString TInfoSection::Value(const QString& key) const {
-    for (const auto& pair : Keys)
+#include "UplatchVersionOrder.h"
+
+namespace {
+
+QString ValueIn(const QList<QPair<QString, QString>>& keys, const QString& key) {
+    for (const auto& pair : keys)
         if (pair.first.compare(key, Qt::CaseInsensitive) == 0)
             return pair.second;
     return {};
 }
 
-QList<TInfoSection> ParseInfoFile(const QString& text) {
-    QList<TInfoSection> sections;
+}  // namespace
+
+QString TInfoFile::HeaderValue(const QString& key) const {
+    return ValueIn(Header, key);
+}
+
+QString TInfoSection::Value(const QString& key) const {
+    return ValueIn(Keys, key);
+}
+
+TInfoFile ParseInfoFile(const QString& text) {
+    TInfoFile file;
+    QList<TInfoSection>& sections = file.Sections;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (QString line : text.split(lineBreak)) {
         line = line.trimmed();
@@ -24,18 +39,38 @@ QList<TInfoSection> ParseInfoFile(const QString& text) {
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || sections.isEmpty())
+        if (eq <= 0)
             continue;
-        sections.last().Keys.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        auto& keys = sections.isEmpty() ? file.Header : sections.last().Keys;
+        keys.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
-    return sections;
+    return file;
+}
+
+TInstallerFacts InstallerFactsOf(const TInfoSection& section) {
+    TInstallerFacts facts;
+    bool ok = false;
+    const qint64 size = section.Value(QStringLiteral("Size")).toLongLong(&ok);
+    if (ok && size >= 0)
+        facts.Size = size;
+    const QString hex = section.Value(QStringLiteral("SHA256"));
+    static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    if (sha256.match(hex).hasMatch())
+        facts.Sha256 = QByteArray::fromHex(hex.toLatin1());
+    facts.Version = section.Value(QStringLiteral("Version"));
+    return facts;
+}
+
+QString CappedParagraph(const QString& paragraph) {
+    if (paragraph.size() <= kMaxParagraphChars)
+        return paragraph;
+    return paragraph.left(kMaxParagraphChars) + QStringLiteral("...");
 }
 
 namespace {
 
 bool AppliesToInstalled(const TInfoSection& s, const QString& installedVersion) {
-    return !installedVersion.isEmpty() &&
-           s.Value(QStringLiteral("AppliesToVersions")).contains(installedVersion);
+    return VersionListed(s.Value(QStringLiteral("AppliesToVersions")), installedVersion);
 }
 
 QString UpdateType(const TInfoSection& s) {
@@ -48,10 +83,10 @@ TOffer SelectOffer(const QList<TInfoSection>& sections, const QString& installed
                    const QString& uplVersion) {
     for (int i = 0; i < sections.size(); ++i) {
         const TInfoSection& s = sections.at(i);
-        const QString uplVersions = s.Value(QStringLiteral("AppliesToUplVersions")).toUpper();
-        // Both sides in capitals, so "1.0b" in the configuration matches "1.0B" in the file.
-        const bool uplOk = uplVersions.isEmpty() || uplVersion.isEmpty() ||
-                           uplVersions.contains(uplVersion.toUpper());
+        const QString uplVersions = s.Value(QStringLiteral("AppliesToUplVersions"));
+        // Tokens compare without case, so "1.0b" in the configuration matches "1.0B" here.
+        const bool uplOk = uplVersions.trimmed().isEmpty() || uplVersion.isEmpty() ||
+                           VersionListed(uplVersions, uplVersion);
         if (AppliesToInstalled(s, installedVersion) && uplOk &&
             UpdateType(s).contains(QStringLiteral("UPDATE")))
             return {TOffer::Update, i};
@@ -94,4 +129,12 @@ bool IsWebAddress(const QString& address) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
+}
+
+bool IsTrustedInfoAddress(const QString& address) {
+    if (!IsWebAddress(address))
+        return false;
+    const QUrl url(address, QUrl::StrictMode);
+    return url.scheme().toLower() == QLatin1String("https") ||
+           url.host() == QLatin1String("127.0.0.1");
 }
