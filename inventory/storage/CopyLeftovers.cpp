@@ -6,11 +6,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "storage/CompanionFolderCheck.h"
+
 namespace {
 
 QStringList RemoveIn(const QString& folder, const QString& tag) {
     QStringList removed;
-    if (folder.isEmpty())
+    // Not through a link, nor in another inventory's folder: its copies may be under way.
+    if (folder.isEmpty() || !CompanionFolderRefusal(folder).isEmpty())
         return removed;
     const QRegularExpression made(QStringLiteral("^~ITM[0-9]+-") + tag +
                                   QStringLiteral("[0-9]+(\\.[^/\\\\]*)?\\.part$"));

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 
 #include "platform/Platform.h"
+#include "storage/CompanionFolderCheck.h"
 #include "storage/ForeignSchema.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/SQLite3Database.h"
@@ -303,6 +304,10 @@ TCopyDestinationProblem CheckCopyDestination(const QString& source, const QStrin
         return TCopyDestinationProblem::OpenInventory;
     if (same(sourceDocs, destDocs) || same(sourceImages, destImages))
         return TCopyDestinationProblem::SharesFolders;
+    // The copy replaces every file of those folders: never another inventory's.
+    if (!CompanionFolderRefusal(destDocs).isEmpty() ||
+        !CompanionFolderRefusal(destImages).isEmpty())
+        return TCopyDestinationProblem::FoldersNotOwn;
     return TCopyDestinationProblem::None;
 }
 
@@ -317,6 +322,11 @@ QString CopyDestinationProblemText(TCopyDestinationProblem problem) {
                    chooseAnother;
         case TCopyDestinationProblem::OpenInventory:
             return QStringLiteral("It is NOT possible to copy over the inventory that is open.") +
+                   chooseAnother;
+        case TCopyDestinationProblem::FoldersNotOwn:
+            return QStringLiteral(
+                       "The new inventory's associated folders are links, or the folders of "
+                       "another inventory: their files would be replaced.") +
                    chooseAnother;
         case TCopyDestinationProblem::SharesFolders:
             return QStringLiteral(

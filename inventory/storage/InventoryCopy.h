@@ -8,6 +8,7 @@ enum class TCopyDestinationProblem {
     SameAsSource,   // the destination is the source file itself (by any path)
     OpenInventory,  // the destination or its folders belong to the inventory open now
     SharesFolders,  // the destination's companion folders are the source's
+    FoldersNotOwn,  // a companion folder of the destination is a link or another inventory's
 };
 TCopyDestinationProblem CheckCopyDestination(const QString& source, const QString& destination);
 // The message that refuses such a destination (empty for None).
