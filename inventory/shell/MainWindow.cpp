@@ -417,6 +417,7 @@ void TMainWindow::InventoryOpened(const QString& file) {
         QString dbFolder, docsFolder, imagesFolder;
         PrepareCompanionFolders(file, dbFolder, docsFolder, imagesFolder);
         RemoveCopyLeftovers(docsFolder, imagesFolder);
+        RemoveInventoryCopyLeftovers(dbFolder);
         LoadReferenceLists(MainDB());
         OpenStartTabs();
     } catch (...) {

@@ -12,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "storage/CompanionFolderCheck.h"
+#include "storage/CopyLeftovers.h"
 #include "storage/ForeignSchema.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/SQLite3Database.h"
@@ -352,6 +353,8 @@ TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& de
         return result;
     }
 
+    // What an earlier copy here left when it was cut off goes first.
+    RemoveInventoryCopyLeftovers(QFileInfo(destination).absolutePath());
     QString dbFolder;
     TFolderCopy docs, images;
     CompanionFolders(source, dbFolder, docs.Source, images.Source);
