@@ -93,7 +93,18 @@ private Q_SLOTS:
         QCOMPARE(Read(w.Picture), w.Original);
         QCOMPARE(Files(w.SharedImages), QStringList({"ITM1-IMG1.png"}));
 
-        // Deleting the item deletes its rows, not Mine's picture; the box says why, once.
+        // Deleting the picture's row deletes the row, not Mine's picture; the box says why.
+        w.Env.Dialogs.Clear();
+        page->Grid1->FocusCell(1, RowOfID(page->Grid1, 1));
+        w.Main->actRowDelete->trigger();
+        w.Main->actTblSave->trigger();
+        QTRY_COMPARE(w.Env.Dialogs.MessageTexts(), QStringList({refusal}));
+        QCOMPARE(Text(w.Shared, "SELECT COUNT(*) FROM tblIMAGES"), QStringLiteral("0"));
+        QCOMPARE(Read(w.Picture), w.Original);
+
+        // Nor does deleting the item take its own "ITM1-" copies there; the box says why, once.
+        MainDB()->Execute(QStringLiteral(
+            "INSERT INTO tblIMAGES (ID, ITEM_ID, IMG_FILENAME) VALUES (2, 1, 'ITM1-IMG1.png');"));
         w.Env.Dialogs.Clear();
         QVERIFY(w.Main->actViewItems->isEnabled());
         w.Main->actViewItems->trigger();
