@@ -13,6 +13,7 @@
 #include "shell/ShellDialogs.h"
 #include "storage/ForeignSchema.h"
 #include "storage/InventoryCopy.h"
+#include "storage/StorageTestKit.h"
 
 using namespace itemstest;
 
@@ -176,6 +177,33 @@ private Q_SLOTS:
                  QStringList({"1|Brass lamp|brass", "2|Vase|blue"}));
         QCOMPARE(Text(w.Cleaned, "SELECT COUNT(*) FROM tblVALUES"), "2");
         QCOMPARE(Schema(w.Received).size(), kQivIndexes.size() + 5);
+    }
+
+    // An old file is converted only as its cleaned copy: its trigger never sees the conversion.
+    void aVersion1FileIsConvertedAsItsCleanedCopy() {
+        TForeignWindow w;
+        const QString old = w.Env.Path(QStringLiteral("Old.db3"));
+        storagetest::MakeVersion1(old);
+        storagetest::Execute(
+            old, QStringLiteral(
+                     "INSERT INTO tblITEMS (ID, DESCR) VALUES (1, 'Lamp');"
+                     "INSERT INTO tblDETAILS (ITEM_ID, NOTES) VALUES (1, 'brass');"
+                     "INSERT INTO tblVALUES (ITEM_ID, VAL_DT, VALUE) VALUES (1, 2459000.5, 10);"
+                     "CREATE TRIGGER wipe AFTER UPDATE ON tblITEMS BEGIN "
+                     "DELETE FROM tblVALUES; END;"));
+        const QByteArray before = Hash(old);
+        w.Env.Dialogs.MessageAnswers << mrYes << mrYes;  // the cleaned copy, the conversion
+        QVERIFY(w.OpenByFileMenu(old));
+        const QString cleaned = w.Env.Path(QStringLiteral("Old (cleaned).db3"));
+        QCOMPARE(w.File(), cleaned);
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 2);
+        QVERIFY(w.Env.Dialogs.Messages[1].Text.startsWith(
+            QLatin1String("This is an older version of QIV's database.")));
+        QCOMPARE(Text(cleaned, "SELECT VALUE FROM tblSYSCONSTS WHERE NAME = 'APP_DB_VERSION'"),
+                 "2");
+        QCOMPARE(Text(cleaned, "SELECT NOTES FROM tblITEMS"), "brass");
+        QCOMPARE(Text(cleaned, "SELECT COUNT(*) FROM tblVALUES"), "1");
+        QCOMPARE(Hash(old), before);
     }
 
     void aFileThatCannotBeCleanedIsRefused() {
