@@ -121,8 +121,9 @@ QString ForeignObjectsNotice(const QString& file, const TForeignObjects& objects
            QStringLiteral("\r\nholds objects that ") + InventoryAppName +
            QStringLiteral(" never creates:\r\n\r\n") + ForeignObjectLines(objects) +
            QStringLiteral(
-               "\r\n\r\nThey were made by someone else, and they would run whenever the "
-               "inventory is saved: they could change or delete its data.");
+               "\r\n\r\nThey were made by someone else, and QIV cannot tell what they do: "
+               "a trigger runs whenever the inventory is saved, and could change or delete "
+               "its data.");
 }
 
 QString DropForeignObjects(sqlite3* db) {
