@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include "storage/CheckSession.h"
@@ -14,19 +14,27 @@
 
 namespace {
 
-// The names of this program's own lookup indexes, read from their statements.
-const QSet<QString>& OwnIndexNames() {
-    static const QSet<QString> names = [] {
-        QSet<QString> own;
+// This program's own lookup indexes by name, each with the SQL the schema keeps for it (SQLite
+// drops the "IF NOT EXISTS"): an index of that name made otherwise is not ours.
+const QHash<QString, QString>& OwnIndexes() {
+    static const QHash<QString, QString> indexes = [] {
+        QHash<QString, QString> own;
         const QString marker = QStringLiteral("IF NOT EXISTS ");
-        for (const QString& statement : InventoryIndexStatements()) {
+        for (QString statement : InventoryIndexStatements()) {
             const int at = statement.indexOf(marker, 0, Qt::CaseInsensitive);
-            if (at >= 0)
-                own.insert(statement.mid(at + marker.size()).section(QLatin1Char(' '), 0, 0));
+            if (at < 0)
+                continue;
+            statement.remove(at, marker.size());
+            own.insert(statement.mid(at).section(QLatin1Char(' '), 0, 0), statement.simplified());
         }
         return own;
     }();
-    return names;
+    return indexes;
+}
+
+bool IsOwnIndex(const QString& name, const QString& sql) {
+    const auto own = OwnIndexes().constFind(name);
+    return own != OwnIndexes().constEnd() && own->compare(sql, Qt::CaseInsensitive) == 0;
 }
 
 QString ColumnText(sqlite3_stmt* statement, int column) {
@@ -79,8 +87,7 @@ TForeignObjects ForeignSchemaObjects(sqlite3* db) {
         } else if (type == QLatin1String("table") &&
                    sql.startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive)) {
             object.Kind = QStringLiteral("virtual table");
-        } else if (type == QLatin1String("index") && !sql.isEmpty() &&
-                   !OwnIndexNames().contains(name)) {
+        } else if (type == QLatin1String("index") && !sql.isEmpty() && !IsOwnIndex(name, sql)) {
             // Indexes without SQL are SQLite's own, made for UNIQUE and PRIMARY KEY columns.
             object.Kind = type;
             object.Table = table;

@@ -132,6 +132,14 @@ private Q_SLOTS:
         QCOMPARE(found, QStringList({"index|byNotes|tblITEMS", "trigger|nag|tblVALUES",
                                      "trigger|wipe|tblITEMS", "view|everything|",
                                      "virtual table|lookup|"}));
+        // An index under the name of one of QIV's, made otherwise, is not QIV's.
+        const QString impostor =
+            MakeInventory(env.Path(QStringLiteral("Impostor.db3")),
+                          QStringLiteral("DROP INDEX idx_tblIMAGES_ITEM_ID; CREATE UNIQUE INDEX "
+                                         "idx_tblIMAGES_ITEM_ID ON tblIMAGES(ITEM_ID);"));
+        const TForeignObjects objects = ForeignSchemaObjectsOfFile(impostor);
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first().Name, QStringLiteral("idx_tblIMAGES_ITEM_ID"));
     }
 
     void openingOffersACleanedCopyOrRefuses_data() {
