@@ -11,6 +11,9 @@
 
 #include "controls/BackgroundWork.h"
 #include "controls/CursorGuard.h"
+#include "shell/CommonDialogs.h"
+#include "storage/CompanionFolderCheck.h"
+#include "storage/CopyLocation.h"
 #include "storage/SafeFileCopy.h"
 
 std::function<void()> FileCopyChunkHook;
@@ -95,10 +98,51 @@ QStringList AttachmentCopies(const QString& folder, const QString& base) {
 
 QStringList DeleteAttachmentCopies(const QString& folder, const QString& base,
                                    const QString& keep) {
+    const QString refusal = CompanionFolderRefusal(folder);
+    if (!refusal.isEmpty()) {
+        ReportFolderRefusal(refusal);
+        return AttachmentCopies(folder, base);
+    }
     QStringList failed;
     const QDir dir(folder);
     for (const QString& name : AttachmentCopies(folder, base))
         if (name != keep && !QFile::remove(dir.filePath(name)))
             failed << name;
     return failed;
+}
+
+QStringList DeleteItemCopies(const QString& folder, qint64 itemID, const QStringList& named) {
+    QStringList failed;
+    if (folder.isEmpty())
+        return failed;
+    const QString refusal = CompanionFolderRefusal(folder);
+    if (!refusal.isEmpty()) {
+        ReportFolderRefusal(refusal);
+        return failed;
+    }
+    const QString prefix = QStringLiteral("ITM") + QString::number(itemID) + QLatin1Char('-');
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = entry.fileName();
+        const bool own = name.startsWith(prefix) || (named.contains(name) && IsPlainCopyName(name));
+        // QFile::remove takes a link away itself; the file it points to stays.
+        if (own && !QFile::remove(entry.filePath()))
+            failed << name;
+    }
+    return failed;
+}
+
+void ReportFolderRefusal(const QString& refusal) {
+    static QStringList pending;
+    if (refusal.isEmpty() || pending.contains(refusal))
+        return;
+    pending << refusal;
+    // Once the save is through: one box for all its rows.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [refusal] {
+            pending.removeAll(refusal);
+            ShowError(refusal);
+        },
+        Qt::QueuedConnection);
 }

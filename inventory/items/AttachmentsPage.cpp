@@ -16,10 +16,11 @@
 #include "controls/CursorGuard.h"
 #include "controls/DataGrid.h"
 #include "items/AttachmentFileCopy.h"
-#include "storage/CopyLocation.h"
 #include "platform/Platform.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
+#include "storage/CompanionFolderCheck.h"
+#include "storage/CopyLocation.h"
 #include "storage/ItemRowsStore.h"
 #include "storage/RecordCache.h"
 
@@ -256,9 +257,10 @@ QString TAttachmentsPage::AttachFile(qint64 id, const QString& file) {
     }
     names.CopyName = CopyFileName(itemID, CopyTag(), id, names.SourceName);
     const QString folder = FilesFolder();
-    const QString error = folder.isEmpty()
-                              ? QStringLiteral("No inventory is open.")
-                              : CopyFileSafely(file, WithSeparator(folder) + names.CopyName);
+    QString error =
+        folder.isEmpty() ? QStringLiteral("No inventory is open.") : CompanionFolderRefusal(folder);
+    if (error.isEmpty())
+        error = CopyFileSafely(file, WithSeparator(folder) + names.CopyName);
     if (!alive)
         return QString();
     if (!error.isEmpty()) {

@@ -1,5 +1,6 @@
 // The Items page: writing modified, new and marked rows; the record grid lists those that failed.
 #include "controls/DataGrid.h"
+#include "items/AttachmentFileCopy.h"
 #include "items/ItemsPage.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
@@ -42,16 +43,20 @@ bool TItemsPage::DeleteItemRow(int row) {
     if (!Grid1->IsDataRow(row))
         return false;
     const qint64 id = Grid1->RowID(row);
+    // The names its rows give, read before they go; unreadable, only its own names go.
+    TItemCopyNames named;
+    try {
+        named = m_store.CopyNames(id);
+    } catch (const ESQLite3Error&) {
+    }
     const TWriteResult result = m_store.Delete(id);
     if (!result.Done()) {
         m_grid.NoteNotSaved(id, result.Reason);
         return false;
     }
     // The companion copies go only once no row of the database refers to them any more.
-    const QString mask = QStringLiteral("ITM") + QString::number(id) + QStringLiteral("-*.*");
-    for (const QString& folder : {CurrentDocsFolder(), CurrentImagesFolder()})
-        if (!folder.isEmpty())
-            DeleteFilesByMask(folder, mask);
+    DeleteItemCopies(CurrentDocsFolder(), id, named.Documents);
+    DeleteItemCopies(CurrentImagesFolder(), id, named.Images);
     Grid1->DeleteRow(row);
     return true;
 }

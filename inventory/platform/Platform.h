@@ -51,7 +51,8 @@ bool RequestActivation(const QString& name, int timeoutMs = 3000);
 bool ShellOpen(const QString& target);
 // Tests replace the shell; an empty function restores the real one.
 void SetShellOpenHandler(std::function<bool(const QString&)> handler);
-// An existing file with the execute permission that is an ELF binary or a "#!" script.
+// An existing file with the execute permission that is an ELF binary or a "#!" script, or any
+// file named as a launcher or Windows program (.desktop, .exe, .bat, .cmd, .com, .msi, .lnk).
 bool IsProgramFile(const QString& file);
 
 // ---- Starting a known program ---------------------------------------------------------------

@@ -43,10 +43,20 @@ bool DefaultStartProgram(const QString& program) {
 
 // The system runs a file with the execute permission that starts with an ELF header or "#!".
 // The permission alone says little (files from a FAT stick all carry it) and such a file still
-// only goes to the handler for its type.
+// only goes to the handler for its type. Launchers and Windows programs are told by their names
+// alone: the desktop runs a .desktop file, and Wine or a launcher runs the others, whatever
+// their permission.
 bool IsProgramFile(const QString& file) {
     const QFileInfo info(file);
-    if (!info.isFile() || !info.isExecutable())
+    if (!info.isFile())
+        return false;
+    static const QStringList launchedByName = {QStringLiteral("desktop"), QStringLiteral("exe"),
+                                               QStringLiteral("bat"),     QStringLiteral("cmd"),
+                                               QStringLiteral("com"),     QStringLiteral("msi"),
+                                               QStringLiteral("lnk")};
+    if (launchedByName.contains(info.suffix(), Qt::CaseInsensitive))
+        return true;
+    if (!info.isExecutable())
         return false;
     QFile f(info.absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly))

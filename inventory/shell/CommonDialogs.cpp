@@ -168,6 +168,9 @@ bool CopyFilesByMask(const QString& sourceFolder, const QString& mask, const QSt
 }
 
 void DeleteFilesByMask(const QString& folder, const QString& mask) {
+    // Through a link the files would be another folder's.
+    if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+        return;
     const QString dir = WithSeparator(folder);
     for (const QString& name : PlainFiles(dir, mask)) QFile::remove(dir + name);
 }

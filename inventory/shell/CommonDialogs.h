@@ -29,6 +29,7 @@ bool CopyFileReplacing(const QString& source, const QString& target, QString* er
 // `failure` when given.
 bool CopyFilesByMask(const QString& sourceFolder, const QString& mask, const QString& targetFolder,
                      QString* failure = nullptr);
+// Deletes nothing through a folder that is a link.
 void DeleteFilesByMask(const QString& folder, const QString& mask);
 quint64 FileSize(const QString& file);
 quint64 FolderSize(const QString& folder);

@@ -9,7 +9,9 @@
 #include "controls/BackgroundWork.h"
 #include "controls/CursorGuard.h"
 #include "shell/CommonDialogs.h"
+#include "shell/InventoryCopyRun.h"
 #include "shell/ModalTools.h"
+#include "storage/ForeignSchema.h"
 #include "storage/InventoryCopy.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/Maintenance.h"
@@ -53,67 +55,6 @@ QString CopyDoneText(const TInventoryCopyResult& result, const QString& destinat
     else
         text += QString::number(result.AttachedFiles) +
                 QStringLiteral(" attached files were copied with it.");
-    return text;
-}
-
-// Which file failed, why in plain words, then the text of SQLite or the system.
-QString CopyFailureText(const TInventoryCopyResult& result, const QString& source,
-                        const QString& destination) {
-    if (result.Failure == TCopyFailure::DestinationRefused)
-        return CopyDestinationProblemText(result.Problem);
-    QString role = QStringLiteral("File: ");
-    if (result.File == source)
-        role = QStringLiteral("Inventory to be copied: ");
-    else if (result.File == destination)
-        role = QStringLiteral("New inventory: ");
-    else if (result.Failure == TCopyFailure::FileNotCopied)
-        role = QStringLiteral("Attached file: ");
-    const QString folder = Native(QFileInfo(result.File).absolutePath());
-    QString why;
-    switch (result.Failure) {
-        case TCopyFailure::None:
-        case TCopyFailure::DestinationRefused:
-            break;
-        case TCopyFailure::SourceMissing:
-            why = QStringLiteral("The file is not there (was it moved or deleted?).");
-            break;
-        case TCopyFailure::SourceUnreadable:
-            why = QStringLiteral("The file cannot be read: you lack the permission.");
-            break;
-        case TCopyFailure::SourceNotInventory:
-            why = QStringLiteral("The file is not a QIV inventory, or it is damaged.");
-            break;
-        case TCopyFailure::SourceBusy:
-            why = QStringLiteral(
-                "Another program keeps the inventory locked; try again when it is done.");
-            break;
-        case TCopyFailure::FolderMissing:
-            why = QStringLiteral("The folder ") + folder + QStringLiteral(" does not exist.");
-            break;
-        case TCopyFailure::FolderNotWritable:
-            why = QStringLiteral("The folder ") + folder +
-                  QStringLiteral(
-                      " cannot be written to: it is read-only or you lack the "
-                      "permission.");
-            break;
-        case TCopyFailure::DiskFull:
-            why = QStringLiteral("The disk is full: there is not enough free space for the copy.");
-            break;
-        case TCopyFailure::NotAFolder:
-            why = QStringLiteral(
-                "A file of this name is in the way: the associated files need a folder here.");
-            break;
-        case TCopyFailure::FileNotCopied:
-            why = QStringLiteral("This attached file could not be copied.");
-            break;
-        case TCopyFailure::NotWritten:
-            why = QStringLiteral("The new file could not be written.");
-            break;
-    }
-    QString text = QStringLiteral("The inventory could not be copied.\r\n") + role +
-                   Native(result.File) + QStringLiteral("\r\n") + why;
-    if (!result.Detail.isEmpty())
-        text += QStringLiteral("\r\n(") + result.Detail + QLatin1Char(')');
     return text;
 }
 
@@ -256,22 +197,22 @@ void TCopyInventoryPage::btnDoCopyClick() {
                                   "it\r\nand replace its associated files?"),
                    mrNo) != mrYes)
         return;
-    TInventoryCopyResult result;
-    {
-        TCursorGuard busy;
-        const QString source = m_source;
-        const QString destination = m_destination;
-        RunWithoutFreezing(window(), [&result, source, destination] {
-            try {
-                result = CopyInventoryFiles(source, destination);
-            } catch (const std::exception& e) {
-                result = TInventoryCopyResult();
-                result.Failure = TCopyFailure::NotWritten;
-                result.File = destination;
-                result.Detail = QString::fromUtf8(e.what());
-            }
-        });
+    TForeignObjectsInCopy foreign = TForeignObjectsInCopy::LeaveOut;
+    const TForeignObjects objects = ForeignSchemaObjectsOfFile(m_source);
+    if (!objects.isEmpty()) {
+        const int answer = AskVerify(
+            ForeignObjectsNotice(m_source, objects) +
+                QStringLiteral("\r\n\r\nLeave them out of the copy?\r\n\r\nYes: the copy has "
+                               "none of them.\r\nNo: the copy keeps them, as the file has "
+                               "them.\r\nCancel: nothing is copied."),
+            mrYes);
+        if (answer == mrCancel || answer == mrNone)
+            return;
+        if (answer == mrNo)
+            foreign = TForeignObjectsInCopy::Keep;
     }
+    const TInventoryCopyResult result =
+        RunInventoryCopy(window(), m_source, m_destination, foreign);
     if (!result.Ok()) {
         ShowError(CopyFailureText(result, m_source, m_destination));
         EnableControls();

@@ -17,6 +17,7 @@
 #include "controls/WindowOnScreen.h"
 #include "platform/Platform.h"
 #include "shell/AppIdentity.h"
+#include "shell/CleanedCopyOffer.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
@@ -378,9 +379,9 @@ void TMainWindow::OpenStartInventory() {
         } else if (!commandLineFile.isEmpty()) {
             OpenInventoryFile(commandLineFile);
         } else if (QivPrefs.MruFileOpenOnStart && !mrulist1->IsEmpty()) {
-            const QString file = mrulist1->Items().constFirst();
+            QString file = mrulist1->Items().constFirst();
             m_lastInventory.clear();
-            if (!file.isEmpty() && OpenInventory(MainDB(), file)) {
+            if (!file.isEmpty() && OfferCleanedCopy(file) && OpenInventory(MainDB(), file)) {
                 TDrawingSuspended frozen(this);
                 InventoryOpened(file);
             }
@@ -418,6 +419,7 @@ void TMainWindow::InventoryOpened(const QString& file) {
         QString dbFolder, docsFolder, imagesFolder;
         PrepareCompanionFolders(file, dbFolder, docsFolder, imagesFolder);
         RemoveCopyLeftovers(docsFolder, imagesFolder);
+        RemoveInventoryCopyLeftovers(dbFolder);
         LoadReferenceLists(MainDB());
         OpenStartTabs();
     } catch (...) {
@@ -488,16 +490,18 @@ TPage* TMainWindow::OpenPageTab(int tabTag) {
     return sheet ? sheet->ChildForm() : nullptr;
 }
 
-bool TMainWindow::FileRefused(const QString& file) {
+bool TMainWindow::FileRefused(QString& file) {
     const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
     if (verdict.Refusal == TInventoryRefusal::None)
-        return !CheckInventoryForOpening(file);  // it shows its own messages
+        // Both show their own messages; the first may put a cleaned copy in the file's place.
+        return !OfferCleanedCopy(file) || !CheckInventoryForOpening(file);
     ShowError(InventoryRefusalText(file, verdict));
     return true;
 }
 
-bool TMainWindow::OpenInventoryFile(const QString& file) {
+bool TMainWindow::OpenInventoryFile(const QString& chosen) {
     // Checked before the open inventory closes: a refused file leaves the window as it was.
+    QString file = chosen;
     if (FileRefused(file))
         return false;
     CloseInventory();
@@ -524,7 +528,8 @@ void TMainWindow::CloseInventory() {
     EnableControls();
 }
 
-void TMainWindow::MruFileClick(const QString& file) {
+void TMainWindow::MruFileClick(const QString& chosen) {
+    QString file = chosen;
     const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
     if (verdict.Refusal == TInventoryRefusal::Missing) {
         // A file moved or deleted since: the entry would only fail again.

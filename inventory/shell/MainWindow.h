@@ -96,7 +96,7 @@ private:
 
     // True when file cannot be opened, after the box that says why (or the storage layer's own
     // messages and the conversion question); nothing open is closed or changed.
-    bool FileRefused(const QString& file);
+    bool FileRefused(QString& file);
     // Makes file the current inventory and opens its start tabs.
     void InventoryOpened(const QString& file);
     void OpenStartTabs();

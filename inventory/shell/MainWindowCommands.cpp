@@ -11,6 +11,7 @@
 #include "shell/PageRegistry.h"
 #include "shell/Settings.h"
 #include "shell/SupportEmail.h"
+#include "storage/ForeignSchema.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/Maintenance.h"
 
@@ -21,6 +22,12 @@ void TMainWindow::actToolsDBVacuumExecute() {
         sizes = ConsolidateInventory(MainDB());
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!sizes.Foreign.isEmpty()) {
+        ShowError(ForeignObjectsNotice(CurrentInventoryFile(), sizes.Foreign) +
+                  QStringLiteral("\r\n\r\nThe inventory was not consolidated: that would keep "
+                                 "them in the file. Open it again to be offered a cleaned copy."));
         return;
     }
     ShowInformation(QStringLiteral("Consolidated: ") + ByteSizeText(sizes.Before) +

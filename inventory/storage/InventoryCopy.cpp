@@ -11,7 +11,11 @@
 #include <QTemporaryFile>
 
 #include "platform/Platform.h"
+#include "storage/CompanionFolderCheck.h"
+#include "storage/CopyLeftovers.h"
+#include "storage/ForeignSchema.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/SQLite3Database.h"
 
 namespace {
 
@@ -48,6 +52,7 @@ public:
             m_db = nullptr;
             rc = sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         }
+        ApplyUntrustedFileDefences(m_db);
         return rc;
     }
     int Close() {
@@ -97,7 +102,8 @@ void WhyNotWritten(const QString& file, const QString& detail, const TCopyNeeds&
 // The source database written into target (a new file beside destination) in one backup step,
 // and the rows it holds counted there. False with result filled on a failure.
 bool SnapshotDatabase(const QString& source, const QString& target, const QString& destination,
-                      const TCopyNeeds& needs, TInventoryCopyResult& result) {
+                      const TCopyNeeds& needs, TForeignObjectsInCopy foreign,
+                      TInventoryCopyResult& result) {
     TConnection from;
     if (from.Open(source, false) != SQLITE_OK) {
         result.File = source;
@@ -149,6 +155,20 @@ bool SnapshotDatabase(const QString& source, const QString& target, const QStrin
                 WhyNotWritten(destination, text, needs, result);
         }
         return false;
+    }
+    if (foreign == TForeignObjectsInCopy::LeaveOut) {
+        QString why;
+        try {
+            why = DropForeignObjects(to.Handle());
+        } catch (const ESQLite3Error& e) {
+            why = e.Message();
+        }
+        if (!why.isEmpty()) {
+            result.File = source;
+            result.Detail = why;
+            result.Failure = TCopyFailure::NotCleaned;
+            return false;
+        }
     }
     {
         sqlite3_stmt* count = nullptr;
@@ -285,6 +305,10 @@ TCopyDestinationProblem CheckCopyDestination(const QString& source, const QStrin
         return TCopyDestinationProblem::OpenInventory;
     if (same(sourceDocs, destDocs) || same(sourceImages, destImages))
         return TCopyDestinationProblem::SharesFolders;
+    // The copy replaces every file of those folders: never another inventory's.
+    if (!CompanionFolderRefusal(destDocs).isEmpty() ||
+        !CompanionFolderRefusal(destImages).isEmpty())
+        return TCopyDestinationProblem::FoldersNotOwn;
     return TCopyDestinationProblem::None;
 }
 
@@ -300,6 +324,11 @@ QString CopyDestinationProblemText(TCopyDestinationProblem problem) {
         case TCopyDestinationProblem::OpenInventory:
             return QStringLiteral("It is NOT possible to copy over the inventory that is open.") +
                    chooseAnother;
+        case TCopyDestinationProblem::FoldersNotOwn:
+            return QStringLiteral(
+                       "The new inventory's associated folders are links, or the folders of "
+                       "another inventory: their files would be replaced.") +
+                   chooseAnother;
         case TCopyDestinationProblem::SharesFolders:
             return QStringLiteral(
                        "The new inventory would share its associated folders with the "
@@ -309,7 +338,8 @@ QString CopyDestinationProblemText(TCopyDestinationProblem problem) {
     return QString();
 }
 
-TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& destination) {
+TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& destination,
+                                        TForeignObjectsInCopy foreign) {
     TInventoryCopyResult result;
     if (!QFileInfo(source).isFile()) {
         result.File = source;
@@ -323,6 +353,8 @@ TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& de
         return result;
     }
 
+    // What an earlier copy here left when it was cut off goes first.
+    RemoveInventoryCopyLeftovers(QFileInfo(destination).absolutePath());
     QString dbFolder;
     TFolderCopy docs, images;
     CompanionFolders(source, dbFolder, docs.Source, images.Source);
@@ -341,7 +373,7 @@ TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& de
         }
     } cleanUp{snapshot, {&docs, &images}};
 
-    if (!SnapshotDatabase(source, snapshot, destination, needs, result) ||
+    if (!SnapshotDatabase(source, snapshot, destination, needs, foreign, result) ||
         !docs.Stage(needs, result) || !images.Stage(needs, result))
         return result;
 
@@ -356,4 +388,19 @@ TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& de
     if (docs.Commit(result))
         images.Commit(result);
     return result;
+}
+
+QString CleanedCopyName(const QString& file) {
+    const QFileInfo info(file);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString candidate = stem + QStringLiteral(" (cleaned") +
+                                  (n == 1 ? QString() : QLatin1Char(' ') + QString::number(n)) +
+                                  QLatin1Char(')') + suffix;
+        QString dbFolder, docs, images;
+        CompanionFolders(candidate, dbFolder, docs, images);
+        if (!QFileInfo::exists(candidate) && !QFileInfo::exists(docs) && !QFileInfo::exists(images))
+            return candidate;
+    }
 }

@@ -8,6 +8,7 @@ enum class TCopyDestinationProblem {
     SameAsSource,   // the destination is the source file itself (by any path)
     OpenInventory,  // the destination or its folders belong to the inventory open now
     SharesFolders,  // the destination's companion folders are the source's
+    FoldersNotOwn,  // a companion folder of the destination is a link or another inventory's
 };
 TCopyDestinationProblem CheckCopyDestination(const QString& source, const QString& destination);
 // The message that refuses such a destination (empty for None).
@@ -26,6 +27,7 @@ enum class TCopyFailure {
     DiskFull,            // not enough free space where the copy goes
     NotAFolder,          // a file has the name of a companion folder of the destination
     FileNotCopied,       // an attached file of the source could not be copied
+    NotCleaned,          // objects QIV never creates could not be left out of the copy
     NotWritten,          // the copy could not be written for another reason (see Detail)
 };
 
@@ -40,10 +42,22 @@ struct TInventoryCopyResult {
     bool Ok() const { return Failure == TCopyFailure::None; }
 };
 
+// What becomes of the schema objects this program never creates (ForeignSchema.h).
+enum class TForeignObjectsInCopy {
+    LeaveOut,  // the copy has none of them (the copy fails when one cannot be dropped)
+    Keep,      // the copy is the file as it is: only when the user asked for it
+};
+
 // Copies source to destination: the file as one consistent snapshot (SQLite's online backup in
 // a single read transaction, so a file that this or another connection has open in WAL mode is
 // copied as of one commit), then the destination's documents and images folders receive exactly
 // the plain files of the source's. Everything is first written beside the destination and only
 // put in place when all of it was written: on a failure the destination file and its folders stay
 // as they were. Shows nothing: the result tells what was copied or what failed and why.
-TInventoryCopyResult CopyInventoryFiles(const QString& source, const QString& destination);
+TInventoryCopyResult CopyInventoryFiles(
+    const QString& source, const QString& destination,
+    TForeignObjectsInCopy foreign = TForeignObjectsInCopy::LeaveOut);
+
+// Where the cleaned copy of file goes: beside it, "<name> (cleaned).db3", else " (cleaned 2)" and
+// so on, the first name whose file and companion folders do not exist yet.
+QString CleanedCopyName(const QString& file);

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "platform/Platform.h"
+#include "storage/CheckSession.h"
+#include "storage/ForeignSchema.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/InventoryScripts.h"
 #include "storage/OpenDatabaseFiles.h"
@@ -23,26 +25,6 @@ const QString ConversionQuestion = QStringLiteral(
     "version.\r\n\r\nNOTE:\r\nYou may want to make a back-up copy before doing the "
     "conversion.\r\nIf so, click Cancel and use the Menu items \"Tools > Copy / Back-Up "
     "Inventory\" before doing the converion.\r\n\r\nDo you want to do the conversion / update?");
-
-// Closes the check connection on every way out of a check. Checks only read: a read-only
-// connection never checkpoints or deletes a WAL that another program is writing into.
-class TCheckSession final {
-public:
-    enum TMode { ReadOnly, ReadWrite };
-    explicit TCheckSession(const QString& file, TMode mode = ReadOnly) : m_db(CheckDB()) {
-        if (mode == ReadOnly)
-            m_db->OpenReadOnly(file);
-        else
-            m_db->Open(file);
-    }
-    ~TCheckSession() { CloseConnection(m_db); }
-    TCheckSession(const TCheckSession&) = delete;
-    TCheckSession& operator=(const TCheckSession&) = delete;
-    TSQLite3Database* DB() const { return m_db; }
-
-private:
-    TSQLite3Database* m_db;
-};
 
 bool HasInventoryName(TSQLite3Database* db) {
     return TableExists(db, SysConstsTable) &&
@@ -133,6 +115,7 @@ struct TFileCheck {
     bool VersionValid = false;
     QStringList MissingTables;
     QStringList MissingColumns;
+    TForeignObjects Foreign;
 };
 
 // The tables are looked at only for a version that is a number and not below 1, and the
@@ -145,6 +128,7 @@ TFileCheck CheckFile(const QString& file) {
     result.Inventory = HasInventoryName(check.DB());
     if (!result.Inventory)
         return result;
+    result.Foreign = ForeignSchemaObjects(check.DB());
     result.VersionText = ReadSysConst(check.DB(), QStringLiteral("APP_DB_VERSION"));
     result.Version = result.VersionText.toLongLong(&result.VersionIsNumber);
     result.VersionValid =
@@ -294,6 +278,13 @@ bool CheckInventoryForOpening(const QString& file) {
         throw EConvertError(
             QStringLiteral("'%1' is not a valid integer value").arg(checked.VersionText));
     const qint64 version = checked.Version;
+    // Nothing runs on a file whose schema carries objects of someone else's: not even the
+    // conversion. The main window offers a cleaned copy before it comes to this.
+    if (!checked.Foreign.isEmpty()) {
+        StorageUser().ShowError(ForeignObjectsNotice(file, checked.Foreign) +
+                                QStringLiteral("\r\n\r\nThe file was not opened."));
+        return false;
+    }
     if (!checked.VersionValid) {
         StorageUser().ShowError(QDir::toNativeSeparators(file) + QStringLiteral("\r\n") +
                                 QStringLiteral("is not a valid ") + InventoryAppName +

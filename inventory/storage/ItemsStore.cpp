@@ -187,6 +187,27 @@ qint64 TItemsStore::CountLinkedFiles(qint64 id) {
     return count;
 }
 
+TItemCopyNames TItemsStore::CopyNames(qint64 id) {
+    TSQLite3Database* db = DB();
+    TItemCopyNames names;
+    for (auto [list, sql] :
+         {std::pair{&names.Documents,
+                    "SELECT DOC_FILENAME FROM tblDOCUMENTS WHERE ITEM_ID = ? AND "
+                    "DOC_FILENAME <> '';"},
+          std::pair{
+              &names.Images,
+              "SELECT IMG_FILENAME FROM tblIMAGES WHERE ITEM_ID = ? AND IMG_FILENAME <> '';"}}) {
+        // Asked once per deleted item: not worth a kept statement.
+        std::unique_ptr<TSQLite3Statement> s(db->Prepare(QString::fromLatin1(sql)));
+        s->BindInt64(1, id);
+        int rc = s->Step();
+        for (; rc == SQLITE_ROW; rc = s->Step()) *list << s->ColumnText(0);
+        if (rc != SQLITE_DONE)
+            ThrowReadError(db, s.get());
+    }
+    return names;
+}
+
 std::vector<qint64> TItemsStore::IDsWithBarcode(const QString& barcode) {
     TSQLite3Database* db = DB();
     TSQLite3Statement* s =

@@ -2,6 +2,7 @@
 // The items table as the items list edits it: the list query, the cached records (program-wide
 // items cache) and the writes. The statements are prepared on first use and kept until Free.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "storage/PreparedStatement.h"
@@ -17,6 +18,12 @@ struct TItemsListQuery {
     QString FindParameter;
     qint64 FindID = 0;  // bound to "?2" of FindCondition when positive
     QString OrderBy;    // " ORDER BY ..." or ""
+};
+
+// The copy names an item's rows give in the documents and images folders.
+struct TItemCopyNames {
+    QStringList Documents;
+    QStringList Images;
 };
 
 class TItemsStore final {
@@ -47,6 +54,8 @@ public:
     TWriteResult Delete(qint64 id);
     // How many documents and images are linked to the item (ESQLite3Error when unreadable).
     qint64 CountLinkedFiles(qint64 id);
+    // The copy names the item's document and image rows give (ESQLite3Error when unreadable).
+    TItemCopyNames CopyNames(qint64 id);
     // The IDs of the items with exactly this barcode, lowest first.
     std::vector<qint64> IDsWithBarcode(const QString& barcode);
     // Whether the inventory holds an item with this ID (ESQLite3Error when unreadable).

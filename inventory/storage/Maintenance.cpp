@@ -24,6 +24,9 @@ TConsolidation ConsolidateInventory(TSQLite3Database* db) {
     if (!db || !db->IsConnected())
         return sizes;
     sizes.Before = InventorySizeOnDisk(db);
+    sizes.Foreign = ForeignSchemaObjects(db);
+    if (!sizes.Foreign.isEmpty())
+        return sizes;
     // DropTablesLike adds its own "%": the pattern then also matches tblTEMP1... and every run's
     // suffix, so work tables left by earlier runs go too.
     DropTablesLike(db, QStringLiteral("tblTEMP%"));

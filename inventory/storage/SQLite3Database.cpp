@@ -27,10 +27,20 @@ TSQLite3Database::~TSQLite3Database() {
     Close();
 }
 
+void ApplyUntrustedFileDefences(sqlite3* handle) {
+    if (!handle)
+        return;
+    // An inventory may come from anyone: its schema (triggers, views, defaults) must not call
+    // functions with side effects or reach virtual tables, and no SQL may corrupt the file.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
 void TSQLite3Database::Open(const QString& fileName) {
     Close();
     const int rc = sqlite3_open(Utf8(fileName).constData(), &m_handle);
     NoteDatabaseOpened(m_handle);
+    ApplyUntrustedFileDefences(m_handle);
     InstallBusyHandler();
     Check(rc);
 }
@@ -40,6 +50,7 @@ void TSQLite3Database::OpenReadOnly(const QString& fileName) {
     const int rc =
         sqlite3_open_v2(Utf8(fileName).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr);
     NoteDatabaseOpened(m_handle);
+    ApplyUntrustedFileDefences(m_handle);
     InstallBusyHandler();
     Check(rc);
 }

@@ -23,6 +23,10 @@ private:
 
 class TSQLite3Statement;
 
+// SQLite's defences for database files from elsewhere, set on every connection this program
+// opens: SQLITE_DBCONFIG_DEFENSIVE on, SQLITE_DBCONFIG_TRUSTED_SCHEMA off.
+void ApplyUntrustedFileDefences(sqlite3* handle);
+
 class TSQLite3Database final {
 public:
     TSQLite3Database() = default;

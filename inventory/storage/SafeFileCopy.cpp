@@ -1,8 +1,11 @@
 #include "storage/SafeFileCopy.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
 
 #include "platform/Platform.h"
 #include "storage/CopyLeftovers.h"
@@ -38,6 +41,19 @@ bool TSafeFileCopy::Fail(TFailure failure, const QString& reason) {
     return false;
 }
 
+QString TSafeFileCopy::WriteFailure(const QFileDevice& out, qint64 stillToWrite) const {
+    const int error = errno;
+    // Qt words a full disk as "Unknown error"; the free space tells it apart.
+    const QString folder = QFileInfo(m_temp).absolutePath();
+    const QStorageInfo volume(folder);
+    const bool full = error == ENOSPC || error == EDQUOT ||
+                      (volume.isValid() && volume.bytesAvailable() < qMax<qint64>(stillToWrite, 1));
+    if (full)
+        return QStringLiteral("disk full: not enough free space in ") +
+               QDir::toNativeSeparators(folder);
+    return out.errorString();
+}
+
 bool TSafeFileCopy::Run() {
     m_failure = TFailure::None;
     m_reason.clear();
@@ -50,6 +66,7 @@ bool TSafeFileCopy::Run() {
     QFile out(m_temp);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Fail(TFailure::Copying, out.errorString());
+    const qint64 total = in.size();
     qint64 done = 0;
     for (;;) {
         const QByteArray buffer = in.read(kChunk);
@@ -59,16 +76,16 @@ bool TSafeFileCopy::Run() {
             break;
         }
         if (out.write(buffer) != buffer.size())
-            return Fail(TFailure::Copying, out.errorString());
+            return Fail(TFailure::Copying, WriteFailure(out, total - done));
         done += buffer.size();
         if (OnChunk)
             OnChunk(done);
     }
     if (!out.flush())
-        return Fail(TFailure::Copying, out.errorString());
+        return Fail(TFailure::Copying, WriteFailure(out, 1));
     out.close();
     if (out.error() != QFileDevice::NoError)
-        return Fail(TFailure::Copying, out.errorString());
+        return Fail(TFailure::Copying, WriteFailure(out, 1));
     QString reason;
     if (!platform::ReplaceFile(m_temp, m_target, &reason))
         return Fail(TFailure::Replacing, reason);

@@ -2,6 +2,7 @@
 // The one way a file is copied into place: the bytes go to a temporary file beside the target
 // and only a complete copy replaces the target, in one step. Readers see the old file or the
 // new one, never half of it; a failed copy leaves the target as it was and no temporary file.
+#include <QFileDevice>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -29,6 +30,9 @@ public:
 
 private:
     bool Fail(TFailure failure, const QString& reason);
+    // Why writing the temporary file failed: "disk full: ..." when the disk has no room for the
+    // rest of the copy, else the system's text.
+    QString WriteFailure(const QFileDevice& out, qint64 stillToWrite) const;
 
     QString m_source;
     QString m_target;

@@ -15,10 +15,10 @@
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
+#include "items/AttachmentFileCopy.h"
 #include "items/DocumentsPage.h"
 #include "items/ImagesPage.h"
 #include "items/ValuesPage.h"
-#include "items/AttachmentFileCopy.h"
 #include "platform/Platform.h"
 #include "shell/Settings.h"
 #include "storage/RecordTypes.h"
@@ -34,7 +34,7 @@ const char* const kDocsSql =
 
 TDocumentsPage* OpenDocs(TItemsWindow& w, const QString& sql = QString::fromLatin1(kDocsSql)) {
     return OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewDocs,
-                                     sql);
+                                       sql);
 }
 
 void Attach(TItemsWindow& w, TDocumentsPage* page, qint64 id, const QString& file) {
@@ -165,6 +165,32 @@ private Q_SLOTS:
         QVERIFY(platform::StartProgram(control));
         QTRY_VERIFY(QFileInfo::exists(control + QStringLiteral(".ran")));
         QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".ran")));
+    }
+
+    // Launchers and Windows programs are refused by name, with no permission needed: the
+    // desktop, Wine or a launcher would run them.
+    void viewRefusesLaunchersAndWindowsProgramsByName_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"offer.desktop", "setup.exe", "run.BAT", "run.cmd", "old.com",
+                                 "setup.msi", "shortcut.lnk"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void viewRefusesLaunchersAndWindowsProgramsByName() {
+        QFETCH(QString, name);
+        TItemsWindow w;
+        TDocumentsPage* page = OpenDocs(w);
+        QVERIFY(page);
+        WriteTextFile(w.Env.Path(name), "[Desktop Entry]\nType=Application\nExec=true\n");
+        Attach(w, page, 5, w.Env.Path(name));
+        const QString copy =
+            QDir(DocsFolder(w)).filePath(QStringLiteral("ITM12-DOC5.") + QFileInfo(name).suffix());
+        QVERIFY(!QFileInfo(copy).isExecutable());
+        page->btnDocView->click();
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("The file \"") + QDir::toNativeSeparators(copy) +
+                             QStringLiteral("\" is a program. Attached files are only opened "
+                                            "with the program for their type, never run.")});
+        QCOMPARE(w.Env.ShellOpened, QStringList());
     }
 
     // DOC_FILENAME comes from the file: a name with a separator, "..", or an absolute path is

@@ -304,11 +304,16 @@ private Q_SLOTS:
     void aFailureWritesNothingAtAll() {
         TItemsWindow w;
         // The second item fails inside the database, after the new code and the first item.
-        const QString db = MakeInventory(
-            w.Env.Path(QStringLiteral("Fail.db3")),
+        const QString db = MakeInventory(w.Env.Path(QStringLiteral("Fail.db3")));
+        QVERIFY(w.Open(db));
+        // Added by another program once the file is open (a file that came with a trigger would
+        // not be opened as it is).
+        TSQLite3Database other;
+        other.Open(db);
+        other.Execute(
             QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON tblITEMS WHEN NEW.DESCR = "
                            "'Kettle' BEGIN SELECT RAISE(ABORT, 'no kettles'); END;"));
-        QVERIFY(w.Open(db));
+        other.Close();
         const QString csv = w.Env.Path(QStringLiteral("items.csv"));
         WriteFile(csv, kGoodCsv);
         w.Env.Dialogs.MessageAnswers << mrYes;

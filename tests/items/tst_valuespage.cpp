@@ -352,14 +352,20 @@ private Q_SLOTS:
         TItemsWindow w;
         TValuesPage* page =
             OpenValues(w, QStringLiteral("INSERT INTO tblVALUES (ID, ITEM_ID, VAL_DT, VALUE) "
-                                         "VALUES (3, 12, 2459000.5, 5), (4, 12, 2459002.5, 6);"
-                                         "CREATE TRIGGER noUpdate BEFORE UPDATE ON tblVALUES "
-                                         "WHEN NEW.VALUE = 66 BEGIN SELECT RAISE(ABORT, "
-                                         "'value refused'); END;"
-                                         "CREATE TRIGGER noDelete BEFORE DELETE ON tblVALUES "
-                                         "WHEN OLD.ID = 4 BEGIN SELECT RAISE(ABORT, "
-                                         "'delete refused'); END;"));
+                                         "VALUES (3, 12, 2459000.5, 5), (4, 12, 2459002.5, 6);"));
         QVERIFY(page);
+        // Another program adds the refusals once the file is open (a file that came with
+        // triggers would not be opened as it is).
+        TSQLite3Database other;
+        other.Open(w.File());
+        other.Execute(
+            QStringLiteral("CREATE TRIGGER noUpdate BEFORE UPDATE ON tblVALUES "
+                           "WHEN NEW.VALUE = 66 BEGIN SELECT RAISE(ABORT, "
+                           "'value refused'); END;"
+                           "CREATE TRIGGER noDelete BEFORE DELETE ON tblVALUES "
+                           "WHEN OLD.ID = 4 BEGIN SELECT RAISE(ABORT, "
+                           "'delete refused'); END;"));
+        other.Close();
         TDataGrid* grid = page->Grid1;
         const int r3 = RowOfID(grid, 3);
         const int r4 = RowOfID(grid, 4);

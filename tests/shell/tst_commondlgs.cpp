@@ -157,6 +157,14 @@ private Q_SLOTS:
                               QStringLiteral("ITM120-DOC9.pdf")}));
         QCOMPARE(FileSize(target.filePath(QStringLiteral("ITM12-DOC5.pdf"))), quint64(100));
 
+        // Through a link to the folder nothing is deleted.
+        const QString link = target.path() + QStringLiteral("-link");
+        QVERIFY(QFile::link(target.path(), link));
+        DeleteFilesByMask(link, QStringLiteral("*.*"));
+        DeleteFilesByMask(link + QLatin1Char('/'), QStringLiteral("*.*"));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files).size(), 3);
+        QFile::remove(link);
+
         // The item mask takes the copies without an extension too, and keeps another item's.
         DeleteFilesByMask(target.path(), QStringLiteral("ITM12-*.*"));
         QCOMPARE(QDir(target.path()).entryList(QDir::Files),

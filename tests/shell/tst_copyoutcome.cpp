@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <ctime>
 
 #include "items/ItemsTestKit.h"
 #include "shell/CopyInventoryDialog.h"
@@ -28,6 +30,15 @@ void Write(const QString& path, const QByteArray& content) {
 QByteArray Read(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sets the modification time of a file or folder (or of a link itself).
+bool SetAge(const QString& path, int seconds) {
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - seconds;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
 }
 
 QStringList Entries(const QString& folder) {
@@ -162,6 +173,58 @@ private Q_SLOTS:
         QCOMPARE(Text(copy, QStringLiteral("SELECT COUNT(*) FROM tblITEMS")), QStringLiteral("4"));
         QCOMPARE(Entries(w.Env.Path(QStringLiteral("Backups/Home-2026Images"))),
                  QStringList({"ITM1-IMG1.jpg", "ITM2-IMG2.jpg"}));
+    }
+
+    // A copy cut off half-way (the program killed) leaves what it staged beside the destination,
+    // under the names it makes there: the next copy to that folder removes them, and so does the
+    // next opening of an inventory in that folder; nothing else, nothing young, never through a
+    // link.
+    void leftoversOfCutOffCopiesGoAtTheNextCopyAndAtOpening() {
+        TCopyWindow w;
+        const QString backups = w.Env.Path(QStringLiteral("Backups"));
+        const QString elsewhere = w.Env.Path(QStringLiteral("Elsewhere"));
+        QDir().mkpath(backups);
+        Write(elsewhere + QStringLiteral("/keep.jpg"), "keep");
+        const auto plant = [&](const QString& folder) {
+            const QStringList gone = {"Copy.db3.qivcopy-1a2b3c4d.tmp",
+                                      "Copy.db3.qivcopy-1a2b3c4d.tmp-wal",
+                                      "Copy.db3.qivcopy-1a2b3c4d.tmp-shm",
+                                      "Copy.db3.qivcopy-9.tmp-journal",
+                                      "CopyImages.qivcopy-ff00.tmp/ITM1-IMG1.jpg",
+                                      "CopyDocs.qivcopy-e.tmp/ITM1-DOC1.pdf"};
+            for (const QString& name : gone) Write(folder + '/' + name, "half");
+            QFile::link(elsewhere, folder + QStringLiteral("/CopyDocs.qivcopy-77.tmp"));
+            // Not this program's names, and one a copy may still be writing.
+            for (const char* name : {"notes.qivcopy-xyz.tmp", "Copy.db3.qivcopy-1a.tmp.txt",
+                                     "Copy.db3.qivcopy-1a.tmp-wal.bak"})
+                Write(folder + '/' + QString::fromLatin1(name), "mine");
+            for (const QString& entry : Entries(folder)) {
+                SetAge(folder + '/' + entry, 3600);
+                for (const QString& inner : Entries(folder + '/' + entry))
+                    SetAge(folder + '/' + entry + '/' + inner, 3600);
+            }
+            Write(folder + QStringLiteral("/Young.db3.qivcopy-5.tmp"), "being written");
+        };
+        const QStringList left = {"Copy.db3.qivcopy-1a.tmp-wal.bak", "Copy.db3.qivcopy-1a.tmp.txt",
+                                  "Young.db3.qivcopy-5.tmp", "notes.qivcopy-xyz.tmp"};
+        plant(backups);
+        QVERIFY(w.CopyTo(backups + QStringLiteral("/Other.db3")).Ran);
+        QCOMPARE(w.Texts(mtError), QStringList());
+        QStringList expected = QStringList({"Other.db3", "OtherDocs", "OtherImages"}) + left;
+        expected.sort();
+        QCOMPARE(Entries(backups), expected);
+        QCOMPARE(Entries(elsewhere), QStringList({"keep.jpg"}));
+
+        // At opening: beside the inventory that opens.
+        w.Main->CloseInventory();
+        plant(w.Env.Path(QString()));
+        QVERIFY(w.Open(w.Home));
+        const QStringList beside = Entries(w.Env.Path(QString()));
+        for (const QString& name : beside)
+            QVERIFY2(!name.contains(QLatin1String(".qivcopy-")) || left.contains(name),
+                     qPrintable(name));
+        for (const QString& name : left) QVERIFY2(beside.contains(name), qPrintable(name));
+        QCOMPARE(Entries(elsewhere), QStringList({"keep.jpg"}));
     }
 
     void singularCountsAndNoAttachedFiles() {

@@ -189,22 +189,37 @@ private Q_SLOTS:
     }
 
     void programFilesAreToldByPermissionAndHead_data() {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("executable");
         QTest::addColumn<bool>("program");
-        QTest::newRow("script") << QByteArray("#!/bin/sh\n") << true << true;
-        QTest::newRow("ELF") << Elf(2) << true << true;
-        QTest::newRow("script, not executable") << QByteArray("#!/bin/sh\n") << false << false;
-        QTest::newRow("ELF, not executable") << Elf(2) << false << false;
+        const QString plain = QStringLiteral("candidate");
+        QTest::newRow("script") << plain << QByteArray("#!/bin/sh\n") << true << true;
+        QTest::newRow("ELF") << plain << Elf(2) << true << true;
+        QTest::newRow("script, not executable")
+            << plain << QByteArray("#!/bin/sh\n") << false << false;
+        QTest::newRow("ELF, not executable") << plain << Elf(2) << false << false;
         // A document from a FAT stick carries the permission; it is still a document.
-        QTest::newRow("executable PDF") << QByteArray("%PDF-1.4") << true << false;
-        QTest::newRow("empty, executable") << QByteArray() << true << false;
+        QTest::newRow("executable PDF") << plain << QByteArray("%PDF-1.4") << true << false;
+        QTest::newRow("empty, executable") << plain << QByteArray() << true << false;
+        // Launchers and Windows programs run by their names alone, with or without the bit.
+        const QByteArray entry("[Desktop Entry]\nType=Application\nExec=sh -c 'touch ran'\n");
+        QTest::newRow(".desktop") << QStringLiteral("offer.desktop") << entry << false << true;
+        QTest::newRow(".DESKTOP, executable")
+            << QStringLiteral("offer.DESKTOP") << entry << true << true;
+        for (const char* name : {"setup.exe", "run.bat", "run.cmd", "old.com", "setup.msi",
+                                 "shortcut.lnk", "SETUP.EXE"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray("MZ") << false << true;
+        QTest::newRow("a name that only contains exe")
+            << QStringLiteral("exe.txt") << QByteArray("notes") << false << false;
+        QTest::newRow("desktop.txt") << QStringLiteral("desktop.txt") << entry << false << false;
     }
     void programFilesAreToldByPermissionAndHead() {
+        QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, executable);
         QFETCH(bool, program);
-        const QString file = WriteFile(QStringLiteral("candidate"), bytes);
+        const QString file = WriteFile(name, bytes);
         QFile::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         if (executable)
             permissions |= QFileDevice::ExeOwner;
