@@ -10,6 +10,7 @@
 #include "items/ItemsPage.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
+#include "storage/ChangesElsewhere.h"
 
 namespace {
 
@@ -113,6 +114,9 @@ void TItemsPage::EditCurrentItem() {
     if (!Grid1->IsDataRow(row))
         return;
     const qint64 id = Grid1->RowID(row);
+    // The dialog opens on the item as it now is when another program saved meanwhile (an item
+    // with unsaved edits here keeps them; its save compares).
+    RefreshCleanRecords();
     // The dialog edits a copy: while it is open the list may be reloaded or saved, or the page
     // closed, and the cached record go with it.
     TItemsData edited = *m_store.Record(id);
@@ -187,8 +191,12 @@ void TItemsPage::DuplicateItemRow() {
         return;
     TItemsData* copy = m_store.Record(Grid1->RowID(row));
     const qint64 newID = copy->ID;
+    // The new row holds the defaults it was added with: those are what was read of it, so that
+    // the save writes every field the copy differs in.
+    const QVariantList read = copy->Read;
     *copy = source;
     copy->ID = newID;
+    copy->Read = read;
     copy->DESCR = QStringLiteral("*") + source.DESCR;
     m_grid.SetRowMarks(row, false, true);
     NeedsContents = true;

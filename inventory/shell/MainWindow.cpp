@@ -19,6 +19,7 @@
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
+#include "shell/MovedInventory.h"
 #include "shell/PageRegistry.h"
 #include "shell/ProgramIcon.h"
 #include "shell/RecentFilesMenu.h"
@@ -26,6 +27,7 @@
 #include "shell/SharedState.h"
 #include "shell/Startup.h"
 #include "shell/StatusLine.h"
+#include "storage/ChangesElsewhere.h"
 #include "storage/CopyLeftovers.h"
 #include "storage/InventoryDatabase.h"
 
@@ -95,6 +97,7 @@ TMainWindow::TMainWindow(QWidget* parent) : TTabbedPageHost(parent) {
 TMainWindow::~TMainWindow() {
     if (MainForm() == this)
         SetMainForm(nullptr);
+    SetMovedInventoryReopener({});
 }
 
 QAction* TMainWindow::MakeAction(const QString& name, const QString& caption, int tag,
@@ -339,6 +342,7 @@ void TMainWindow::FormCreate() {
     qivhelp::InstallHelpHandler();
     actToolsDBConvert->setVisible(false);
     actHelpWebForums->setVisible(false);
+    SetMovedInventoryReopener([this](const QString& file) { return ReopenMovedInventory(file); });
 
     setFont(qiv::DefaultFont());
     SetParentFontAll(this, true);
@@ -691,6 +695,9 @@ void TMainWindow::PageLeaving(TPage* leaving) {
 
 void TMainWindow::PageEntered() {
     SetParentFontAll(this, true);
+    // The page entered shows the rows as they now are in the file.
+    if (RefreshCleanRecords())
+        RepaintGrids();
     TPage* page = ActiveChildForm();
     if (!page) {
         UpdateMenu();

@@ -15,16 +15,16 @@
 
 #include "common/GridCells.h"
 #include "controls/DataGrid.h"
-#include "items/DocumentsPage.h"
 #include "items/DetailsPage.h"
+#include "items/DocumentsPage.h"
 #include "items/ImagesPage.h"
+#include "items/ItemDates.h"
 #include "items/ItemsPage.h"
 #include "items/ValuesPage.h"
-#include "items/ItemDates.h"
-#include "reftables/CodeTablesDialog.h"
 #include "reftables/CodeTablePage.h"
-#include "shell/Page.h"
+#include "reftables/CodeTablesDialog.h"
 #include "shell/MainWindow.h"
+#include "shell/Page.h"
 
 namespace {
 
@@ -119,6 +119,15 @@ void TQivDriver::Run(const QString& line) {
         EditItem(number(1),
                  [&](QWidget* page) { static_cast<TDetailsPage*>(page)->edtDescr->setText(text); });
         Answer(Done());
+    } else if (command == QLatin1String("notes")) {
+        const QString text = rest(2);
+        EditItem(number(1), [&](QWidget* page) {
+            static_cast<TDetailsPage*>(page)->mmoNotes->setPlainText(text);
+        });
+        Answer(Done());
+    } else if (command == QLatin1String("answer")) {
+        for (int i = 1; i < words.size(); ++i) m_dialogs.MessageAnswers.enqueue(int(number(i)));
+        Answer(QStringLiteral("done"));
     } else if (command == QLatin1String("subpages")) {
         EditSubPages(int(number(1)), number(2), number(3));
         Answer(Done());
