@@ -290,12 +290,20 @@ private Q_SLOTS:
     void twoQivsNeverUndoEachOther() {
         TTwoQivs t;
         QVERIFY2(t.Open(), qPrintable(t.Other.LogTail()));
+        // As reported: the other renames and saves, then this one edits the notes and saves.
         QCOMPARE(t.Other.Ask(QStringLiteral("describe 2 Renamed")), QStringLiteral("done unsaved"));
         QCOMPARE(t.Other.Ask(QStringLiteral("save")), QStringLiteral("done"));
         QVERIFY(EditItem(t.W, 2, [](TDetailsPage* p) { p->mmoNotes->setPlainText("my notes"); }));
         t.W.Main->actTblSave->trigger();
         QVERIFY(t.W.Env.Dialogs.Messages.isEmpty());
         QCOMPARE(Item(t.File, 2), QStringLiteral("Renamed|M2|my notes"));
+        // And with this one's notes already typed when the other saves its name.
+        QVERIFY(EditItem(t.W, 1, [](TDetailsPage* p) { p->mmoNotes->setPlainText("typed"); }));
+        QCOMPARE(t.Other.Ask(QStringLiteral("describe 1 Lamp")), QStringLiteral("done unsaved"));
+        QCOMPARE(t.Other.Ask(QStringLiteral("save")), QStringLiteral("done"));
+        t.W.Main->actTblSave->trigger();
+        QVERIFY(t.W.Env.Dialogs.Messages.isEmpty());
+        QCOMPARE(Item(t.File, 1), QStringLiteral("Lamp|M1|typed"));
 
         // Both change the notes of item 3: the one saving second is asked, and keeps its own.
         QCOMPARE(t.Other.Ask(QStringLiteral("notes 3 theirs")), QStringLiteral("done unsaved"));
