@@ -27,7 +27,6 @@
 #include "shell/SharedState.h"
 #include "shell/Startup.h"
 #include "shell/StatusLine.h"
-#include "storage/ChangesElsewhere.h"
 #include "storage/CopyLeftovers.h"
 #include "storage/InventoryDatabase.h"
 
@@ -695,9 +694,6 @@ void TMainWindow::PageLeaving(TPage* leaving) {
 
 void TMainWindow::PageEntered() {
     SetParentFontAll(this, true);
-    // The page entered shows the rows as they now are in the file.
-    if (RefreshCleanRecords())
-        RepaintGrids();
     TPage* page = ActiveChildForm();
     if (!page) {
         UpdateMenu();

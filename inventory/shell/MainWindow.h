@@ -98,8 +98,6 @@ private:
     // What other programs did while the window was not active: the inventory moved (asked
     // about), records changed elsewhere (the clean ones read anew and the grids repainted).
     void CheckChangesElsewhere();
-    // Repaints every grid of the window and of its open dialogs.
-    void RepaintGrids();
     // The open inventory at its new place, its rows and unsaved edits kept (same file).
     bool ReopenMovedInventory(const QString& file);
     // Caption, menus and the active page after an open (or a cancelled one).

@@ -1,15 +1,13 @@
 // The main window and what other programs do to the open inventory: another writer's saves
 // (clean records read anew when the window is activated) and the file moved or renamed while
 // open (asked about, then reopened at its new place).
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QDir>
 #include <QEvent>
 
-#include "controls/DataGrid.h"
 #include "shell/CommonDialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/MovedInventory.h"
+#include "shell/PageTabs.h"
 #include "shell/RecentFilesMenu.h"
 #include "storage/ChangesElsewhere.h"
 #include "storage/InventoryDatabase.h"
@@ -32,12 +30,7 @@ void TMainWindow::CheckChangesElsewhere() {
     const bool inPlace = EnsureInventoryInPlace();
     checking = false;
     if (inPlace && RefreshCleanRecords())
-        RepaintGrids();
-}
-
-void TMainWindow::RepaintGrids() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (TDataGrid* grid : top->findChildren<TDataGrid*>()) grid->viewport()->update();
+        RepaintAllGrids();
 }
 
 bool TMainWindow::ReopenMovedInventory(const QString& file) {

@@ -1,11 +1,14 @@
 #include "shell/PageTabs.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QMenu>
 
+#include "controls/DataGrid.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
+#include "storage/ChangesElsewhere.h"
 
 namespace {
 int g_sheetCounter = 0;
@@ -35,7 +38,15 @@ void TPageTabs::ActiveTabChanged() {
         }
     }
     SetHelpContext(this, HelpContextOf(ActivePage()));
+    // The page entered shows its rows as they now are in the file, when another program saved.
+    if (RefreshCleanRecords())
+        RepaintAllGrids();
     Q_EMIT PageEntered();
+}
+
+void RepaintAllGrids() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (TDataGrid* grid : top->findChildren<TDataGrid*>()) grid->viewport()->update();
 }
 
 TPage* TPageTabs::CreatePage(const TPageFactory& factory, int tag, const QString& caption) {

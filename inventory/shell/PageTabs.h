@@ -65,5 +65,8 @@ private:
     QPointer<TPage> m_lastActive;
 };
 
+// Repaints every record grid of every window (records were read anew).
+void RepaintAllGrids();
+
 // Makes every control below `control` follow its parent's font again.
 void SetParentFontAll(QWidget* control, bool useParentFont);

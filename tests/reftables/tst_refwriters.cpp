@@ -48,6 +48,26 @@ private Q_SLOTS:
         QVERIFY(d.Page(tabCategories)->NoUnsavedChanges);
     }
 
+    // A tab entered shows what the other saved; the edit here, saved on leaving the tab, is
+    // merged with the other's change of the same row.
+    void aTabEnteredShowsTheOthersSaves() {
+        TRefDialog d;
+        TDataGrid* grid = d.Grid(tabCategories);
+        QCOMPARE(grid->CellText(2, d.RowOf(tabCategories, 2)), QStringLiteral("Tools"));
+        QVERIFY(TypeInCell(grid, 2, d.RowOf(tabCategories, 3), QStringLiteral("Mine")));
+        QVERIFY(Other(d.File,
+                      "UPDATE tblCATEGORIES SET DESCR = 'Power tools' WHERE ID = 2;"
+                      "UPDATE tblCATEGORIES SET CODE = 'NOVELS' WHERE ID = 3"));
+        d.Activate(tabLocations);
+        d.Activate(tabCategories);
+        QCOMPARE(grid->CellText(2, d.RowOf(tabCategories, 2)), QStringLiteral("Power tools"));
+        QCOMPARE(grid->CellText(1, d.RowOf(tabCategories, 3)), QStringLiteral("NOVELS"));
+        QCOMPARE(grid->CellText(2, d.RowOf(tabCategories, 3)), QStringLiteral("Mine"));
+        QCOMPARE(Text(d.File, "SELECT CODE, DESCR FROM tblCATEGORIES WHERE ID = 3"),
+                 QStringLiteral("NOVELS|Mine"));
+        QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+    }
+
     void codeDeletedElsewhereCanBeKeptAsNew() {
         TRefDialog d;
         d.Activate(tabLocations);
