@@ -10,6 +10,7 @@
 #include "items/ItemsPage.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
+#include "shell/MovedInventory.h"
 #include "storage/ChangesElsewhere.h"
 
 namespace {
@@ -156,8 +157,9 @@ bool TItemsPage::InsertNewItemRow(int row) {
     });
     if (!failure)
         return true;
-    ShowError(QStringLiteral("The new item could not be added to the inventory:") +
-              QStringLiteral("\r\n\r\n") + *failure);
+    if (!failure->isEmpty())
+        ShowError(QStringLiteral("The new item could not be added to the inventory:") +
+                  QStringLiteral("\r\n\r\n") + *failure);
     EnableControls();
     UpdateMenu();
     return false;
@@ -181,6 +183,9 @@ void TItemsPage::AddItemRow() {
 void TItemsPage::DuplicateItemRow() {
     const int row = Grid1->Row();
     if (!Grid1->IsDataRow(row))
+        return;
+    // The source is saved first: not into a file that is no longer where it was opened.
+    if (!EnsureInventoryInPlace())
         return;
     m_grid.ClearNotSaved();
     UpdateItemRow(row);

@@ -296,8 +296,9 @@ void TSubGridPage::AddRow() {
     const std::optional<QString> failure =
         m_grid.InsertStoredRow(row, [this, row] { InsertDataRow(row); });
     if (failure) {
-        ShowError(QStringLiteral("The new row could not be added to the inventory:") +
-                  QStringLiteral("\r\n\r\n") + *failure);
+        if (!failure->isEmpty())
+            ShowError(QStringLiteral("The new row could not be added to the inventory:") +
+                      QStringLiteral("\r\n\r\n") + *failure);
         UpdateMenu();
         EnableControls();
         return;

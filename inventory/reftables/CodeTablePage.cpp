@@ -17,6 +17,7 @@
 #include "controls/DataGrid.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
+#include "shell/MovedInventory.h"
 #include "shell/ProgramIcon.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
@@ -374,6 +375,9 @@ void TCodeTablePage::StoreNewRow(int row) {
 }
 
 void TCodeTablePage::AddRow() {
+    // A new row is stored at once: not into a file that is no longer where it was opened.
+    if (!EnsureInventoryInPlace())
+        return;
     const int current = Grid1->Row();
     const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
     Grid1->InsertRow(row);

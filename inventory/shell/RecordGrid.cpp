@@ -135,6 +135,10 @@ int TRecordGrid::InsertionRow() const {
 }
 
 std::optional<QString> TRecordGrid::InsertStoredRow(int row, const std::function<void()>& store) {
+    // A new row is a write like a save: not into a file that is no longer where it was opened
+    // (the box said so already).
+    if (!EnsureInventoryInPlace())
+        return QString();
     m_grid->InsertRow(row);
     m_notSaved.clear();
     try {

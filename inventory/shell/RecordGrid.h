@@ -110,7 +110,8 @@ public:
     // ---- Adding --------------------------------------------------------------------------------
     // Inserts a grid row at row and lets store give it a database row (store notes a failure).
     // Empty when the row got its ID; otherwise the reason, and the row is taken out again (also
-    // when store raises).
+    // when store raises). An empty reason: nothing was tried, the inventory file was moved and
+    // the box about it was shown.
     std::optional<QString> InsertStoredRow(int row, const std::function<void()>& store);
     // The row where a new row goes: the current data row, else after the last one.
     int InsertionRow() const;

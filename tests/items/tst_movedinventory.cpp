@@ -71,6 +71,23 @@ private Q_SLOTS:
                  QStringLiteral("Later"));
     }
 
+    // Adding writes at once: after a move it asks first, and "No" adds nothing anywhere.
+    void addingAfterAMoveAsksFirst() {
+        TItemsWindow w;
+        const QString home = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), kItemsSql);
+        const QString moved = w.Env.Path(QStringLiteral("Moved.db3"));
+        QVERIFY(w.Open(home));
+        const int rows = w.Grid()->RowCount();
+        QVERIFY(QFile::rename(home, moved));
+        w.Env.Dialogs.MessageAnswers.enqueue(mrNo);
+        w.Main->actRowAdd->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        QVERIFY(w.Env.Dialogs.MessageTexts().first().contains(QStringLiteral("moved or renamed")));
+        QCOMPARE(w.Grid()->RowCount(), rows);
+        QCOMPARE(w.File(), home);
+        QCOMPARE(Text(moved, QStringLiteral("SELECT COUNT(*) FROM tblITEMS")), QStringLiteral("2"));
+    }
+
     void aDeletedInventorySavesNothing() {
         TItemsWindow w;
         const QString home = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), kItemsSql);
