@@ -80,7 +80,10 @@ private Q_SLOTS:
         const int rows = w.Grid()->RowCount();
         QVERIFY(QFile::rename(home, moved));
         w.Env.Dialogs.MessageAnswers.enqueue(mrNo);
+        // Were an item added, its details dialog would open: closed, so that the test goes on.
+        TModalAnswer details([](QWidget* dialog) { dialog->close(); });
         w.Main->actRowAdd->trigger();
+        QVERIFY(!details.Ran);
         QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
         QVERIFY(w.Env.Dialogs.MessageTexts().first().contains(QStringLiteral("moved or renamed")));
         QCOMPARE(w.Grid()->RowCount(), rows);
