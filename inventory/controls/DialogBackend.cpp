@@ -122,8 +122,11 @@ int TQtDialogBackend::MessageBox(const TMessageRequest& request) {
     box.setFont(request.Font);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setSizeGripEnabled(true);
-    for (int result : request.Buttons) {
+    for (int i = 0; i < request.Buttons.size(); ++i) {
+        const int result = request.Buttons[i];
         QAbstractButton* button = box.addButton(StandardButtonFor(result));
+        if (i < request.ButtonTexts.size() && !request.ButtonTexts[i].isEmpty())
+            button->setText(request.ButtonTexts[i]);
         QFont bold = request.Font;
         bold.setBold(true);
         button->setFont(bold);

@@ -26,9 +26,10 @@ struct TMessageRequest {
     QString Caption;
     QString Text;
     TMsgDlgType Type = mtInformation;
-    QList<int> Buttons;        // modal results, in the order shown
-    int DefaultResult = mrOk;  // the button that Enter answers
-    QFont Font;                // the main window's font unless the caller gave one
+    QList<int> Buttons;          // modal results, in the order shown
+    QList<QString> ButtonTexts;  // captions of those buttons (the standard ones where empty)
+    int DefaultResult = mrOk;    // the button that Enter answers
+    QFont Font;                  // the main window's font unless the caller gave one
 };
 
 struct TFileRequest {

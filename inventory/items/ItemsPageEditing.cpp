@@ -10,6 +10,8 @@
 #include "items/ItemsPage.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
+#include "shell/MovedInventory.h"
+#include "storage/ChangesElsewhere.h"
 
 namespace {
 
@@ -113,6 +115,9 @@ void TItemsPage::EditCurrentItem() {
     if (!Grid1->IsDataRow(row))
         return;
     const qint64 id = Grid1->RowID(row);
+    // The dialog opens on the item as it now is when another program saved meanwhile (an item
+    // with unsaved edits here keeps them; its save compares).
+    RefreshCleanRecords();
     // The dialog edits a copy: while it is open the list may be reloaded or saved, or the page
     // closed, and the cached record go with it.
     TItemsData edited = *m_store.Record(id);
@@ -152,8 +157,9 @@ bool TItemsPage::InsertNewItemRow(int row) {
     });
     if (!failure)
         return true;
-    ShowError(QStringLiteral("The new item could not be added to the inventory:") +
-              QStringLiteral("\r\n\r\n") + *failure);
+    if (!failure->isEmpty())
+        ShowError(QStringLiteral("The new item could not be added to the inventory:") +
+                  QStringLiteral("\r\n\r\n") + *failure);
     EnableControls();
     UpdateMenu();
     return false;
@@ -178,6 +184,9 @@ void TItemsPage::DuplicateItemRow() {
     const int row = Grid1->Row();
     if (!Grid1->IsDataRow(row))
         return;
+    // The source is saved first: not into a file that is no longer where it was opened.
+    if (!EnsureInventoryInPlace())
+        return;
     m_grid.ClearNotSaved();
     UpdateItemRow(row);
     m_grid.ReportNotSaved();
@@ -187,8 +196,12 @@ void TItemsPage::DuplicateItemRow() {
         return;
     TItemsData* copy = m_store.Record(Grid1->RowID(row));
     const qint64 newID = copy->ID;
+    // The new row holds the defaults it was added with: those are what was read of it, so that
+    // the save writes every field the copy differs in.
+    const QVariantList read = copy->Read;
     *copy = source;
     copy->ID = newID;
+    copy->Read = read;
     copy->DESCR = QStringLiteral("*") + source.DESCR;
     m_grid.SetRowMarks(row, false, true);
     NeedsContents = true;

@@ -18,25 +18,20 @@ bool TItemsPage::UpdateItemRow(int row) {
     if (!Grid1->IsDataRow(row))
         return false;
     const qint64 id = Grid1->RowID(row);
-    const TWriteResult result = m_store.Update(id);
-    switch (result.Outcome) {
-        case TWriteResult::Written:
-            m_grid.SetRowMarks(row, false, false);
-            return true;
-        case TWriteResult::Missing:
-            // Another program deleted the item (or changed its ID) meanwhile. The edits have
-            // nowhere to go; they are reported once and then dropped, so that the row no longer
-            // counts as unsaved and the next refresh shows the list as it now is.
-            m_grid.NoteNotSaved(
-                id, QStringLiteral("the item no longer exists in the inventory (deleted or "
-                                   "changed by another program); its changes were dropped"));
-            m_grid.SetRowMarks(row, false, false);
-            return false;
-        case TWriteResult::Failed:
-            break;
-    }
-    m_grid.NoteNotSaved(id, result.Reason);
-    return false;
+    const TWriteResult result =
+        m_grid.WriteEditedRow(row, {[this, id] { return m_store.Update(id); },
+                                    [this, id](const TWriteResult& conflict, bool keepMine) {
+                                        m_store.ResolveConflict(id, conflict, keepMine);
+                                    },
+                                    [this, id](qint64& newID) {
+                                        const TWriteResult added = m_store.InsertAsNew(id, newID);
+                                        if (added.Done())
+                                            NoteWidestID(newID);
+                                        return added;
+                                    }});
+    if (result.Outcome == TWriteResult::Failed)
+        m_grid.NoteNotSaved(id, result.Reason);
+    return result.Done();
 }
 
 bool TItemsPage::DeleteItemRow(int row) {

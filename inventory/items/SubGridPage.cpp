@@ -296,8 +296,9 @@ void TSubGridPage::AddRow() {
     const std::optional<QString> failure =
         m_grid.InsertStoredRow(row, [this, row] { InsertDataRow(row); });
     if (failure) {
-        ShowError(QStringLiteral("The new row could not be added to the inventory:") +
-                  QStringLiteral("\r\n\r\n") + *failure);
+        if (!failure->isEmpty())
+            ShowError(QStringLiteral("The new row could not be added to the inventory:") +
+                      QStringLiteral("\r\n\r\n") + *failure);
         UpdateMenu();
         EnableControls();
         return;
@@ -344,6 +345,11 @@ void TSubGridPage::InsertDataRow(int row) {
         return;
     qint64 id = 0;
     const TWriteResult result = Store().Insert(item, TodayDate(), id);
+    if (result.Outcome == TWriteResult::Missing) {
+        m_grid.NoteNotSaved(0, QStringLiteral("The item no longer exists in the inventory (another "
+                                              "program deleted it)."));
+        return;
+    }
     if (!result.Done()) {
         m_grid.NoteNotSaved(0, result.Reason);
         return;
@@ -356,23 +362,21 @@ void TSubGridPage::UpdateDataRow(int row) {
     if (!Grid1->IsDataRow(row))
         return;
     const qint64 id = Grid1->RowID(row);
-    const qint64 item = ItemForWrite(Store().ItemOf(id), id);
-    if (item == 0)
-        return;
-    const TWriteResult result = Store().Update(id, item);
-    switch (result.Outcome) {
-        case TWriteResult::Written:
-            m_grid.SetRowMarks(row, false, false);
-            DataRowWritten(id);
-            return;
-        case TWriteResult::Missing:
-            m_grid.NoteNotSaved(
-                id, Store().RowNoun() + QStringLiteral(" no longer exists in the inventory"));
-            return;
-        case TWriteResult::Failed:
-            m_grid.NoteNotSaved(id, result.Reason);
-            return;
-    }
+    TItemRowsStore& store = Store();
+    const TWriteResult result = m_grid.WriteEditedRow(
+        row, {[&store, id] { return store.Update(id); },
+              [&store, id](const TWriteResult& conflict, bool keepMine) {
+                  store.ResolveConflict(id, conflict, keepMine);
+              },
+              [&store, id](qint64& newID) { return store.InsertAsNew(id, newID); }});
+    if (result.Outcome == TWriteResult::Failed)
+        m_grid.NoteNotSaved(id, result.Reason);
+    else if (result.Done() && Grid1->IsDataRow(row) && Grid1->RowID(row) != 0)
+        DataRowWritten(Grid1->RowID(row));
+}
+
+QString TSubGridPage::RowCaption(qint64 id) {
+    return Store().RowNoun() + QStringLiteral(" ID ") + QString::number(id);
 }
 
 bool TSubGridPage::DeleteDataRow(int row) {

@@ -104,6 +104,7 @@ private:
     // What the record grid asks of the page.
     TRecordCacheBase& RowCache() override;
     void LoadRowRecord(qint64 id) override { LoadRecord(id); }
+    QString RowCaption(qint64 id) override;
     void SaveRow(int row) override;
     void SaveFinished(bool quiet) override;
 

@@ -104,6 +104,20 @@ bool SameFile(const QString& a, const QString& b);
 // The path an operation on path reaches: symbolic links followed (even to a file that does not
 // exist yet), the folder resolved (links, ".."), the last name as given.
 QString ResolvedPath(const QString& path);
+// A file itself, whatever path leads to it: its device and inode (0, 0 for none).
+struct TFileIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    bool Valid() const { return Device != 0 || Inode != 0; }
+    bool operator==(const TFileIdentity& o) const { return Device == o.Device && Inode == o.Inode; }
+    bool operator!=(const TFileIdentity& o) const { return !(*this == o); }
+};
+// The identity of the file path names now (invalid when none); the file is not opened.
+TFileIdentity FileIdentity(const QString& path);
+// The path under which this process holds the file open now, told by the kernel from an open
+// descriptor (the new name after a rename); empty when no descriptor of it is open or the file
+// was deleted. Nothing is opened or closed.
+QString OpenFilePath(const TFileIdentity& identity);
 // Puts `from` in the place of `to` in one step (an existing `to` is replaced, never half
 // written). Both must be on one file system. On failure `to` is unchanged and error (when
 // given) holds the system's reason.

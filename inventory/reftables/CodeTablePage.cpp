@@ -17,6 +17,7 @@
 #include "controls/DataGrid.h"
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
+#include "shell/MovedInventory.h"
 #include "shell/ProgramIcon.h"
 #include "shell/Settings.h"
 #include "storage/InventoryDatabase.h"
@@ -387,6 +388,9 @@ void TCodeTablePage::StoreNewRow(int row) {
 }
 
 void TCodeTablePage::AddRow() {
+    // A new row is stored at once: not into a file that is no longer where it was opened.
+    if (!EnsureInventoryInPlace())
+        return;
     const int current = Grid1->Row();
     const int row = Grid1->IsDataRow(current) ? current : Grid1->RowCount();
     Grid1->InsertRow(row);
@@ -452,11 +456,21 @@ QString TCodeTablePage::RowName(int row) {
 bool TCodeTablePage::DeleteStoredRow(int row) {
     const qint64 id = Grid1->RowID(row);
     if (id != 0) {
-        const TWriteResult result = Store().Delete(id);
+        bool inUse = false;
+        const TWriteResult result = Store().DeleteRow(id, inUse);
         if (!result.Done()) {
             // The row stays, marked, so that a later save can finish the deletion.
             ShowError(RowName(row) + QStringLiteral(" was not deleted.") +
                       QStringLiteral("\r\n\r\n") + result.Reason);
+            return false;
+        }
+        if (inUse) {
+            // Another program started using the code after it was marked: it stays, unmarked.
+            ShowError(RowName(row) +
+                      QStringLiteral(" was not deleted: another program has started using it "
+                                     "since it was marked for deletion."));
+            SetRowMarks(row, false, Grid1->RowModified(row));
+            Grid1->InvalidateRow(row);
             return false;
         }
     }
@@ -464,18 +478,36 @@ bool TCodeTablePage::DeleteStoredRow(int row) {
     return true;
 }
 
+QString TCodeTablePage::RowCaption(qint64 id) {
+    const int row = m_grid.RowOf(id);
+    return row >= 0 ? RowName(row) : TRecordGridRows::RowCaption(id);
+}
+
+bool TCodeTablePage::WriteStoredRow(int row) {
+    const qint64 id = Grid1->RowID(row);
+    TReferenceTableStore& store = Store();
+    const TWriteResult result = m_grid.WriteEditedRow(
+        row, {[&store, id] { return store.Update(id); },
+              [&store, id](const TWriteResult& conflict, bool keepMine) {
+                  store.ResolveConflict(id, conflict, keepMine);
+              },
+              [&store, id](qint64& newID) { return store.InsertAsNew(id, newID); }});
+    if (result.Outcome == TWriteResult::Failed)
+        m_lastError = result.Reason;
+    return result.Done();
+}
+
 bool TCodeTablePage::UpdateStoredRow(int row) {
     const qint64 id = Grid1->RowID(row);
     if (id == 0)
         return false;
-    const bool done = m_codes.Update(id).Done();
     const TCodeTableData record = *GetRowRecord(id);
-    if (done)
-        SetRowMarks(row, false, false);
-    else
+    m_lastError.clear();
+    const bool done = WriteStoredRow(row);
+    if (!done && !m_lastError.isEmpty())
         ShowError(QStringLiteral("Duplicate CODE: '") + record.CODE + QStringLiteral("'.") +
                   QStringLiteral("\r\n\r\n") + QStringLiteral("Update not saved."));
-    Grid1->InvalidateRow(row);
+    Grid1->InvalidateGrid();
     EnableControls();
     return done;
 }

@@ -119,6 +119,10 @@ protected:
     }
     // Marks the row modified after an edit of its record and clears the saved flag.
     void NoteEdited(int row);
+    // Writes the row's edits through the record grid (the questions when another program
+    // changed or deleted the row); false when not written, with SQLite's text of a failure in
+    // m_lastError.
+    bool WriteStoredRow(int row);
     void FocusGrid();
     TSQLite3Database* DB() const { return m_codes.DB(); }
     // Shows a conversion failure of an editor's text once the editor has gone.
@@ -131,6 +135,7 @@ private:
     // What the record grid asks of the page.
     TRecordCacheBase& RowCache() override { return Store().Cache(); }
     void LoadRowRecord(qint64 id) override { Store().Load(id); }
+    QString RowCaption(qint64 id) override;
     void SaveFinished(bool silent) override;
 
     TCodeTableStore m_codes;

@@ -281,15 +281,14 @@ bool TRatesPage::UpdateStoredRow(int row) {
                   QString::number(r.YEAR) + QStringLiteral(".") + QStringLiteral("\r\n\r\n") +
                   QStringLiteral("Update not saved."));
     } else {
-        const TWriteResult result = m_rates.Update(id);
-        done = result.Done();
-        if (done)
-            SetRowMarks(row, false, false);
-        else
-            ShowError(RowName(row) + QStringLiteral(" was not saved.") +
-                      QStringLiteral("\r\n\r\n") + result.Reason);
+        const QString name = RowName(row);
+        m_lastError.clear();
+        done = WriteStoredRow(row);
+        if (!done && !m_lastError.isEmpty())
+            ShowError(name + QStringLiteral(" was not saved.") + QStringLiteral("\r\n\r\n") +
+                      m_lastError);
     }
-    Grid1->InvalidateRow(row);
+    Grid1->InvalidateGrid();
     EnableControls();
     return done;
 }

@@ -92,6 +92,18 @@ int AskVerify(const QString& text, int defaultResult, const QFont* font) {
                        defaultResult, font);
 }
 
+int AskVerifyChoice(const QString& text, const QString& yes, const QString& no, int defaultResult) {
+    TMessageRequest request;
+    request.Caption = QStringLiteral("Verify");
+    request.Text = text;
+    request.Type = mtConfirmation;
+    request.Buttons = {mrYes, mrNo, mrCancel};
+    request.ButtonTexts = {yes, no, QString()};
+    request.DefaultResult = defaultResult;
+    request.Font = MessageFont();
+    return DialogBackend().MessageBox(request);
+}
+
 bool AskOpenFile(const QString& title, const QString& filter, QString& fileName) {
     TFileRequest request;
     request.Kind = TFileRequest::Open;

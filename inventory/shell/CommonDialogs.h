@@ -13,6 +13,8 @@ int ShowInformation(const QString& text, const QFont* font = nullptr);
 int AskConfirm(const QString& text, int defaultResult, const QFont* font = nullptr);  // Yes, No
 int AskVerify(const QString& text, int defaultResult,
               const QFont* font = nullptr);  // Yes, No, Cancel
+// The Verify box with its Yes, No and Cancel buttons captioned yes and no (Cancel stays).
+int AskVerifyChoice(const QString& text, const QString& yes, const QString& no, int defaultResult);
 
 // File dialogs: fileName is the start (its folder and name) and, on true, the chosen file.
 bool AskOpenFile(const QString& title, const QString& filter, QString& fileName);

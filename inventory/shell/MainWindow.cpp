@@ -22,6 +22,7 @@
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
 #include "shell/PageDialog.h"
+#include "shell/MovedInventory.h"
 #include "shell/PageRegistry.h"
 #include "shell/ProgramIcon.h"
 #include "shell/RecentFilesMenu.h"
@@ -98,6 +99,7 @@ TMainWindow::TMainWindow(QWidget* parent) : TTabbedPageHost(parent) {
 TMainWindow::~TMainWindow() {
     if (MainForm() == this)
         SetMainForm(nullptr);
+    SetMovedInventoryReopener({});
 }
 
 QAction* TMainWindow::MakeAction(const QString& name, const QString& caption, int tag,
@@ -342,6 +344,7 @@ void TMainWindow::FormCreate() {
     qivhelp::InstallHelpHandler();
     actToolsDBConvert->setVisible(false);
     actHelpWebForums->setVisible(false);
+    SetMovedInventoryReopener([this](const QString& file) { return ReopenMovedInventory(file); });
 
     setFont(qiv::DefaultFont());
     SetParentFontAll(this, true);

@@ -64,6 +64,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void PageLeaving(TPage* leaving) override;
     void PageEntered() override;
 
@@ -100,6 +101,11 @@ private:
     // Makes file the current inventory and opens its start tabs.
     void InventoryOpened(const QString& file);
     void OpenStartTabs();
+    // What other programs did while the window was not active: the inventory moved (asked
+    // about), records changed elsewhere (the clean ones read anew and the grids repainted).
+    void CheckChangesElsewhere();
+    // The open inventory at its new place, its rows and unsaved edits kept (same file).
+    bool ReopenMovedInventory(const QString& file);
     // Caption, menus and the active page after an open (or a cancelled one).
     void RefreshAfterOpen();
     void Relayout();

@@ -1,5 +1,6 @@
 #include "shell/PageTabs.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QMenu>
 
@@ -8,6 +9,7 @@
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
 #include "shell/Settings.h"
+#include "storage/ChangesElsewhere.h"
 
 namespace {
 
@@ -48,7 +50,15 @@ void TPageTabs::ActiveTabChanged() {
         }
     }
     SetHelpContext(this, HelpContextOf(ActivePage()));
+    // The page entered shows its rows as they now are in the file, when another program saved.
+    if (RefreshCleanRecords())
+        RepaintAllGrids();
     Q_EMIT PageEntered();
+}
+
+void RepaintAllGrids() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (TDataGrid* grid : top->findChildren<TDataGrid*>()) grid->viewport()->update();
 }
 
 TPage* TPageTabs::CreatePage(const TPageFactory& factory, int tag, const QString& caption) {

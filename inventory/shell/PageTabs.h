@@ -80,5 +80,8 @@ private:
     bool m_saveFailedAtClose = false;
 };
 
+// Repaints every record grid of every window (records were read anew).
+void RepaintAllGrids();
+
 // Makes every control below `control` follow its parent's font again.
 void SetParentFontAll(QWidget* control, bool useParentFont);

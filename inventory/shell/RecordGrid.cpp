@@ -5,6 +5,7 @@
 #include "controls/CursorGuard.h"
 #include "controls/DataGrid.h"
 #include "shell/CommonDialogs.h"
+#include "shell/MovedInventory.h"
 #include "shell/Page.h"
 #include "shell/RowCommandBar.h"
 #include "shell/Settings.h"
@@ -134,6 +135,10 @@ int TRecordGrid::InsertionRow() const {
 }
 
 std::optional<QString> TRecordGrid::InsertStoredRow(int row, const std::function<void()>& store) {
+    // A new row is a write like a save: not into a file that is no longer where it was opened
+    // (the box said so already).
+    if (!EnsureInventoryInPlace())
+        return QString();
     m_grid->InsertRow(row);
     m_notSaved.clear();
     try {
@@ -154,6 +159,9 @@ std::optional<QString> TRecordGrid::InsertStoredRow(int row, const std::function
 // ---- Saving ----------------------------------------------------------------------------------
 
 void TRecordGrid::SaveMarkedRows(bool quiet) {
+    // A save that could not reach the file is no save: the rows keep their marks.
+    if (AnyMarks() && !EnsureInventoryInPlace())
+        return;
     m_notSaved.clear();
     auto finish = [this, quiet] {
         // Saved means nothing is left marked: rows that could not be written keep their marks.
@@ -189,6 +197,78 @@ void TRecordGrid::SaveBeforeClose() {
         m_rows->SaveChanges(true);
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+namespace {
+
+QString QuotedValue(const QString& value) {
+    return value.isEmpty() ? QStringLiteral("(empty)")
+                           : QStringLiteral("\"") + value + QStringLiteral("\"");
+}
+
+}  // namespace
+
+TWriteResult TRecordGrid::WriteEditedRow(int row, const TEditedRowWrite& write) {
+    const qint64 id = m_grid->RowID(row);
+    TWriteResult result = write.Update();
+    for (;;) {
+        switch (result.Outcome) {
+            case TWriteResult::Written:
+                SetRowMarks(row, false, false);
+                return result;
+            case TWriteResult::Failed:
+                return result;
+            case TWriteResult::Conflict: {
+                QString text = QStringLiteral("Another program changed ") + m_rows->RowCaption(id) +
+                               QStringLiteral(
+                                   " since it was read here, in fields you changed "
+                                   "too:\r\n");
+                for (const TFieldClash& clash : result.Clashes)
+                    text += QStringLiteral("\r\n") + clash.Caption + QStringLiteral(": yours ") +
+                            QuotedValue(clash.Mine) + QStringLiteral(", theirs ") +
+                            QuotedValue(clash.Theirs);
+                text += QStringLiteral(
+                    "\r\n\r\nKeep your values, or take theirs? Nothing is saved until you "
+                    "choose.");
+                const int answer = AskVerifyChoice(text, QStringLiteral("Keep mine"),
+                                                   QStringLiteral("Take theirs"), mrYes);
+                if (answer != mrYes && answer != mrNo)
+                    return result;
+                write.Resolve(result, answer == mrYes);
+                result = write.Update();
+                break;
+            }
+            case TWriteResult::Missing: {
+                const QString caption = m_rows->RowCaption(id);
+                const int answer = AskVerifyChoice(
+                    QStringLiteral("Another program deleted ") + caption +
+                        QStringLiteral(" since it was read here.\r\n\r\nKeep your values as "
+                                       "a new row, or drop them?"),
+                    QStringLiteral("Keep as new row"), QStringLiteral("Drop them"), mrYes);
+                if (answer != mrYes && answer != mrNo)
+                    return result;
+                if (answer == mrYes) {
+                    qint64 newID = 0;
+                    const TWriteResult added = write.InsertAsNew(newID);
+                    if (added.Outcome == TWriteResult::Failed)
+                        return added;
+                    if (added.Done()) {
+                        m_grid->SetRowID(row, newID);
+                        SetRowMarks(row, false, false);
+                        m_grid->InvalidateRow(row);
+                        return added;
+                    }
+                    // The row's item is gone too: there is nothing to keep it under.
+                    NoteNotSaved(id, QStringLiteral("its item no longer exists in the "
+                                                    "inventory; the changes were dropped"));
+                }
+                SetRowMarks(row, false, false);
+                m_rows->RowCache().DeleteItem(id);
+                m_grid->DeleteRow(row);
+                return {};
+            }
+        }
     }
 }
 

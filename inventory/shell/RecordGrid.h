@@ -17,6 +17,7 @@
 
 #include "controls/DataGridTypes.h"
 #include "shell/ReloadSort.h"
+#include "storage/WriteResult.h"
 
 class QToolButton;
 class QWidget;
@@ -55,6 +56,14 @@ struct TRecordGridOptions {
     // A reload sorts by the grid's current column (a header click moves it there). Off: by the
     // column of the last header click.
     bool SortByCurrentColumn = true;
+};
+
+// How one edited row is written: the store's checked update, its answer to a field both
+// programs changed, and keeping the values of a row another program deleted as a new row.
+struct TEditedRowWrite {
+    std::function<TWriteResult()> Update;
+    std::function<void(const TWriteResult& conflict, bool keepMine)> Resolve;
+    std::function<TWriteResult(qint64& newID)> InsertAsNew;
 };
 
 class TRecordGrid final {
@@ -101,7 +110,8 @@ public:
     // ---- Adding --------------------------------------------------------------------------------
     // Inserts a grid row at row and lets store give it a database row (store notes a failure).
     // Empty when the row got its ID; otherwise the reason, and the row is taken out again (also
-    // when store raises).
+    // when store raises). An empty reason: nothing was tried, the inventory file was moved and
+    // the box about it was shown.
     std::optional<QString> InsertStoredRow(int row, const std::function<void()>& store);
     // The row where a new row goes: the current data row, else after the last one.
     int InsertionRow() const;
@@ -114,6 +124,12 @@ public:
     // The page is closing: its edits are saved quietly when the preferences say so. The page
     // goes whatever happens: a failure is shown, not passed on.
     void SaveBeforeClose();
+    // Writes an edited row. A field another program changed too asks the user (keep mine / take
+    // theirs; nothing is written before the answer); a row another program deleted asks whether
+    // to keep the values as a new row or drop them. Cancel leaves the row marked. The result is
+    // Written (marks cleared, or the row dropped from the grid), Failed (for the page to
+    // report), or Conflict / Missing when the row was left unsaved.
+    TWriteResult WriteEditedRow(int row, const TEditedRowWrite& write);
     void NoteNotSaved(qint64 id, const QString& reason);
     QString TakeLastNotSaved();
     void ClearNotSaved() { m_notSaved.clear(); }

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "storage/RecordColumns.h"
+
 TCodeTableStore::TCodeTableStore(TSQLite3Database* db, const QString& tableName,
                                  const QString& itemsIdCol, const QString& valuesIdCol,
                                  const QString& docsIdCol)
@@ -15,29 +17,53 @@ TCodeTableStore::~TCodeTableStore() {
 }
 
 void TCodeTableStore::Free() {
-    for (TPreparedStatement* s : {&m_countItems, &m_countValues, &m_countDocs, &m_countRates})
+    for (TPreparedStatement* s :
+         {&m_countItems, &m_countValues, &m_countDocs, &m_countRates, &m_deleteUnused, &m_exists})
         s->Free();
     TReferenceTableStore::Free();
+}
+
+namespace {
+
+using TCode = TCodeTableData;
+
+const TRecordColumns<TCode>& CodeColumns() {
+    static const TRecordColumns<TCode> columns = {
+        TextColumn<TCode, &TCode::CODE>("CODE", "CODE"),
+        TextColumn<TCode, &TCode::DESCR>("DESCR", "DESCR"),
+    };
+    return columns;
+}
+
+}  // namespace
+
+bool TCodeTableStore::ReadRow(qint64 id, TCodeTableData& record) {
+    TSQLite3Statement* s = m_select.Get(
+        DB(), QStringLiteral("SELECT * FROM ") + TableName() + QStringLiteral(" WHERE ID = ?;"));
+    s->BindInt64(1, id);
+    const int rc = s->Step();
+    if (rc == SQLITE_ROW) {
+        record.ID = s->ColumnInt64(0);
+        record.CODE = s->ColumnText(1);
+        record.DESCR = s->ColumnText(2);
+        record.Read = ColumnValues(CodeColumns(), record);
+    } else if (rc != SQLITE_DONE) {
+        // A failed read is no missing row: the save would take it for one deleted elsewhere.
+        const QString reason = LastErrorMessage(DB());
+        s->Reset();
+        throw ESQLite3Error(reason);
+    }
+    s->Reset();
+    return rc == SQLITE_ROW;
 }
 
 TCodeTableData* TCodeTableStore::Record(qint64 id) {
     if (TCodeTableData* record = m_cache.GetItem(id))
         return record;
-    TSQLite3Statement* s = m_select.Get(
-        DB(), QStringLiteral("SELECT * FROM ") + TableName() + QStringLiteral(" WHERE ID = ?;"));
+    TCodeTableData read;
+    ReadRow(id, read);
     TCodeTableData* record = m_cache.AddItem(id);
-    try {
-        s->BindInt64(1, id);
-        if (s->Step() == SQLITE_ROW) {
-            record->ID = s->ColumnInt64(0);
-            record->CODE = s->ColumnText(1);
-            record->DESCR = s->ColumnText(2);
-        }
-        s->Reset();
-    } catch (...) {
-        m_cache.DeleteItem(id);
-        throw;
-    }
+    *record = std::move(read);
     return record;
 }
 
@@ -51,20 +77,71 @@ TWriteResult TCodeTableStore::InsertPlaceholder(qint64& id) {
     if (!StepDone(s, &message))
         return TWriteResult::Fail(message);
     id = DB()->LastInsertRowId();
+    ForgetStaleRecord(id);
     return {};
 }
 
 TWriteResult TCodeTableStore::Update(qint64 id) {
-    const TCodeTableData record = *Record(id);
-    TSQLite3Statement* s = m_update.Get(DB(), QStringLiteral("UPDATE ") + TableName() +
-                                                  QStringLiteral(" SET CODE = ?, DESCR = ?") +
-                                                  QStringLiteral(" WHERE ID = ?;"));
-    s->BindText(1, record.CODE);
-    s->BindText(2, record.DESCR);
-    s->BindInt64(3, id);
+    return CheckedUpdate<TCodeTableData>(
+        DB(), TableName(), CodeColumns(), id, *Record(id),
+        [this](qint64 row, TCodeTableData& into) { return ReadRow(row, into); });
+}
+
+void TCodeTableStore::ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) {
+    ResolveClashes<TCodeTableData>(
+        CodeColumns(), id, *Record(id), conflict, keepMine,
+        [this](qint64 row, TCodeTableData& into) { return ReadRow(row, into); });
+}
+
+TWriteResult TCodeTableStore::InsertAsNew(qint64 id, qint64& newID) {
+    const TCodeTableData kept = *Record(id);
+    TWriteTransaction transaction(DB());
+    if (!transaction.Error().isEmpty())
+        return TWriteResult::Fail(transaction.Error());
+    TWriteResult result = InsertPlaceholder(newID);
+    if (result.Done())
+        result = WriteAllColumns(DB(), TableName(), CodeColumns(), newID, kept);
+    if (result.Done() && !transaction.Commit())
+        result = TWriteResult::Fail(transaction.Error());
+    if (result.Done()) {
+        m_cache.DeleteItem(id);
+        m_cache.DeleteItem(newID);
+    }
+    return result;
+}
+
+TWriteResult TCodeTableStore::DeleteRow(qint64 id, bool& inUse) {
+    inUse = false;
+    QString sql = QStringLiteral("DELETE FROM ") + TableName() + QStringLiteral(" WHERE ID = ?1");
+    const std::pair<QString, QString> users[] = {
+        {QStringLiteral("tblITEMS"), m_itemsIdCol},
+        {QStringLiteral("tblVALUES"), m_valuesIdCol},
+        {QStringLiteral("tblDOCUMENTS"), m_docsIdCol},
+        {QStringLiteral("tblVALESCRATES"), TableName().toUpper() == QStringLiteral("TBLVALESCTYPES")
+                                               ? QStringLiteral("VALESCTYPE_ID")
+                                               : QString()},
+    };
+    for (const auto& [table, column] : users)
+        if (!column.isEmpty())
+            sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + table +
+                   QStringLiteral(" WHERE ") + column + QStringLiteral(" = ?1)");
+    TSQLite3Statement* s = m_deleteUnused.Get(DB(), sql + QStringLiteral(";"));
+    s->BindInt64(1, id);
     QString message;
     if (!StepDone(s, &message))
         return TWriteResult::Fail(message);
+    if (sqlite3_changes(DB()->Handle()) == 0) {
+        // Nothing deleted: the row is in use now, or another program deleted it already.
+        TSQLite3Statement* e =
+            m_exists.Get(DB(), QStringLiteral("SELECT COUNT(*) FROM ") + TableName() +
+                                   QStringLiteral(" WHERE ID = ?;"));
+        e->BindInt64(1, id);
+        inUse = e->Step() == SQLITE_ROW && e->ColumnInt64(0) > 0;
+        e->Reset();
+        if (inUse)
+            return {};
+    }
+    m_cache.DeleteItem(id);
     return {};
 }
 

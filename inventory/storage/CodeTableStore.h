@@ -24,8 +24,13 @@ public:
     // A new row under a code no user types ("!__" and the connection's last row ID); id
     // receives its ID when written.
     TWriteResult InsertPlaceholder(qint64& id);
-    // Writes the cached record's CODE and DESCR.
-    TWriteResult Update(qint64 id);
+    // Writes the cached record's CODE and DESCR where edited (see TReferenceTableStore).
+    TWriteResult Update(qint64 id) override;
+    void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) override;
+    TWriteResult InsertAsNew(qint64 id, qint64& newID) override;
+    // Deletes the code only while no item, valuation, document or rate uses it, checked in the
+    // same statement (another program may have started using it since it was marked).
+    TWriteResult DeleteRow(qint64 id, bool& inUse) override;
 
     // How many items, valuations, documents or rates refer to the ID (0 without a usage column).
     qint64 CountItemsUsing(qint64 id);
@@ -40,6 +45,7 @@ public:
     void Free() override;
 
 private:
+    bool ReadRow(qint64 id, TCodeTableData& record);
     qint64 Count(TPreparedStatement& statement, const QString& sql, qint64 id);
 
     QString m_itemsIdCol;
@@ -49,5 +55,7 @@ private:
     TPreparedStatement m_countValues;
     TPreparedStatement m_countDocs;
     TPreparedStatement m_countRates;
+    TPreparedStatement m_deleteUnused;
+    TPreparedStatement m_exists;
     TCodeTableCache m_cache;
 };

@@ -17,8 +17,14 @@ public:
     QString RowNoun() const override { return QStringLiteral("the document"); }
 
     // A record without a document type is written with type 1.
-    TWriteResult Update(qint64 id, qint64 itemID) override;
+    TWriteResult Update(qint64 id) override;
+    void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) override;
+    TWriteResult InsertAsNew(qint64 id, qint64& newID) override;
 
 protected:
     QString ListSql(qint64 itemID) const override;
+
+private:
+    // The row as it is now into record (with its Read values); false when there is none.
+    bool ReadRow(qint64 id, TDocsData& record);
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "storage/InventoryDatabase.h"
+#include "storage/RecordColumns.h"
 
 TImagesStore::TImagesStore(TSQLite3Database* db, const QString& tableName)
     : TItemRowsStore(db, tableName.isEmpty() ? QStringLiteral("tblIMAGES") : tableName) {}
@@ -12,51 +13,100 @@ QString TImagesStore::ListSql(qint64 itemID) const {
            QStringLiteral(" WHERE") + QStringLiteral(" ITEM_ID = ") + QString::number(itemID);
 }
 
-TImagesData* TImagesStore::Record(qint64 id) {
-    TImagesCache& cache = ImagesCache();
-    if (TImagesData* record = cache.GetItem(id))
-        return record;
+namespace {
+
+using TImage = TImagesData;
+
+// IMAGE as stored; a merged thumbnail is decoded again when next shown.
+TRecordColumn<TImage> ThumbnailColumn() {
+    return {"IMAGE",
+            "IMAGE",
+            [](const TImage& r) { return QVariant(r.StoredImage); },
+            [](TSQLite3Statement* s, int i, const TImage& r) {
+                s->BindBlob(i, r.StoredImage.constData(), static_cast<int>(r.StoredImage.size()));
+            },
+            [](TImage& to, const TImage& from) {
+                to.StoredImage = from.StoredImage;
+                to.Picture.reset();
+            },
+            [](const TImage& r) {
+                return r.StoredImage.isEmpty() ? QString() : QStringLiteral("(another picture)");
+            }};
+}
+
+const TRecordColumns<TImage>& ImageColumns() {
+    static const TRecordColumns<TImage> columns = {
+        {"DATE", "DATE", [](const TImage& r) { return QVariant(r.DATE); },
+         // A date whose day part is 0 is no date.
+         [](TSQLite3Statement* s, int i, const TImage& r) {
+             BindDate(s, i, std::floor(r.DATE) == 0 ? 0 : r.DATE);
+         },
+         [](TImage& to, const TImage& from) { to.DATE = from.DATE; },
+         [](const TImage& r) { return ColumnDateText(r.DATE); }},
+        TextColumn<TImage, &TImage::DESCR>("DESCR", "DESCR"),
+        TextColumn<TImage, &TImage::ORIG_FILEDIR>("ORIG_FILEDIR", "ORIG_FILEDIR"),
+        TextColumn<TImage, &TImage::ORIG_FILENAME>("ORIG_FILENAME", "ORIG_FILENAME"),
+        TextColumn<TImage, &TImage::IMG_FILENAME>("IMG_FILENAME", "IMG_FILENAME"),
+        TextColumn<TImage, &TImage::NOTES>("NOTES", "NOTES"),
+        ThumbnailColumn(),
+    };
+    return columns;
+}
+
+}  // namespace
+
+bool TImagesStore::ReadRow(qint64 id, TImagesData& record) {
     const bool found =
         SelectRow(QStringLiteral("SELECT ID, ITEM_ID, DATE, DESCR, ORIG_FILEDIR, "
                                  "ORIG_FILENAME, IMG_FILENAME, NOTES, IMAGE FROM ") +
                       TableName() + QStringLiteral(" WHERE") + QStringLiteral(" ID = ?"),
                   id);
+    if (!found)
+        return false;
+    TSQLite3Statement* s = m_select.Statement();
+    record.ID = s->ColumnInt64(0);
+    record.ITEM_ID = s->ColumnInt64(1);
+    record.DATE = ColumnDate(s, 2);
+    record.DESCR = s->ColumnText(3);
+    record.ORIG_FILEDIR = s->ColumnText(4);
+    record.ORIG_FILENAME = s->ColumnText(5);
+    record.IMG_FILENAME = s->ColumnText(6);
+    record.NOTES = s->ColumnText(7);
+    const int bytes = s->ColumnBytes(8);
+    record.StoredImage =
+        bytes > 0 ? QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes) : QByteArray();
+    s->Reset();
+    record.Read = ColumnValues(ImageColumns(), record);
+    return true;
+}
+
+TImagesData* TImagesStore::Record(qint64 id) {
+    TImagesCache& cache = ImagesCache();
+    if (TImagesData* record = cache.GetItem(id))
+        return record;
+    TImagesData read;
+    ReadRow(id, read);
     TImagesData* record = cache.AddItem(id);
-    if (found) {
-        TSQLite3Statement* s = m_select.Statement();
-        record->ID = s->ColumnInt64(0);
-        record->ITEM_ID = s->ColumnInt64(1);
-        record->DATE = ColumnDate(s, 2);
-        record->DESCR = s->ColumnText(3);
-        record->ORIG_FILEDIR = s->ColumnText(4);
-        record->ORIG_FILENAME = s->ColumnText(5);
-        record->IMG_FILENAME = s->ColumnText(6);
-        record->NOTES = s->ColumnText(7);
-        const int bytes = s->ColumnBytes(8);
-        if (bytes > 0)
-            record->StoredImage = QByteArray(static_cast<const char*>(s->ColumnBlob(8)), bytes);
-        s->Reset();
-    }
+    *record = std::move(read);
     return record;
 }
 
-TWriteResult TImagesStore::Update(qint64 id, qint64 itemID) {
+TWriteResult TImagesStore::Update(qint64 id) {
+    return CheckedUpdate<TImagesData>(
+        DB(), TableName(), ImageColumns(), id, *Record(id),
+        [this](qint64 row, TImagesData& into) { return ReadRow(row, into); });
+}
+
+void TImagesStore::ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) {
+    ResolveClashes<TImagesData>(
+        ImageColumns(), id, *Record(id), conflict, keepMine,
+        [this](qint64 row, TImagesData& into) { return ReadRow(row, into); });
+}
+
+TWriteResult TImagesStore::InsertAsNew(qint64 id, qint64& newID) {
     const TImagesData* r = Record(id);
-    TSQLite3Statement* s = m_update.Get(
-        DB(), QStringLiteral("UPDATE ") + TableName() + QStringLiteral(" SET ITEM_ID = ?") +
-                  QStringLiteral(", DATE = ?") + QStringLiteral(", DESCR = ?") +
-                  QStringLiteral(", ORIG_FILEDIR = ?") + QStringLiteral(", ORIG_FILENAME = ?") +
-                  QStringLiteral(", IMG_FILENAME = ?") + QStringLiteral(", NOTES = ?") +
-                  QStringLiteral(", IMAGE = ?") + QStringLiteral(" WHERE ID = ?;"));
-    s->BindInt64(1, itemID);
-    // A date whose day part is 0 is no date.
-    BindDate(s, 2, std::floor(r->DATE) == 0 ? 0 : r->DATE);
-    s->BindText(3, r->DESCR);
-    s->BindText(4, r->ORIG_FILEDIR);
-    s->BindText(5, r->ORIG_FILENAME);
-    s->BindText(6, r->IMG_FILENAME);
-    s->BindText(7, r->NOTES);
-    s->BindBlob(8, r->StoredImage.constData(), static_cast<int>(r->StoredImage.size()));
-    s->BindInt64(9, id);
-    return RunWrite(DB(), s, true);
+    TImagesData record;
+    record.ITEM_ID = r->ITEM_ID;
+    for (const TRecordColumn<TImagesData>& c : ImageColumns()) c.Copy(record, *r);
+    return InsertKeptRow<TImagesData>(ImageColumns(), id, record, record.DATE, newID);
 }

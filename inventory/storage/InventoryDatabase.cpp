@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <memory>
 
+#include "storage/InventoryPlace.h"
 #include "storage/InventoryScripts.h"
 #include "storage/RecordTypes.h"
 
@@ -110,6 +111,7 @@ QString CurrentImagesFolder() {
 
 void SetCurrentInventory(const QString& file) {
     g_inventoryFile = file;
+    NoteInventoryIdentity(file);
     if (!CompanionFolders(file, g_dbFolder, g_docsFolder, g_imagesFolder)) {
         g_dbFolder.clear();
         g_docsFolder.clear();
@@ -119,6 +121,7 @@ void SetCurrentInventory(const QString& file) {
 
 void ClearCurrentInventory() {
     g_inventoryFile.clear();
+    ForgetInventoryIdentity();
     g_dbFolder.clear();
     g_docsFolder.clear();
     g_imagesFolder.clear();

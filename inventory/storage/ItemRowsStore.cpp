@@ -45,10 +45,20 @@ bool TItemRowsStore::SelectRow(const QString& sql, qint64 id) {
     return false;
 }
 
+QString TItemRowsStore::WhileItemExists(int itemParameter) {
+    return QStringLiteral(" WHERE EXISTS (SELECT 1 FROM tblITEMS WHERE ID = ?") +
+           QString::number(itemParameter) + QStringLiteral(")");
+}
+
 TWriteResult TItemRowsStore::RunInsert(TSQLite3Statement* insert, qint64& id) {
-    const TWriteResult result = RunWrite(DB(), insert);
-    if (result.Done())
+    const TWriteResult result = RunWrite(DB(), insert, true);
+    if (result.Done()) {
         id = DB()->LastInsertRowId();
+        // SQLite may hand out the ID of a row another program deleted under this one: what was
+        // cached for that row is not the new one's.
+        if (!Cache().IsPinned(id))
+            Cache().DeleteItem(id);
+    }
     return result;
 }
 
@@ -63,7 +73,7 @@ TWriteResult TItemRowsStore::Delete(qint64 id) {
 TWriteResult TItemRowsStore::Insert(qint64 itemID, double date, qint64& id) {
     TSQLite3Statement* s = m_insert.Get(
         DB(), QStringLiteral("INSERT INTO ") + TableName() + QStringLiteral(" (ITEM_ID, DATE) ") +
-                  QStringLiteral(" VALUES(?, ?)") + QStringLiteral(";"));
+                  QStringLiteral(" SELECT ?1, ?2") + WhileItemExists(1) + QStringLiteral(";"));
     s->BindInt64(1, itemID);
     BindDate(s, 2, date);
     return RunInsert(s, id);

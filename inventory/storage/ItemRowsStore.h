@@ -4,12 +4,13 @@
 // table states its queries and its record mapping; the records live in the table's program-wide
 // cache.
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "storage/PreparedStatement.h"
+#include "storage/RecordCache.h"
+#include "storage/RecordColumns.h"
 #include "storage/WriteResult.h"
-
-class TRecordCacheBase;
 
 class TItemRowsStore {
 public:
@@ -34,10 +35,19 @@ public:
     // The IDs of the item's rows, ordered by orderBy (" ORDER BY ..." or ""); sql receives the
     // query that ran. The rows read until a step fails are listed.
     std::vector<qint64> List(qint64 itemID, const QString& orderBy, QString& sql);
-    // A new row for the item dated date (a day count); id receives its ID when written.
+    // A new row for the item dated date (a day count); id receives its ID when written. Missing
+    // when the item is no longer in the inventory (another program deleted it).
     virtual TWriteResult Insert(qint64 itemID, double date, qint64& id);
-    // Writes the cached record of id as a row of itemID; Missing when the row is gone.
-    virtual TWriteResult Update(qint64 id, qint64 itemID) = 0;
+    // Writes the edited fields of the cached record of id, only where the row still holds what
+    // was read (fields changed elsewhere are merged); Missing when the row is gone, Conflict
+    // when another program changed an edited field too (nothing written).
+    virtual TWriteResult Update(qint64 id) = 0;
+    // The user's answer to a Conflict of Update (see TItemsStore::ResolveConflict).
+    virtual void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) = 0;
+    // The edited values of a row another program deleted, kept as a new row of the same item:
+    // newID receives its ID; Missing when the item is gone too. The old ID's record leaves the
+    // cache.
+    virtual TWriteResult InsertAsNew(qint64 id, qint64& newID) = 0;
     // Deletes the row (its record stays cached for what the caller still does with it).
     TWriteResult Delete(qint64 id);
 
@@ -49,8 +59,38 @@ protected:
     // Binds id to the select (prepared from sql) and steps it: true with the row to read (the
     // caller resets), false for no row (reset). ESQLite3Error when the read fails.
     bool SelectRow(const QString& sql, qint64 id);
-    // Runs the prepared insert; id receives the new row's ID when written.
+    // Runs the prepared insert (which adds nothing when its item is gone: Missing); id receives
+    // the new row's ID when written.
     TWriteResult RunInsert(TSQLite3Statement* insert, qint64& id);
+    // The condition that makes an insert's SELECT add nothing when the item bound to parameter
+    // itemParameter is gone.
+    static QString WhileItemExists(int itemParameter);
+
+    // InsertAsNew for a record type: a new row of the record's item with every column of it.
+    template <class T>
+    TWriteResult InsertKeptRow(const TRecordColumns<T>& columns, qint64 id, const T& record,
+                               double date, qint64& newID,
+                               const std::function<void(T&, qint64)>& prepare = {}) {
+        T kept{};
+        for (const TRecordColumn<T>& c : columns) c.Copy(kept, record);
+        const qint64 itemID = record.ITEM_ID;
+        TWriteTransaction transaction(DB());
+        if (!transaction.Error().isEmpty())
+            return TWriteResult::Fail(transaction.Error());
+        TWriteResult result = Insert(itemID, date, newID);
+        if (result.Done()) {
+            if (prepare)
+                prepare(kept, newID);
+            result = WriteAllColumns(DB(), TableName(), columns, newID, kept);
+        }
+        if (result.Done() && !transaction.Commit())
+            result = TWriteResult::Fail(transaction.Error());
+        if (result.Done()) {
+            Cache().DeleteItem(id);
+            Cache().DeleteItem(newID);
+        }
+        return result;
+    }
 
     TPreparedStatement m_select;
     TPreparedStatement m_insert;

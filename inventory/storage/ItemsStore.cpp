@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "storage/InventoryDatabase.h"
+#include "storage/RecordColumns.h"
 
 namespace {
 
@@ -23,11 +24,32 @@ const QString kSelectSql = QStringLiteral(
     "A.SUBCATEGORY_ID AND D.ID = A.LOCATION_ID AND E.ID = A.OWNER_ID AND F.ID = A.VALESCTYPE_ID "
     "AND G.ID = A.CONDITION_ID AND A.ID = ?;");
 
-const QString kUpdateSql = QStringLiteral(
-    "UPDATE tblITEMS SET  DESCR = ?, Category_Id = ?, SubCategory_Id = ?, Location_Id = ?, "
-    "Owner_Id = ?, ValEscType_Id = ?, Condition_ID = ?, DT_ACQUIRED = ?, DT_DISPOSED = ?, "
-    "MANUFACTURER = ?, MODEL = ?, MODEL_YR = ?, SERIAL_NBR = ?, BARCODE = ?, AUTHOR = ?, "
-    "COPYRIGHT = ?, NOTES = ? WHERE ID = ?;");
+using TItem = TItemsData;
+
+const TRecordColumns<TItem>& ItemColumns() {
+    static const TRecordColumns<TItem> columns = {
+        TextColumn<TItem, &TItem::DESCR>("DESCR", "DESCRIPTION"),
+        CodeColumn<TItem, &TItem::CATEGORY_ID, &TItem::CategoryCode>("CATEGORY_ID", "CATEGORY"),
+        CodeColumn<TItem, &TItem::SUBCATEGORY_ID, &TItem::SubCategoryCode>("SUBCATEGORY_ID",
+                                                                           "SUB-CATEGORY"),
+        CodeColumn<TItem, &TItem::LOCATION_ID, &TItem::LocationCode>("LOCATION_ID", "LOCATION"),
+        CodeColumn<TItem, &TItem::OWNER_ID, &TItem::OwnerCode>("OWNER_ID", "OWNER"),
+        CodeColumn<TItem, &TItem::VALESCTYPE_ID, &TItem::ValEscTypeCode>("VALESCTYPE_ID",
+                                                                         "ValEscType"),
+        CodeColumn<TItem, &TItem::CONDITION_ID, &TItem::ConditionCode>("CONDITION_ID", "CONDITION"),
+        DateColumn<TItem, &TItem::DT_ACQUIRED>("DT_ACQUIRED", "DATE ACQUIRED"),
+        DateColumn<TItem, &TItem::DT_DISPOSED>("DT_DISPOSED", "DATE DISPOSED"),
+        TextColumn<TItem, &TItem::MANUFACTURER>("MANUFACTURER", "MANUFACTURER"),
+        TextColumn<TItem, &TItem::MODEL>("MODEL", "MODEL"),
+        NumberColumn<TItem, qint32, &TItem::MODEL_YR>("MODEL_YR", "MODEL YR"),
+        TextColumn<TItem, &TItem::SERIAL_NBR>("SERIAL_NBR", "SERIAL NBR"),
+        TextColumn<TItem, &TItem::BARCODE>("BARCODE", "BARCODE"),
+        TextColumn<TItem, &TItem::AUTHOR>("AUTHOR", "AUTHOR"),
+        TextColumn<TItem, &TItem::COPYRIGHT>("COPYRIGHT", "COPYRIGHT"),
+        TextColumn<TItem, &TItem::NOTES>("NOTES", "NOTES"),
+    };
+    return columns;
+}
 
 // Raises SQLite's text of the failed read after resetting the statement.
 [[noreturn]] void ThrowReadError(TSQLite3Database* db, TSQLite3Statement* s) {
@@ -48,7 +70,7 @@ TSQLite3Database* TItemsStore::DB() const {
 void TItemsStore::Free() {
     for (TPreparedStatement* s :
          {&m_deleteDocs, &m_deleteImages, &m_deleteValues, &m_deleteItem, &m_insert, &m_select,
-          &m_update, &m_countDocs, &m_countImages, &m_barcode, &m_exists})
+          &m_countDocs, &m_countImages, &m_barcode, &m_exists})
         s->Free();
 }
 
@@ -70,10 +92,7 @@ bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qi
     return false;
 }
 
-TItemsData* TItemsStore::Record(qint64 id) {
-    TItemsCache& cache = Cache();
-    if (TItemsData* record = cache.GetItem(id))
-        return record;
+bool TItemsStore::ReadRow(qint64 id, TItemsData& record) {
     TSQLite3Statement* s = m_select.Get(DB(), kSelectSql);
     s->BindInt64(1, id);
     const int rc = s->Step();
@@ -81,34 +100,45 @@ TItemsData* TItemsStore::Record(qint64 id) {
     // put the blanks over the item.
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         ThrowReadError(DB(), s);
-    TItemsData* record = cache.AddItem(id);
     if (rc == SQLITE_ROW) {
-        record->ID = s->ColumnInt64(0);
-        record->DESCR = s->ColumnText(1);
-        record->CATEGORY_ID = s->ColumnInt64(2);
-        record->CategoryCode = s->ColumnText(3);
-        record->SUBCATEGORY_ID = s->ColumnInt64(4);
-        record->SubCategoryCode = s->ColumnText(5);
-        record->LOCATION_ID = s->ColumnInt64(6);
-        record->LocationCode = s->ColumnText(7);
-        record->OWNER_ID = s->ColumnInt64(8);
-        record->OwnerCode = s->ColumnText(9);
-        record->VALESCTYPE_ID = s->ColumnInt64(10);
-        record->ValEscTypeCode = s->ColumnText(11);
-        record->CONDITION_ID = s->ColumnInt64(12);
-        record->ConditionCode = s->ColumnText(13);
-        record->DT_ACQUIRED = ColumnDate(s, 14);
-        record->DT_DISPOSED = ColumnDate(s, 15);
-        record->MANUFACTURER = s->ColumnText(16);
-        record->MODEL = s->ColumnText(17);
-        record->MODEL_YR = s->ColumnInt(18);
-        record->SERIAL_NBR = s->ColumnText(19);
-        record->BARCODE = s->ColumnText(20);
-        record->AUTHOR = s->ColumnText(21);
-        record->COPYRIGHT = s->ColumnText(22);
-        record->NOTES = s->ColumnText(23);
+        record.ID = s->ColumnInt64(0);
+        record.DESCR = s->ColumnText(1);
+        record.CATEGORY_ID = s->ColumnInt64(2);
+        record.CategoryCode = s->ColumnText(3);
+        record.SUBCATEGORY_ID = s->ColumnInt64(4);
+        record.SubCategoryCode = s->ColumnText(5);
+        record.LOCATION_ID = s->ColumnInt64(6);
+        record.LocationCode = s->ColumnText(7);
+        record.OWNER_ID = s->ColumnInt64(8);
+        record.OwnerCode = s->ColumnText(9);
+        record.VALESCTYPE_ID = s->ColumnInt64(10);
+        record.ValEscTypeCode = s->ColumnText(11);
+        record.CONDITION_ID = s->ColumnInt64(12);
+        record.ConditionCode = s->ColumnText(13);
+        record.DT_ACQUIRED = ColumnDate(s, 14);
+        record.DT_DISPOSED = ColumnDate(s, 15);
+        record.MANUFACTURER = s->ColumnText(16);
+        record.MODEL = s->ColumnText(17);
+        record.MODEL_YR = s->ColumnInt(18);
+        record.SERIAL_NBR = s->ColumnText(19);
+        record.BARCODE = s->ColumnText(20);
+        record.AUTHOR = s->ColumnText(21);
+        record.COPYRIGHT = s->ColumnText(22);
+        record.NOTES = s->ColumnText(23);
+        record.Read = ColumnValues(ItemColumns(), record);
     }
     s->Reset();
+    return rc == SQLITE_ROW;
+}
+
+TItemsData* TItemsStore::Record(qint64 id) {
+    TItemsCache& cache = Cache();
+    if (TItemsData* record = cache.GetItem(id))
+        return record;
+    TItemsData read;
+    ReadRow(id, read);
+    TItemsData* record = cache.AddItem(id);
+    *record = std::move(read);
     return record;
 }
 
@@ -118,33 +148,45 @@ TWriteResult TItemsStore::Insert(qint64& id) {
         m_insert.Get(db, QStringLiteral("INSERT INTO ") + m_tableName +
                              QStringLiteral(" DEFAULT VALUES") + QStringLiteral(";"));
     const TWriteResult result = RunWrite(db, s);
-    if (result.Done())
+    if (result.Done()) {
         id = db->LastInsertRowId();
+        // SQLite may hand out the ID of a row another program deleted under this one: what was
+        // cached for that row is not the new one's.
+        if (!Cache().IsPinned(id))
+            Cache().DeleteItem(id);
+    }
     return result;
 }
 
 TWriteResult TItemsStore::Update(qint64 id) {
-    const TItemsData* r = Record(id);
-    TSQLite3Statement* s = m_update.Get(DB(), kUpdateSql);
-    s->BindText(1, r->DESCR);
-    s->BindInt64(2, r->CATEGORY_ID);
-    s->BindInt64(3, r->SUBCATEGORY_ID);
-    s->BindInt64(4, r->LOCATION_ID);
-    s->BindInt64(5, r->OWNER_ID);
-    s->BindInt64(6, r->VALESCTYPE_ID);
-    s->BindInt64(7, r->CONDITION_ID);
-    BindDate(s, 8, r->DT_ACQUIRED);
-    BindDate(s, 9, r->DT_DISPOSED);
-    s->BindText(10, r->MANUFACTURER);
-    s->BindText(11, r->MODEL);
-    s->BindInt(12, r->MODEL_YR);
-    s->BindText(13, r->SERIAL_NBR);
-    s->BindText(14, r->BARCODE);
-    s->BindText(15, r->AUTHOR);
-    s->BindText(16, r->COPYRIGHT);
-    s->BindText(17, r->NOTES);
-    s->BindInt64(18, id);
-    return RunWrite(DB(), s, true);
+    TItemsData* mine = Record(id);
+    return CheckedUpdate<TItemsData>(
+        DB(), QStringLiteral("tblITEMS"), ItemColumns(), id, *mine,
+        [this](qint64 row, TItemsData& into) { return ReadRow(row, into); });
+}
+
+void TItemsStore::ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) {
+    ResolveClashes<TItemsData>(ItemColumns(), id, *Record(id), conflict, keepMine,
+                               [this](qint64 row, TItemsData& into) { return ReadRow(row, into); });
+}
+
+TWriteResult TItemsStore::InsertAsNew(qint64 id, qint64& newID) {
+    // A copy: adding the new row's record may reuse the old one's cache entry.
+    TItemsData kept;
+    for (const TRecordColumn<TItemsData>& c : ItemColumns()) c.Copy(kept, *Record(id));
+    TWriteTransaction transaction(DB());
+    if (!transaction.Error().isEmpty())
+        return TWriteResult::Fail(transaction.Error());
+    TWriteResult result = Insert(newID);
+    if (result.Done())
+        result = WriteAllColumns(DB(), m_tableName, ItemColumns(), newID, kept);
+    if (result.Done() && !transaction.Commit())
+        result = TWriteResult::Fail(transaction.Error());
+    if (result.Done()) {
+        Cache().DeleteItem(id);
+        Cache().DeleteItem(newID);
+    }
+    return result;
 }
 
 TWriteResult TItemsStore::Delete(qint64 id) {

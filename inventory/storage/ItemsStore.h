@@ -47,8 +47,17 @@ public:
     TItemsData* Record(qint64 id);
     // A new item with the table's default values; id receives its ID when written.
     TWriteResult Insert(qint64& id);
-    // Writes the cached record; Missing when the item is no longer in the inventory.
+    // Writes the fields of the cached record that were edited, only where the item still holds
+    // what was read (other fields changed elsewhere are merged into the record); Missing when
+    // the item is no longer in the inventory, Conflict when another program changed an edited
+    // field too (nothing written).
     TWriteResult Update(qint64 id);
+    // The user's answer to a Conflict of Update: keep the edited values, or take the other
+    // program's; the next Update writes the rest.
+    void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine);
+    // The edited values of an item another program deleted, kept as a new item: newID receives
+    // its ID. The old ID's record leaves the cache.
+    TWriteResult InsertAsNew(qint64 id, qint64& newID);
     // Deletes the item's documents, images and valuations, then the item. Each statement
     // commits on its own; the first that fails stops, and a later save finishes the deletion.
     TWriteResult Delete(qint64 id);
@@ -68,6 +77,9 @@ public:
     void Free();
 
 private:
+    // The item as it is now into record (with its Read values); false when there is none.
+    bool ReadRow(qint64 id, TItemsData& record);
+
     TSQLite3Database* m_db;
     QString m_tableName;
     TPreparedStatement m_deleteDocs;
@@ -76,7 +88,6 @@ private:
     TPreparedStatement m_deleteItem;
     TPreparedStatement m_insert;
     TPreparedStatement m_select;
-    TPreparedStatement m_update;
     TPreparedStatement m_countDocs;
     TPreparedStatement m_countImages;
     TPreparedStatement m_barcode;

@@ -3,7 +3,8 @@
 #include <sqlite3.h>
 
 bool TPreparedStatement::IsPrepared() const {
-    return m_stmt && m_db && m_db->IsConnected() && m_db->Handle() == m_handle;
+    return m_stmt && m_db && m_db->IsConnected() && m_db->Handle() == m_handle &&
+           m_db->Generation() == m_generation;
 }
 
 TSQLite3Statement* TPreparedStatement::Get(TSQLite3Database* db, const QString& sql) {
@@ -13,6 +14,7 @@ TSQLite3Statement* TPreparedStatement::Get(TSQLite3Database* db, const QString& 
     m_stmt = db->Prepare(sql);
     m_db = db;
     m_handle = db->Handle();
+    m_generation = db->Generation();
     return m_stmt;
 }
 
@@ -23,6 +25,7 @@ void TPreparedStatement::Free() {
     m_stmt = nullptr;
     m_db = nullptr;
     m_handle = nullptr;
+    m_generation = 0;
 }
 
 QString LastErrorMessage(TSQLite3Database* db) {

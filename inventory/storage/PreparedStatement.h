@@ -24,6 +24,7 @@ public:
 private:
     TSQLite3Database* m_db = nullptr;
     sqlite3* m_handle = nullptr;  // the connection the statement was prepared on
+    quint64 m_generation = 0;     // and its open
     TSQLite3Statement* m_stmt = nullptr;
 };
 

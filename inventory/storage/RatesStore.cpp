@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "storage/RecordColumns.h"
+
 TRatesStore::TRatesStore(TSQLite3Database* db, const QString& tableName)
     : TReferenceTableStore(db, tableName.isEmpty() ? QStringLiteral("tblVALESCRATES") : tableName) {
 }
@@ -19,26 +21,49 @@ QString TRatesStore::TypeFilter(qint64 typeID) {
     return QStringLiteral(" WHERE") + QStringLiteral(" ValEscType_Id = ") + QString::number(typeID);
 }
 
-TEscalationRatesData* TRatesStore::Record(qint64 id) {
-    if (TEscalationRatesData* record = m_cache.GetItem(id))
-        return record;
+namespace {
+
+using TRate = TEscalationRatesData;
+
+const TRecordColumns<TRate>& RateColumns() {
+    static const TRecordColumns<TRate> columns = {
+        NumberColumn<TRate, qint64, &TRate::VALESCTYPE_ID>("VALESCTYPE_ID", "VALESCTYPE"),
+        NumberColumn<TRate, qint64, &TRate::YEAR>("YEAR", "YEAR"),
+        NumberColumn<TRate, double, &TRate::RATE>("RATE", "RATE"),
+    };
+    return columns;
+}
+
+}  // namespace
+
+bool TRatesStore::ReadRow(qint64 id, TEscalationRatesData& record) {
     TSQLite3Statement* s = m_select.Get(DB(), QStringLiteral("SELECT * FROM ") + TableName() +
                                                   QStringLiteral(" WHERE") +
                                                   QStringLiteral(" ID = ?") + QStringLiteral(";"));
-    TEscalationRatesData* record = m_cache.AddItem(id);
-    try {
-        s->BindInt64(1, id);
-        if (s->Step() == SQLITE_ROW) {
-            record->ID = id;
-            record->VALESCTYPE_ID = s->ColumnInt64(1);
-            record->YEAR = s->ColumnInt64(2);
-            record->RATE = s->ColumnDouble(3);
-        }
+    s->BindInt64(1, id);
+    const int rc = s->Step();
+    if (rc == SQLITE_ROW) {
+        record.ID = id;
+        record.VALESCTYPE_ID = s->ColumnInt64(1);
+        record.YEAR = s->ColumnInt64(2);
+        record.RATE = s->ColumnDouble(3);
+        record.Read = ColumnValues(RateColumns(), record);
+    } else if (rc != SQLITE_DONE) {
+        const QString reason = LastErrorMessage(DB());
         s->Reset();
-    } catch (...) {
-        m_cache.DeleteItem(id);
-        throw;
+        throw ESQLite3Error(reason);
     }
+    s->Reset();
+    return rc == SQLITE_ROW;
+}
+
+TEscalationRatesData* TRatesStore::Record(qint64 id) {
+    if (TEscalationRatesData* record = m_cache.GetItem(id))
+        return record;
+    TEscalationRatesData read;
+    ReadRow(id, read);
+    TEscalationRatesData* record = m_cache.AddItem(id);
+    *record = read;
     return record;
 }
 
@@ -58,23 +83,37 @@ TWriteResult TRatesStore::Insert(qint64 typeID, int currentYear, qint64& id) {
     if (!StepDone(s, &message))
         return TWriteResult::Fail(message);
     id = DB()->LastInsertRowId();
+    ForgetStaleRecord(id);
     return {};
 }
 
 TWriteResult TRatesStore::Update(qint64 id) {
-    const TEscalationRatesData r = *Record(id);
-    TSQLite3Statement* s =
-        m_update.Get(DB(), QStringLiteral("UPDATE ") + TableName() +
-                               QStringLiteral(" SET VALESCTYPE_ID = ?, YEAR = ?, RATE = ?") +
-                               QStringLiteral(" WHERE ID = ?;"));
-    s->BindInt64(1, r.VALESCTYPE_ID);
-    s->BindInt64(2, r.YEAR);
-    s->BindDouble(3, r.RATE);
-    s->BindInt64(4, id);
-    QString message;
-    if (!StepDone(s, &message))
-        return TWriteResult::Fail(message);
-    return {};
+    return CheckedUpdate<TEscalationRatesData>(
+        DB(), TableName(), RateColumns(), id, *Record(id),
+        [this](qint64 row, TEscalationRatesData& into) { return ReadRow(row, into); });
+}
+
+void TRatesStore::ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) {
+    ResolveClashes<TEscalationRatesData>(
+        RateColumns(), id, *Record(id), conflict, keepMine,
+        [this](qint64 row, TEscalationRatesData& into) { return ReadRow(row, into); });
+}
+
+TWriteResult TRatesStore::InsertAsNew(qint64 id, qint64& newID) {
+    const TEscalationRatesData kept = *Record(id);
+    TWriteTransaction transaction(DB());
+    if (!transaction.Error().isEmpty())
+        return TWriteResult::Fail(transaction.Error());
+    TWriteResult result = Insert(kept.VALESCTYPE_ID, static_cast<int>(kept.YEAR), newID);
+    if (result.Done())
+        result = WriteAllColumns(DB(), TableName(), RateColumns(), newID, kept);
+    if (result.Done() && !transaction.Commit())
+        result = TWriteResult::Fail(transaction.Error());
+    if (result.Done()) {
+        m_cache.DeleteItem(id);
+        m_cache.DeleteItem(newID);
+    }
+    return result;
 }
 
 qint64 TRatesStore::RateOfYear(qint64 typeID, qint64 year, qint64 exceptID) {

@@ -19,14 +19,18 @@ public:
     // A new rate of the type for the year after its highest one (currentYear for its first);
     // id receives its ID when written.
     TWriteResult Insert(qint64 typeID, int currentYear, qint64& id);
-    // Writes the cached record.
-    TWriteResult Update(qint64 id);
+    // Writes the cached record's edited fields (see TReferenceTableStore).
+    TWriteResult Update(qint64 id) override;
+    void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) override;
+    TWriteResult InsertAsNew(qint64 id, qint64& newID) override;
     // The ID another rate of the type has for the year, 0 when none does.
     qint64 RateOfYear(qint64 typeID, qint64 year, qint64 exceptID);
 
     void Free() override;
 
 private:
+    bool ReadRow(qint64 id, TEscalationRatesData& record);
+
     TPreparedStatement m_year;
     TEscalationRatesCache m_cache;
 };

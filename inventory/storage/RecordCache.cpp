@@ -2,11 +2,39 @@
 
 #include <algorithm>
 
+namespace {
+
+// Every cache alive: the program-wide ones and those a store owns.
+std::vector<TRecordCacheBase*>& LiveCaches() {
+    static std::vector<TRecordCacheBase*> caches;
+    return caches;
+}
+
+}  // namespace
+
 TRecordCacheBase::TRecordCacheBase(int hashSize)
-    : m_buckets(static_cast<size_t>(HashSizeFor(hashSize)), nullptr) {}
+    : m_buckets(static_cast<size_t>(HashSizeFor(hashSize)), nullptr) {
+    LiveCaches().push_back(this);
+}
 
 // Entries hold records of the derived type: the derived destructor has released them.
-TRecordCacheBase::~TRecordCacheBase() = default;
+TRecordCacheBase::~TRecordCacheBase() {
+    std::vector<TRecordCacheBase*>& caches = LiveCaches();
+    caches.erase(std::remove(caches.begin(), caches.end(), this), caches.end());
+}
+
+void TRecordCacheBase::DropUnpinned() {
+    for (TEntry* e = LeastRecentInUse(); e;) {
+        TEntry* moreRecent = e->MoreRecent;
+        if (!e->Pinned)
+            Retire(e);
+        e = moreRecent;
+    }
+}
+
+void TRecordCacheBase::DropUnpinnedEverywhere() {
+    for (TRecordCacheBase* cache : LiveCaches()) cache->DropUnpinned();
+}
 
 int TRecordCacheBase::HashSizeFor(int n) {
     return n < 60 ? 59 : (n | 1);

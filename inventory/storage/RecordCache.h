@@ -17,6 +17,10 @@ public:
     bool DeleteItem(qint64 id);
     // Finalises every record and releases every entry.
     void Clear();
+    // Removes every record that is not pinned: the clean ones, read again when next asked for.
+    void DropUnpinned();
+    // DropUnpinned on every cache that exists now.
+    static void DropUnpinnedEverywhere();
     // Trims the unpinned records to at most n (least recently used first), releasing the free
     // entries when trimming is needed, then keeps n as the capacity.
     void SetMaxCount(int n);

@@ -1,10 +1,13 @@
 #pragma once
 // The record types of the cached tables and their program-wide caches. Dates are the program's
 // day counts from 30 December 1899 (0 = not set); *Code fields hold the CODE of the referenced
-// code-table row.
+// code-table row. Read holds the values the record's columns had when it was read (one per
+// column of its store's column table; empty for a row that was not found): a save writes only
+// what differs from them, and only while the row still holds them.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 #include <memory>
 
@@ -35,6 +38,7 @@ struct TItemsData {
     QString AUTHOR;
     QString COPYRIGHT;
     QString NOTES;
+    QVariantList Read;
 };
 
 struct TDocsData {
@@ -48,6 +52,7 @@ struct TDocsData {
     QString ORIG_FILENAME;
     QString DOC_FILENAME;
     QString NOTES;
+    QVariantList Read;
 };
 
 struct TImagesData {
@@ -65,6 +70,7 @@ struct TImagesData {
     // IMAGE as read, or as made from a new picture: written back as it is, so that saving a
     // description never re-encodes a thumbnail or drops one this program cannot read.
     QByteArray StoredImage;
+    QVariantList Read;
 };
 
 struct TValuesData {
@@ -74,12 +80,14 @@ struct TValuesData {
     double VALUE = 0;
     qint64 VALTYPE_ID = 0;
     QString ValTypeCode;
+    QVariantList Read;
 };
 
 struct TCodeTableData {
     qint64 ID = 0;
     QString CODE;
     QString DESCR;
+    QVariantList Read;
 };
 
 struct TEscalationRatesData {
@@ -87,6 +95,7 @@ struct TEscalationRatesData {
     qint64 VALESCTYPE_ID = 0;
     qint64 YEAR = 0;
     double RATE = 0;
+    QVariantList Read;
 };
 
 // A cache whose records start empty and give up their strings (and picture) when they leave.

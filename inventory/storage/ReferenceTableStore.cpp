@@ -43,3 +43,13 @@ TWriteResult TReferenceTableStore::Delete(qint64 id) {
     Cache().DeleteItem(id);
     return {};
 }
+
+TWriteResult TReferenceTableStore::DeleteRow(qint64 id, bool& inUse) {
+    inUse = false;
+    return Delete(id);
+}
+
+void TReferenceTableStore::ForgetStaleRecord(qint64 id) {
+    if (!Cache().IsPinned(id))
+        Cache().DeleteItem(id);
+}

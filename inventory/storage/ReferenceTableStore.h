@@ -31,10 +31,23 @@ public:
     std::vector<qint64> List(const QString& filter, const QString& orderBy);
     // Deletes the row of id (and its cached record).
     TWriteResult Delete(qint64 id);
+    // Deletes the row of id as the dialog's save does; inUse is set (and nothing deleted) when
+    // rows of other tables refer to it now. A row already gone counts as deleted.
+    virtual TWriteResult DeleteRow(qint64 id, bool& inUse);
+    // Writes the edited fields of the cached record where the row still holds what was read
+    // (see TItemsStore::Update); the user's answer to its Conflict; and the values of a row
+    // another program deleted kept as a new row (newID receives its ID).
+    virtual TWriteResult Update(qint64 id) = 0;
+    virtual void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) = 0;
+    virtual TWriteResult InsertAsNew(qint64 id, qint64& newID) = 0;
 
     virtual void Free();
 
 protected:
+    // After an insert: SQLite may hand out the ID of a row another program deleted under this
+    // one, and what was cached for that row is not the new one's.
+    void ForgetStaleRecord(qint64 id);
+
     TPreparedStatement m_select;
     TPreparedStatement m_insert;
     TPreparedStatement m_update;

@@ -12,6 +12,11 @@ QByteArray Utf8(const QString& text) {
     return text.toUtf8();
 }
 
+quint64 NextGeneration() {
+    static quint64 last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -38,6 +43,7 @@ void ApplyUntrustedFileDefences(sqlite3* handle) {
 
 void TSQLite3Database::Open(const QString& fileName) {
     Close();
+    m_generation = NextGeneration();
     const int rc = sqlite3_open(Utf8(fileName).constData(), &m_handle);
     NoteDatabaseOpened(m_handle);
     ApplyUntrustedFileDefences(m_handle);
@@ -47,6 +53,7 @@ void TSQLite3Database::Open(const QString& fileName) {
 
 void TSQLite3Database::OpenReadOnly(const QString& fileName) {
     Close();
+    m_generation = NextGeneration();
     const int rc =
         sqlite3_open_v2(Utf8(fileName).constData(), &m_handle, SQLITE_OPEN_READONLY, nullptr);
     NoteDatabaseOpened(m_handle);

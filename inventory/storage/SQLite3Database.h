@@ -49,6 +49,9 @@ public:
 
     bool IsConnected() const { return m_handle != nullptr; }
     sqlite3* Handle() const { return m_handle; }
+    // Changes with every open: a handle's address may come back for a later connection, this
+    // number never does.
+    quint64 Generation() const { return m_generation; }
     int StatementCount() const { return static_cast<int>(m_statements.size()); }
 
     // Raises ESQLite3Error with SQLite's message for any code other than SQLITE_OK.
@@ -72,6 +75,7 @@ private:
     void Detach(TSQLite3Statement* statement);
 
     sqlite3* m_handle = nullptr;
+    quint64 m_generation = 0;
     std::vector<TSQLite3Statement*> m_statements;  // in order of preparation
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     std::chrono::steady_clock::time_point m_busyStart;

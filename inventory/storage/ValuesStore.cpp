@@ -1,6 +1,7 @@
 #include "storage/ValuesStore.h"
 
 #include "storage/InventoryDatabase.h"
+#include "storage/RecordColumns.h"
 #include "storage/ValuationInstant.h"
 
 TValuesStore::TValuesStore(TSQLite3Database* db, const QString& tableName)
@@ -22,10 +23,22 @@ QString TValuesStore::ListSql(qint64 itemID) const {
            QString::number(itemID) + QStringLiteral(" AND B.ID = A.VALTYPE_ID");
 }
 
-TValuesData* TValuesStore::Record(qint64 id) {
-    TValuesCache& cache = ValuesCache();
-    if (TValuesData* record = cache.GetItem(id))
-        return record;
+namespace {
+
+using TValue = TValuesData;
+
+const TRecordColumns<TValue>& ValueColumns() {
+    static const TRecordColumns<TValue> columns = {
+        DateColumn<TValue, &TValue::VAL_DT>("VAL_DT", "DATE"),
+        CodeColumn<TValue, &TValue::VALTYPE_ID, &TValue::ValTypeCode>("VALTYPE_ID", "VAL_TYPE"),
+        NumberColumn<TValue, double, &TValue::VALUE>("VALUE", "VALUE"),
+    };
+    return columns;
+}
+
+}  // namespace
+
+bool TValuesStore::ReadRow(qint64 id, TValuesData& record) {
     const bool found =
         SelectRow(QStringLiteral("SELECT A.ID, A.ITEM_ID, A.VALTYPE_ID, B.CODE, "
                                  "A.VAL_DT, A.VALUE FROM ") +
@@ -33,17 +46,28 @@ TValuesData* TValuesStore::Record(qint64 id) {
                       QStringLiteral(" WHERE") + QStringLiteral(" B.ID = A.VALTYPE_ID") +
                       QStringLiteral(" AND A.ID = ?;"),
                   id);
+    if (!found)
+        return false;
+    TSQLite3Statement* s = m_select.Statement();
+    record.ID = s->ColumnInt64(0);
+    record.ITEM_ID = s->ColumnInt64(1);
+    record.VALTYPE_ID = s->ColumnInt64(2);
+    record.ValTypeCode = s->ColumnText(3);
+    record.VAL_DT = ColumnDate(s, 4);
+    record.VALUE = s->ColumnDouble(5);
+    s->Reset();
+    record.Read = ColumnValues(ValueColumns(), record);
+    return true;
+}
+
+TValuesData* TValuesStore::Record(qint64 id) {
+    TValuesCache& cache = ValuesCache();
+    if (TValuesData* record = cache.GetItem(id))
+        return record;
+    TValuesData read;
+    ReadRow(id, read);
     TValuesData* record = cache.AddItem(id);
-    if (found) {
-        TSQLite3Statement* s = m_select.Statement();
-        record->ID = s->ColumnInt64(0);
-        record->ITEM_ID = s->ColumnInt64(1);
-        record->VALTYPE_ID = s->ColumnInt64(2);
-        record->ValTypeCode = s->ColumnText(3);
-        record->VAL_DT = ColumnDate(s, 4);
-        record->VALUE = s->ColumnDouble(5);
-        s->Reset();
-    }
+    *record = std::move(read);
     return record;
 }
 
@@ -57,7 +81,8 @@ TWriteResult TValuesStore::Insert(qint64 itemID, double date, qint64& id) {
     TSQLite3Statement* s =
         m_insert.Get(DB(), QStringLiteral("INSERT INTO ") + TableName() +
                                QStringLiteral(" (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) ") +
-                               QStringLiteral(" VALUES(?, ?, ?, ?)") + QStringLiteral(";"));
+                               QStringLiteral(" SELECT ?1, ?2, ?3, ?4") + WhileItemExists(1) +
+                               QStringLiteral(";"));
     const double when = FreeValuationInstant(date, 0);
     s->BindInt64(1, itemID);
     s->BindInt64(2, 1);
@@ -66,18 +91,31 @@ TWriteResult TValuesStore::Insert(qint64 itemID, double date, qint64& id) {
     return RunInsert(s, id);
 }
 
-TWriteResult TValuesStore::Update(qint64 id, qint64 itemID) {
+TWriteResult TValuesStore::Update(qint64 id) {
     TValuesData* r = Record(id);
-    if (r->VAL_DT != 0)
+    // An edited date is a whole day: it moves to a free instant of that day. A date left alone
+    // is not moved (the instant it holds is its own).
+    if (r->VAL_DT != 0 && !r->Read.isEmpty() && QVariant(r->VAL_DT) != r->Read.at(0))
         r->VAL_DT = FreeValuationInstant(r->VAL_DT, id);
-    TSQLite3Statement* s = m_update.Get(
-        DB(), QStringLiteral("UPDATE ") + TableName() + QStringLiteral(" SET ITEM_ID = ?") +
-                  QStringLiteral(", VAL_DT = ?") + QStringLiteral(", VALTYPE_ID = ?") +
-                  QStringLiteral(", VALUE = ?") + QStringLiteral(" WHERE ID = ?;"));
-    s->BindInt64(1, itemID);
-    BindDate(s, 2, r->VAL_DT);
-    s->BindInt64(3, r->VALTYPE_ID);
-    s->BindDouble(4, r->VALUE);
-    s->BindInt64(5, id);
-    return RunWrite(DB(), s, true);
+    return CheckedUpdate<TValuesData>(
+        DB(), TableName(), ValueColumns(), id, *r,
+        [this](qint64 row, TValuesData& into) { return ReadRow(row, into); });
+}
+
+void TValuesStore::ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) {
+    ResolveClashes<TValuesData>(
+        ValueColumns(), id, *Record(id), conflict, keepMine,
+        [this](qint64 row, TValuesData& into) { return ReadRow(row, into); });
+}
+
+TWriteResult TValuesStore::InsertAsNew(qint64 id, qint64& newID) {
+    const TValuesData* r = Record(id);
+    TValuesData record;
+    record.ITEM_ID = r->ITEM_ID;
+    for (const TRecordColumn<TValuesData>& c : ValueColumns()) c.Copy(record, *r);
+    return InsertKeptRow<TValuesData>(
+        ValueColumns(), id, record, record.VAL_DT, newID, [this](TValuesData& kept, qint64 newRow) {
+            if (kept.VAL_DT != 0)
+                kept.VAL_DT = FreeValuationInstant(kept.VAL_DT, newRow);
+        });
 }

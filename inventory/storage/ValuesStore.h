@@ -20,7 +20,9 @@ public:
     // Type 1, value 0, at the first free instant of date.
     TWriteResult Insert(qint64 itemID, double date, qint64& id) override;
     // An edited date is a whole day: it is moved to a free instant of that day first.
-    TWriteResult Update(qint64 id, qint64 itemID) override;
+    TWriteResult Update(qint64 id) override;
+    void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) override;
+    TWriteResult InsertAsNew(qint64 id, qint64& newID) override;
     // The stored VAL_DT for a valuation on the day of date: VAL_DT is unique over the whole
     // table, so a day that already holds valuations gets the first free second of that day.
     // The row exceptID (0 for a new one) does not count as taken.
@@ -32,5 +34,8 @@ protected:
     QString ListSql(qint64 itemID) const override;
 
 private:
+    // The row as it is now into record (with its Read values); false when there is none.
+    bool ReadRow(qint64 id, TValuesData& record);
+
     TPreparedStatement m_taken;
 };

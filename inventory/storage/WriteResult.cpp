@@ -12,6 +12,6 @@ TWriteResult RunWrite(TSQLite3Database* db, TSQLite3Statement* statement, bool e
     }
     statement->Reset();
     if (expectChange && sqlite3_changes(db->Handle()) == 0)
-        return {TWriteResult::Missing, QString()};
+        return TWriteResult::Gone();
     return {};
 }

@@ -120,6 +120,15 @@ void TQivDriver::Run(const QString& line) {
         EditItem(number(1),
                  [&](QWidget* page) { static_cast<TDetailsPage*>(page)->edtDescr->setText(text); });
         Answer(Done());
+    } else if (command == QLatin1String("notes")) {
+        const QString text = rest(2);
+        EditItem(number(1), [&](QWidget* page) {
+            static_cast<TDetailsPage*>(page)->mmoNotes->setPlainText(text);
+        });
+        Answer(Done());
+    } else if (command == QLatin1String("answer")) {
+        for (int i = 1; i < words.size(); ++i) m_dialogs.MessageAnswers.enqueue(int(number(i)));
+        Answer(QStringLiteral("done"));
     } else if (command == QLatin1String("subpages")) {
         EditSubPages(int(number(1)), number(2), number(3));
         Answer(Done());

@@ -8,6 +8,8 @@
 //                               when none opened within 30 s)
 //   items GEN FIRST LAST        every item FIRST..LAST edited in the details dialog to version GEN
 //   describe ID TEXT            the item's description set in the details dialog
+//   notes ID TEXT               the item's notes set in the details dialog
+//   answer N...                 the next message boxes answered with these modal results
 //   subpages GEN FIRST LAST     for each item: its valuations, images and documents edited in
 //                               their tabs to version GEN and saved, then back to the Items tab
 //   codes GEN                   every code table and the rates edited in the reference-table

@@ -677,37 +677,6 @@ private Q_SLOTS:
                  saveOnClose ? QStringLiteral("0") : QStringLiteral("1"));
     }
 
-    void itemGoneElsewhereIsReportedOnce() {
-        TItemsWindow w;
-        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Gone.db3")), kItemsSql)));
-        const QString file = w.File();
-        w.Select(5);
-        QVERIFY(
-            EditCurrent(w, [](TDetailsPage* p) { p->edtDescr->setText(QStringLiteral("Desk")); }));
-        {
-            TSQLite3Database other;
-            other.Open(file);
-            other.Execute(QStringLiteral("DELETE FROM tblITEMS WHERE ID = 5"));
-        }
-        w.Env.Dialogs.Messages.clear();
-        w.Main->actTblSave->trigger();
-        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
-        QVERIFY2(w.Env.Dialogs.Messages.first().Text.contains(QStringLiteral("ID 5 \"Desk\": ")),
-                 qPrintable(w.Env.Dialogs.Messages.first().Text));
-        QVERIFY(w.Page()->NoUnsavedChanges);
-        QVERIFY(!w.Grid()->RowModified(w.RowOf(5)));
-
-        // Said once: the next save, a tab change and the refresh go by without a word, and the
-        // refresh shows the list as it now is.
-        w.Main->actTblSave->trigger();
-        w.Main->actViewValues->trigger();
-        w.Main->actViewItems->trigger();
-        w.Main->actTblRefresh->trigger();
-        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
-        QCOMPARE(w.RowOf(5), -1);
-        QCOMPARE(w.IDs().size(), 3);
-    }
-
     void failedCountOfLinkedFilesMarksNothing() {
         TItemsWindow w;
         QVERIFY(w.Open(MakeInventory(
