@@ -111,6 +111,17 @@ std::vector<int> ChangedColumns(const TRecordColumns<T>& columns, const T& recor
     return changed;
 }
 
+// Whether the row as it is now still holds, in every column, what record was read with.
+template <class T>
+bool UnchangedSinceRead(const TRecordColumns<T>& columns, const T& record, const T& now) {
+    if (record.Read.size() < static_cast<int>(columns.size()))
+        return false;
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        if (columns[i].Value(now) != record.Read.at(i))
+            return false;
+    return true;
+}
+
 // Reads the row of an ID as it is now into a record: false when there is none; raises
 // ESQLite3Error when the read fails.
 template <class T>
@@ -144,11 +155,20 @@ TWriteResult CheckedUpdate(TSQLite3Database* db, const QString& table,
     }
     if (!clash.Clashes.isEmpty())
         return clash;
-    if (!changed.empty()) {
+    // A row nobody else changed is written whole, as it always was: the same values, but text
+    // columns a new row was inserted without (NULL) get the empty text the program holds, which
+    // is what other readers of the file have always found in a saved row. A row changed elsewhere
+    // gets only the columns edited here.
+    std::vector<int> written = changed;
+    if (!changed.empty() && UnchangedSinceRead(columns, mine, now)) {
+        written.clear();
+        for (int i = 0; i < static_cast<int>(columns.size()); ++i) written.push_back(i);
+    }
+    if (!written.empty()) {
         QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
-        for (size_t k = 0; k < changed.size(); ++k)
+        for (size_t k = 0; k < written.size(); ++k)
             sql += (k ? QStringLiteral(", ") : QString()) +
-                   QString::fromLatin1(columns[changed[k]].Name) + QStringLiteral(" = ?");
+                   QString::fromLatin1(columns[written[k]].Name) + QStringLiteral(" = ?");
         sql += QStringLiteral(" WHERE ID = ?;");
         std::unique_ptr<TSQLite3Statement> update;
         try {
@@ -157,7 +177,7 @@ TWriteResult CheckedUpdate(TSQLite3Database* db, const QString& table,
             return TWriteResult::Fail(e.Message());
         }
         int index = 1;
-        for (int i : changed) columns[i].Bind(update.get(), index++, mine);
+        for (int i : written) columns[i].Bind(update.get(), index++, mine);
         update->BindInt64(index, id);
         const TWriteResult written = RunWrite(db, update.get());
         if (!written.Done())
