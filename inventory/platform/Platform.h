@@ -118,6 +118,10 @@ TFileIdentity FileIdentity(const QString& path);
 // descriptor (the new name after a rename); empty when no descriptor of it is open or the file
 // was deleted. Nothing is opened or closed.
 QString OpenFilePath(const TFileIdentity& identity);
+// True when a process other than this one holds a lock on the file (as every SQLite connection
+// to a WAL inventory does while it is open), told by the kernel's list of locks; nothing is
+// opened.
+bool OtherProcessLocksFile(const TFileIdentity& identity);
 // Puts `from` in the place of `to` in one step (an existing `to` is replaced, never half
 // written). Both must be on one file system. On failure `to` is unchanged and error (when
 // given) holds the system's reason.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "platform/Platform.h"
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/InventoryPlace.h"
@@ -40,6 +41,15 @@ bool EnsureInventoryInPlace() {
         ShowError(QStringLiteral("The inventory file\r\n") + old +
                   QStringLiteral("\r\nwas deleted or moved out of reach while it was open. "
                                  "Nothing was saved."));
+    } else if (platform::OtherProcessLocksFile(platform::FileIdentity(place.NewPath))) {
+        // Another program that opened the file under its old name keeps its WAL there; opened
+        // here under the new name, the same file would get a second WAL and be damaged.
+        ShowError(QStringLiteral("The inventory file\r\n") + old +
+                  QStringLiteral("\r\nwas moved or renamed while it was open. It is now\r\n") +
+                  QDir::toNativeSeparators(place.NewPath) +
+                  QStringLiteral("\r\n\r\nAnother program still has it open, so it is not "
+                                 "reopened there. Close it in the other program, then save "
+                                 "again. Nothing was saved."));
     } else if (AskConfirm(QStringLiteral("The inventory file\r\n") + old +
                               QStringLiteral("\r\nwas moved or renamed while it was open. It is "
                                              "now\r\n") +

@@ -122,6 +122,40 @@ private Q_SLOTS:
         QTRY_COMPARE(w.File(), moved);
     }
 
+    // A second QIV still holding the file under its old name: opened again here under the new
+    // name, the file would have two WALs. Nothing is saved or reopened until it lets go.
+    void noReopenWhileAnotherProgramHoldsTheFile() {
+        TItemsWindow w;
+        const QString home = MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), kItemsSql);
+        const QString moved = w.Env.Path(QStringLiteral("Moved.db3"));
+        QVERIFY(w.Open(home));
+        // Its own settings file beside this window's: a second test environment would take over
+        // this process's dialogs.
+        const QString otherSettings = w.Env.Path(QStringLiteral("Other.ini"));
+        TDrivenQiv::WriteQuietSettings(otherSettings);
+        TDrivenQiv qiv(otherSettings, w.Env.Dir.path());
+        QVERIFY2(qiv.Start(home), qPrintable(qiv.LogTail()));
+        QVERIFY(Describe1(w, QStringLiteral("Desk")));
+        QVERIFY(QFile::rename(home, moved));
+        w.Main->actTblSave->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 1);
+        const QString text = w.Env.Dialogs.MessageTexts().first();
+        QVERIFY2(text.contains(moved) && text.contains(QStringLiteral("still has it open")),
+                 qPrintable(text));
+        QCOMPARE(w.File(), home);
+        QVERIFY(w.Grid()->RowModified(w.RowOf(1)));
+        qiv.Quit();
+
+        // Once the other program has closed it, the reopen is offered and the save lands.
+        w.Env.Dialogs.MessageAnswers.enqueue(mrYes);
+        w.Main->actTblSave->trigger();
+        QCOMPARE(w.Env.Dialogs.Messages.size(), 2);
+        QCOMPARE(w.File(), moved);
+        QCOMPARE(Text(moved, QStringLiteral("SELECT DESCR FROM tblITEMS WHERE ID = 1")),
+                 QStringLiteral("Desk"));
+        QCOMPARE(Text(moved, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    }
+
     // A real QIV process whose file is renamed under it.
     void anotherQivReopensTheMovedFile() {
         TQivTestEnv env;
