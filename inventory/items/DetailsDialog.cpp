@@ -12,6 +12,9 @@ TDetailsDialog::TDetailsDialog(QWidget* parent) : TPageDialog(parent) {
     setWindowTitle(QStringLiteral("Edit Item Details"));
     resize(620, 500);
     PageControl1->tabBar()->hide();
+    // With its tab bar hidden the tab control has nothing to take the focus with: Tab goes from
+    // the last field straight to the buttons.
+    PageControl1->setFocusPolicy(Qt::NoFocus);
     btnReset->hide();
     for (QPushButton* button : {btnOK, btnReset, btnCancel}) {
         QFont bold = button->font();
