@@ -49,6 +49,9 @@ public:
     bool OpenInventoryFile(const QString& file);
     void CloseInventory();
     void MruFileClick(const QString& file);
+    // A file a second start of the program was given: opened here as File > Open opens it,
+    // once no dialog is open over the window, after asking about unsaved changes.
+    void OpenHandedInventory(const QString& file);
 
     void UpdateFormCaption() override;
     void UpdateMenu() override;
@@ -106,7 +109,13 @@ private:
     // Closes once the dialog that just closed has been dealt with by the code that ran it.
     void CloseAfterDialogs();
 
+    // The pages' unsaved changes before another inventory opens unasked: saved, dropped, or
+    // false to keep the open one.
+    bool UnsavedChangesSettled(const QString& file);
+
     QList<QAction*> m_actions;
+    // The file handed over while a dialog was open: it opens when the dialog has closed.
+    QString m_handedInventory;
     QString m_currentInventory;
     QString m_lastInventory;
     bool m_startTabs = true;
