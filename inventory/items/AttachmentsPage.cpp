@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -16,10 +18,10 @@
 #include "controls/CursorGuard.h"
 #include "controls/DataGrid.h"
 #include "items/AttachmentFileCopy.h"
-#include "storage/CopyLocation.h"
 #include "platform/Platform.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
+#include "storage/CopyLocation.h"
 #include "storage/ItemRowsStore.h"
 #include "storage/RecordCache.h"
 
@@ -404,12 +406,29 @@ void TAttachmentsPage::ViewFile() {
         UpdateMenu();
         return;
     }
-    bool opened = false;
+    platform::TShellOpenResult result = platform::TShellOpenResult::Failed;
     {
         TCursorGuard busy(TBusyCursor::Hourglass);
-        opened = QFileInfo(copy.Path).isFile() && platform::ShellOpen(copy.Path);
+        if (QFileInfo(copy.Path).isFile())
+            result = platform::ShellOpenFile(copy.Path);
     }
-    if (!opened)
+    if (result == platform::TShellOpenResult::NoProgram) {
+        // Said plainly, with a way on: the copy saved elsewhere opens with a program of the
+        // user's choice.
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(copy.Path);
+        const QString kind = type.isDefault() || type.comment().isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (") + type.comment() + QStringLiteral(")");
+        if (AskConfirm(shown +
+                           QStringLiteral("\" could not be opened: no program is set up to open "
+                                          "this type of file") +
+                           kind +
+                           QStringLiteral(".\r\n\r\nSave a copy of it with Save As, to open it "
+                                          "with a program of your choice?"),
+                       mrYes) == mrYes)
+            SaveFileAs();
+    } else if (result != platform::TShellOpenResult::Opened) {
         ShowError(shown + QStringLiteral("\" could not be opened."));
+    }
     UpdateMenu();
 }
