@@ -74,6 +74,11 @@ bool StartProgram(const QString& program);
 // Tests replace the start; an empty function restores the real one.
 void SetStartProgramHandler(std::function<bool(const QString&)> handler);
 
+// ---- Picture formats ------------------------------------------------------------------------
+// Makes HEIC/HEIF pictures (the photos of many phones) readable by every QImageReader of the
+// process, through libheif. Once is enough; later calls do nothing.
+void RegisterHeifPictureFormat();
+
 // ---- Memory -------------------------------------------------------------------------------
 // Freed large buffers stay with the process for reuse instead of going back to the system and
 // being mapped and cleared again a moment later: writing a report of thousands of pages frees

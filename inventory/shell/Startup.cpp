@@ -194,6 +194,8 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
     QApplication::setApplicationVersion(
         platform::VersionValue(QString(), QStringLiteral("FileVersion")));
     qiv::InitAppPaths();
+    // Phone photos (HEIC/HEIF) read wherever a picture is read: thumbnails, copies, schedules.
+    platform::RegisterHeifPictureFormat();
     InitStorage();
     InstallStorageUser();
     KeepCommandLineInventory(QApplication::arguments());

@@ -12,17 +12,20 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
 #include "common/HostileThumbnails.h"
+#include "controls/DialogBackend.h"
 #include "items/ImagesPage.h"
 #include "items/PictureFile.h"
 #include "shell/Settings.h"
-#include "storage/Thumbnail.h"
 #include "storage/RecordTypes.h"
+#include "storage/Thumbnail.h"
 
 using namespace subpagestest;
 
@@ -35,7 +38,7 @@ const char* const kImagesSql =
 
 TImagesPage* OpenImages(TItemsWindow& w, const QString& sql = QString::fromLatin1(kImagesSql)) {
     return OpenSubPage<TImagesPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
-                                  sql);
+                                    sql);
 }
 
 // Chooses file through "New / Replace ..." on the row of image id.
@@ -133,6 +136,11 @@ QByteArray JpegDeclaring(quint16 w, quint16 h) {
     qToBigEndian<quint16>(h, jpeg.data() + frame + 5);
     qToBigEndian<quint16>(w, jpeg.data() + frame + 7);
     return jpeg;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray PngFile(int w, int h) {
@@ -471,6 +479,69 @@ private Q_SLOTS:
         QCOMPARE(w.Env.Dialogs.FileRequests.last().Title, QStringLiteral("Save Image As"));
         QCOMPARE(QImage(target).size(), QSize(640, 480));
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+    }
+
+    // Phone photos: HEIC made by libheif's own encoder, WebP and TIFF through Qt's format
+    // plugins, and a HEIC named as a JPEG (the content decides). Each gives its thumbnail, upright
+    // and in its colours, and Copy puts the whole picture on the clipboard.
+    void phonePicturesAttachAndCopy_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");  // "heic": made with heif-enc
+        QTest::newRow("HEIC from a phone") << "IMG_0042.HEIC" << QByteArray("heic");
+        QTest::newRow("HEIF") << "photo.heif" << QByteArray("heic");
+        QTest::newRow("HEIC named .jpg") << "sent.jpg" << QByteArray("heic");
+        QTest::newRow("WebP") << "shared.webp" << QByteArray("webp");
+        QTest::newRow("TIFF") << "scan.tif" << QByteArray("tiff");
+    }
+
+    void phonePicturesAttachAndCopy() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        TItemsWindow w;
+        TImagesPage* page = OpenImages(w);
+        QVERIFY(page);
+        // Red left half, blue right half: a picture turned or mirrored shows it.
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 100; x < 200; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
+        const QString file = w.Env.Path(name);
+        if (format == "heic") {
+            const QString encoder = QStandardPaths::findExecutable(QStringLiteral("heif-enc"));
+            QVERIFY2(!encoder.isEmpty(), "heif-enc (libheif-examples) is needed");
+            const QString png = w.Env.Path(QStringLiteral("source.png"));
+            QVERIFY(picture.save(png));
+            QProcess enc;
+            enc.start(encoder, {QStringLiteral("-q"), QStringLiteral("95"), png,
+                                QStringLiteral("-o"), w.Env.Path(QStringLiteral("made.heic"))});
+            QVERIFY(enc.waitForFinished(60000));
+            QCOMPARE(enc.exitCode(), 0);
+            QVERIFY(QFile::rename(w.Env.Path(QStringLiteral("made.heic")), file));
+            QVERIFY(ReadFile(file).mid(4, 8) == "ftypheic");
+        } else {
+            QImageWriter writer(file, format);
+            QVERIFY2(writer.write(picture), qPrintable(writer.errorString()));
+        }
+        Attach(w, page, 7, file);
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QVERIFY(QtNameFilters(w.Env.Dialogs.FileRequests.last().Filter)
+                    .constFirst()
+                    .contains(QStringLiteral(
+                        "*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic *.heif *.tif *.tiff")));
+        const QImage shown = page->img1->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(100, 50));
+        QCOMPARE(StoredThumbnail(w.File(), 7), QSize(100, 50));
+        const auto reddish = [](QRgb c) { return qRed(c) > 180 && qBlue(c) < 80; };
+        const auto bluish = [](QRgb c) { return qBlue(c) > 180 && qRed(c) < 80; };
+        QVERIFY(reddish(shown.pixel(20, 25)) && bluish(shown.pixel(80, 25)));
+        page->btnImageCopy->click();
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(200, 100));
+        QVERIFY(reddish(copied.pixel(40, 50)) && bluish(copied.pixel(160, 50)));
+        QGuiApplication::clipboard()->clear();
     }
 
     // Photos beyond Qt's reader limit (128 MB at once): the thumbnail is decoded at its own size,
