@@ -12,6 +12,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class TRecentFilesMenu;
+class TStartPage;
 class TStatusLine;
 
 class TMainWindow : public TTabbedPageHost {
@@ -24,6 +25,8 @@ public:
     QMenuBar* MainMenu1;
     TStatusLine* StatusLine;
     TRecentFilesMenu* mrulist1;
+    // Shown instead of the tabs while no inventory is open.
+    TStartPage* StartPage;
 
     QAction *actFileNewDB, *actFileOpenDB, *actFileCloseDB, *actFileCloseAllTabs,
         *actFileCloseCurrentTab, *actFileExit, *actFileImportItems;
@@ -106,6 +109,8 @@ private:
     // Caption, menus and the active page after an open (or a cancelled one).
     void RefreshAfterOpen();
     void Relayout();
+    // The start page while no inventory (and no tab) is open, the tabs otherwise.
+    void ShowStartPageOrTabs();
     // Closes once the dialog that just closed has been dealt with by the code that ran it.
     void CloseAfterDialogs();
 
