@@ -214,16 +214,18 @@ void TAttachmentsPage::ReplaceFile() {
         return;
     }
     const TAttachmentNames old = Names(id);
-    QString file = old.SourceName.isEmpty() ? WithSeparator(LastDir()) + QStringLiteral("*.*")
-                                            : WithSeparator(old.SourceDir) + old.SourceName;
-    if (!AskSourceFile(file) || !alive) {
+    const QString start = old.SourceName.isEmpty()
+                              ? WithSeparator(LastDir()) + QStringLiteral("*.*")
+                              : WithSeparator(old.SourceDir) + old.SourceName;
+    QStringList files;
+    if (!AskSourceFiles(start, files) || files.isEmpty() || !alive) {
         if (alive)
             finish();
         return;
     }
     QString error;
     try {
-        error = AttachFile(id, file);
+        error = AttachFile(id, files.constFirst());
     } catch (...) {
         if (alive)
             finish();
@@ -231,8 +233,14 @@ void TAttachmentsPage::ReplaceFile() {
     }
     if (!alive)
         return;
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // Nothing further is added beside a row whose file was refused: the user sees why first.
         ShowError(error);
+    } else if (files.size() > 1) {
+        AttachFiles(files.mid(1));
+        if (!alive)
+            return;
+    }
     finish();
 }
 

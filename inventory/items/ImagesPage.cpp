@@ -190,6 +190,10 @@ bool TImagesPage::AskSourceFile(QString& fileName) {
     return AskOpenPicture(QStringLiteral("Open Image File"), PictureFileFilter(), fileName);
 }
 
+bool TImagesPage::AskSourceFiles(const QString& start, QStringList& files) {
+    return AskOpenPictures(QStringLiteral("Open Image File"), PictureFileFilter(), start, files);
+}
+
 void TImagesPage::PrepareReplacement(const QString& file) {
     QString error;
     const QImage thumbnail = ThumbnailFromFile(file, kThumbnailSize, error);

@@ -481,6 +481,34 @@ private Q_SLOTS:
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
     }
 
+    // New / Replace with several pictures chosen at once: the first replaces the current row's,
+    // each further one gets a row of its own; one that is no picture leaves no row and is named
+    // in one Error box.
+    void newReplaceTakesSeveralPictures() {
+        TItemsWindow w;
+        TImagesPage* page = OpenImages(w);
+        QVERIFY(page);
+        const QString a = WritePicture(w.Env.Path(QStringLiteral("a.png")), 40, 30, Qt::red);
+        const QString b = WritePicture(w.Env.Path(QStringLiteral("b.bmp")), 30, 40, Qt::blue);
+        const QString bad = w.Env.Path(QStringLiteral("c.jpg"));
+        WriteTextFile(bad, "not a picture");
+        const QString d = WritePicture(w.Env.Path(QStringLiteral("d.png")), 20, 20, Qt::green);
+        Attach(w, page, 7, QStringList{a, b, bad, d}.join(QLatin1Char('\n')));
+        QVERIFY(w.Env.Dialogs.FileRequests.last().Multiple);
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("This file was not attached:\r\n\r\n") + bad +
+                             QStringLiteral(": The picture \"") + bad +
+                             QStringLiteral("\" cannot be read: Unsupported image format")});
+        QCOMPARE(Rows(w.File(), QStringLiteral("SELECT ID, ORIG_FILENAME FROM tblIMAGES WHERE "
+                                               "ITEM_ID = 12 ORDER BY ID")),
+                 (QStringList{"7|a.png", "8|<null>", "9|b.bmp", "10|d.png"}));
+        QCOMPARE(Files(ImagesFolder(w)),
+                 (QStringList{"ITM12-IMG10.png", "ITM12-IMG7.png", "ITM12-IMG9.bmp"}));
+        QCOMPARE(StoredThumbnail(w.File(), 9), QSize(75, 100));
+        QCOMPARE(page->Grid1->RowCount(), 5);
+        QVERIFY(page->NoUnsavedChanges);
+    }
+
     // Phone photos: HEIC made by libheif's own encoder, WebP and TIFF through Qt's format
     // plugins, and a HEIC named as a JPEG (the content decides). Each gives its thumbnail, upright
     // and in its colours, and Copy puts the whole picture on the clipboard.
