@@ -18,6 +18,7 @@
 #include "controls/CursorGuard.h"
 #include "controls/DataGrid.h"
 #include "items/AttachmentFileCopy.h"
+#include "items/ItemAttachments.h"
 #include "platform/Platform.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
@@ -371,9 +372,7 @@ int TAttachmentsPage::AttachFiles(const QStringList& files) {
     UpdateMenu();
     EnableControls();
     if (!failures.isEmpty())
-        ShowError((failures.size() == 1 ? QStringLiteral("This file was not attached:")
-                                        : QStringLiteral("These files were not attached:")) +
-                  QStringLiteral("\r\n\r\n") + failures.join(QStringLiteral("\r\n")));
+        ShowError(NotAttachedText(failures));
     return attached;
 }
 

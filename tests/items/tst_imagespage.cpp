@@ -20,6 +20,7 @@
 
 #include "SubPagesTestKit.h"
 #include "common/HostileThumbnails.h"
+#include "common/PhonePictures.h"
 #include "controls/DialogBackend.h"
 #include "items/ImagesPage.h"
 #include "items/PictureFile.h"
@@ -528,23 +529,10 @@ private Q_SLOTS:
         TItemsWindow w;
         TImagesPage* page = OpenImages(w);
         QVERIFY(page);
-        // Red left half, blue right half: a picture turned or mirrored shows it.
-        QImage picture(200, 100, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        for (int y = 0; y < 100; ++y)
-            for (int x = 100; x < 200; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
+        const QImage picture = HalvesPicture(200, 100);
         const QString file = w.Env.Path(name);
         if (format == "heic") {
-            const QString encoder = QStandardPaths::findExecutable(QStringLiteral("heif-enc"));
-            QVERIFY2(!encoder.isEmpty(), "heif-enc (libheif-examples) is needed");
-            const QString png = w.Env.Path(QStringLiteral("source.png"));
-            QVERIFY(picture.save(png));
-            QProcess enc;
-            enc.start(encoder, {QStringLiteral("-q"), QStringLiteral("95"), png,
-                                QStringLiteral("-o"), w.Env.Path(QStringLiteral("made.heic"))});
-            QVERIFY(enc.waitForFinished(60000));
-            QCOMPARE(enc.exitCode(), 0);
-            QVERIFY(QFile::rename(w.Env.Path(QStringLiteral("made.heic")), file));
+            QVERIFY2(WriteHeic(picture, file), "heif-enc (libheif-examples) is needed");
             QVERIFY(ReadFile(file).mid(4, 8) == "ftypheic");
         } else {
             QImageWriter writer(file, format);
