@@ -28,6 +28,8 @@ TStartPage::TStartPage(QWidget* parent) : QWidget(parent) {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("pnlStart"));
     column->setMaximumWidth(kColumnWidth);
+    // The buttons in one even column, however short their captions.
+    column->setMinimumWidth(kColumnWidth * 2 / 3);
     outer->addStretch(1);
     outer->addWidget(column, 0, Qt::AlignHCenter);
     outer->addStretch(2);
