@@ -281,6 +281,41 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(w.Env.Path(QStringLiteral("~ITM12-IMG7.bmp.part"))));
     }
 
+    // Damaged phone photos are outside input: a HEIC cut short or with a box that lies about its
+    // size is refused with the reason, for the thumbnail and the copy alike, and never crashes.
+    void damagedHeicFilesAreRefused_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut after the type box") << "ftyp";
+        QTest::newRow("cut in half") << "half";
+        QTest::newRow("box size past the end") << "box";
+        QTest::newRow("type box only, then noise") << "noise";
+    }
+
+    void damagedHeicFilesAreRefused() {
+        QFETCH(QString, damage);
+        TQivTestEnv env;
+        const QString good = env.Path(QStringLiteral("good.heic"));
+        QVERIFY2(WriteHeic(HalvesPicture(64, 48), good), "heif-enc (libheif-examples) is needed");
+        QByteArray bytes = ReadFile(good);
+        const int ftyp = qFromBigEndian<quint32>(bytes.constData());
+        if (damage == QLatin1String("ftyp"))
+            bytes.truncate(ftyp);
+        else if (damage == QLatin1String("half"))
+            bytes.truncate(bytes.size() / 2);
+        else if (damage == QLatin1String("box"))
+            qToBigEndian<quint32>(0x7ffffff0u, bytes.data() + ftyp);
+        else
+            bytes = bytes.left(ftyp) + QByteArray(4096, '\x5a');
+        const QString file = env.Path(QStringLiteral("IMG_0001.HEIC"));
+        WriteTextFile(file, bytes);
+        QString error;
+        QVERIFY(ThumbnailFromFile(file, kThumbnailSize, error).isNull());
+        QVERIFY2(error.startsWith(QStringLiteral("The picture \"")), qPrintable(error));
+        error.clear();
+        QVERIFY(FullPictureFromFile(file, error).isNull());
+        QVERIFY2(!error.isEmpty(), "no reason given");
+    }
+
     void storedBlobsReadBackOrGiveNoThumbnail_data() {
         QTest::addColumn<QByteArray>("blob");
         QTest::addColumn<QSize>("size");  // empty: no thumbnail
