@@ -2,12 +2,16 @@
 // "QIV file.db3" typed in a terminal): two real processes on one settings file and runtime
 // folder. The second hands its file to the first and ends; the first opens it as File > Open
 // does, asking first when it holds unsaved changes.
+#include <QDialog>
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <QtTest>
 
+#include "PageFolders.h"
 #include "common/DrivenQiv.h"
 #include "common/TestHelpers.h"
+#include "shell/MainWindow.h"
 #include "storage/InventoryDatabase.h"
 #include "storage/SQLite3Database.h"
 
@@ -121,6 +125,33 @@ private Q_SLOTS:
                                            "first?"));
         QCOMPARE(Description(t.Home), QStringLiteral("Floor lamp"));
         t.First.Quit();
+    }
+
+    // Handed over while the user is in a dialog of the running window: the file waits until
+    // the dialog has closed, and then opens (the latest of two handed over).
+    void aFileHandedOverDuringADialogWaitsForIt() {
+        TSecondStart t;
+        RegisterQivParts();
+        TMainWindow main;
+        main.show();
+        QVERIFY(main.OpenInventoryFile(t.Home));
+        QString duringDialog;
+        QDialog dialog(&main);
+        dialog.setModal(true);
+        QTimer::singleShot(0, &dialog, [&] {
+            main.OpenHandedInventory(t.Env.Path(QStringLiteral("missing.db3")));
+            main.OpenHandedInventory(t.Other);
+            // Several turns of the dialog's loop: nothing is opened under it.
+            QTest::qWait(500);
+            duringDialog = main.CurrentInventory();
+            dialog.accept();
+        });
+        dialog.exec();
+        QCOMPARE(duringDialog, t.Home);
+        QTRY_COMPARE(main.CurrentInventory(), t.Other);
+        QVERIFY2(t.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(t.Env.Dialogs.MessageTexts().join(";")));
+        main.CloseInventory();
     }
 };
 
