@@ -9,6 +9,8 @@
 
 int main(int argc, char* argv[]) {
     platform::KeepFreedMemoryForReuse();
+    // Phone photos (HEIC/HEIF) read like any picture, the exported schedules' included.
+    platform::RegisterHeifPictureFormat();
     // An option QIV does not know ends it with the usage, before any window.
     if (HasUnknownOption(argc, argv))
         return RunUnknownOption(argc, argv);

@@ -27,10 +27,11 @@ attached to items.
 It lists, sorts and filters items, records dated valuations, keeps categories,
 locations, owners and yearly escalation rates, and prints grouped reports that
 estimate what each item is worth today.")
-# The libraries the programs link come from dpkg-shlibdeps; Qt's platform plugins (the window on
-# X11 and Wayland) and its SQLite driver (the help's index) are loaded at run time, unseen by it.
+# The libraries the programs link come from dpkg-shlibdeps (libheif for HEIC pictures among
+# them); Qt's platform plugins (the window on X11 and Wayland), its SQLite driver (the help's
+# index) and its image format plugins (WebP and TIFF pictures) are loaded at run time, unseen by it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, qt6-image-formats-plugins")
 # The fonts the reports are laid out with, and the desktop's opener for attached files.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core, xdg-utils")
 # The desktop database, MIME database and icon cache are updated by the triggers of the

@@ -8,13 +8,14 @@ QIV_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6sql6-sqlite
   libsqlite3-dev libssl-dev libqrencode-dev
+  libheif-dev qt6-image-formats-plugins
   fonts-dejavu-core fonts-liberation2
 )
 # What the test suite needs besides (test.sh installs both lists): PDF and QR code readers, the
-# desktop entry and AppStream validators, the MIME database tools, and the Debian package tools
-# for the package check.
+# desktop entry and AppStream validators, the MIME database tools, the Debian package tools
+# for the package check, and libheif's encoder for the phone pictures the tests make.
 QIV_TEST_PACKAGES=(
-  poppler-utils zbar-tools xvfb xdotool
+  poppler-utils zbar-tools xvfb xdotool libheif-examples
   appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dpkg-dev fakeroot file lintian
 )

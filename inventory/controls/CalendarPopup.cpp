@@ -1,6 +1,7 @@
 #include "controls/CalendarPopup.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,13 +9,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "controls/ShortDate.h"
+
 TCalendarPopup* korEditBtnDlgcalLite = nullptr;
 
 namespace {
 
 const char* const TodayText = "Today is %1";
 const char* const NoHolidaysText = "There are no holidays set for %1";
-const char* const DatePattern = "MMM/dd/yyyy";
+constexpr int kCalendarMinimum = 120;
+constexpr int kDesignedWidth = 255;
+constexpr int kDesignedHeight = 223;
 const char* const WeekdayDatePattern = "dddd MMM dd, yyyy";
 
 // The month calendar with today's cell framed in grey.
@@ -61,7 +66,6 @@ TCalendarPopup::TCalendarPopup(QWidget* parent) : TEditButtonPopup(parent) {
     setObjectName(QStringLiteral("korEditBtnDlgcalLite"));
     CalendarLite1 = new TkorCalendar(this);
     CalendarLite1->setObjectName(QStringLiteral("CalendarLite1"));
-    CalendarLite1->setMinimumSize(120, 120);
     CalendarLite1->setFocusPolicy(Qt::StrongFocus);
     CalendarLite1->setMinimumDate(EmptyDate());
     CalendarLite1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -89,14 +93,32 @@ TCalendarPopup::TCalendarPopup(QWidget* parent) : TEditButtonPopup(parent) {
     connect(CalendarLite1, &QCalendarWidget::currentPageChanged, this, [this] { UpdateTexts(); });
     UpdateTexts();
     CalendarLite1->setFocus();
-    resize(255, 223);
+    FitCalendar();
+}
+
+void TCalendarPopup::changeEvent(QEvent* event) {
+    TEditButtonPopup::changeEvent(event);
+    // The edit's font arrives after construction; a larger one needs taller weeks.
+    if (event->type() == QEvent::FontChange)
+        FitCalendar();
+}
+
+void TCalendarPopup::FitCalendar() {
+    // Never smaller than the weekday header and all six weeks in the font it has, nor than the
+    // designed 120 x 120 and 255 x 223.
+    CalendarLite1->setMinimumSize(QSize(0, 0));
+    CalendarLite1->setMinimumSize(
+        CalendarLite1->minimumSizeHint().expandedTo(QSize(kCalendarMinimum, kCalendarMinimum)));
+    layout()->invalidate();
+    layout()->activate();
+    resize(size().expandedTo(QSize(kDesignedWidth, kDesignedHeight)).expandedTo(minimumSize()));
 }
 
 void TCalendarPopup::UpdateTexts() {
     const QLocale locale = QLocale::system();
     const QDate today = QDate::currentDate();
-    TodayLine->setText(QString::fromLatin1(TodayText).arg(
-        locale.toString(today, QString::fromLatin1(DatePattern))));
+    // In the program's own date form, as the date fields write it.
+    TodayLine->setText(QString::fromLatin1(TodayText).arg(DateToShortText(today, locale)));
     TodayLine->setToolTip(locale.toString(today, QString::fromLatin1(WeekdayDatePattern)));
     CalendarLite1->setToolTip(QString::fromLatin1(NoHolidaysText).arg(CalendarLite1->yearShown()));
 }

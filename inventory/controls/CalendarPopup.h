@@ -19,8 +19,12 @@ public:
     // The calendar's value for "no date": choosing it clears the edit.
     static QDate EmptyDate() { return QDate(1, 1, 1); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void UpdateTexts();
+    void FitCalendar();
 };
 
 // The calendar dialog while it is shown, else null.

@@ -160,7 +160,10 @@ int TQtDialogBackend::MessageBox(const TMessageRequest& request) {
     }
 }
 
-bool TQtDialogBackend::FileDialog(const TFileRequest& request, QString& chosen) {
+namespace {
+
+// The files chosen in Qt's own dialog; empty when cancelled.
+QStringList RunQtFileDialog(const TFileRequest& request) {
     TPointerForDialog pointer;
     // Qt's own dialog with types told by name: a native one (GTK's in-process chooser) may read
     // every file of the folder, and the open inventory lives there. The dialog starts listing
@@ -191,17 +194,43 @@ bool TQtDialogBackend::FileDialog(const TFileRequest& request, QString& chosen) 
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setDefaultSuffix(request.DefaultExt);
     } else {
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(request.Multiple ? QFileDialog::ExistingFiles
+                                            : QFileDialog::ExistingFile);
     }
     const QStringList filters = QtNameFilters(request.Filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+}  // namespace
+
+bool TQtDialogBackend::FileDialog(const TFileRequest& request, QString& chosen) {
+    const QStringList files = RunQtFileDialog(request);
+    if (files.isEmpty())
         return false;
-    chosen = dialog.selectedFiles().constFirst();
+    chosen = files.constFirst();
     return true;
+}
+
+bool TQtDialogBackend::FilesDialog(const TFileRequest& request, QStringList& chosen) {
+    const QStringList files = RunQtFileDialog(request);
+    if (files.isEmpty())
+        return false;
+    chosen = files;
+    return true;
+}
+
+bool TDialogBackend::FilesDialog(const TFileRequest& request, QStringList& chosen) {
+    QString answer;
+    if (!FileDialog(request, answer))
+        return false;
+    chosen = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return !chosen.isEmpty();
 }
 
 bool TQtDialogBackend::FontDialog(const QString& title, QFont& font) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QWidget;
@@ -36,10 +37,11 @@ struct TFileRequest {
     enum TKind { Open, Save, OpenPicture, SavePicture, SelectFolder };
     TKind Kind = Open;
     QString Title;
-    QString Filter;      // "Description|mask;mask|Description|mask"
-    QString InitialDir;  // empty: the current folder
-    QString FileName;    // name part offered at the start
-    QString DefaultExt;  // without the dot
+    QString Filter;         // "Description|mask;mask|Description|mask"
+    QString InitialDir;     // empty: the current folder
+    QString FileName;       // name part offered at the start
+    QString DefaultExt;     // without the dot
+    bool Multiple = false;  // Open and OpenPicture: several files may be chosen at once
 };
 
 class TDialogBackend {
@@ -48,6 +50,9 @@ public:
     virtual int MessageBox(const TMessageRequest& request) = 0;
     // True with the chosen path when the user confirmed.
     virtual bool FileDialog(const TFileRequest& request, QString& chosen) = 0;
+    // Several files at once (request.Multiple); true with at least one. A backend that answers
+    // with one text gives the files one a line.
+    virtual bool FilesDialog(const TFileRequest& request, QStringList& chosen);
     virtual bool FontDialog(const QString& title, QFont& font) = 0;
     virtual bool ColorDialog(int32_t& colour) = 0;
 };
@@ -69,6 +74,7 @@ class TQtDialogBackend final : public TDialogBackend {
 public:
     int MessageBox(const TMessageRequest& request) override;
     bool FileDialog(const TFileRequest& request, QString& chosen) override;
+    bool FilesDialog(const TFileRequest& request, QStringList& chosen) override;
     bool FontDialog(const QString& title, QFont& font) override;
     bool ColorDialog(int32_t& colour) override;
 };

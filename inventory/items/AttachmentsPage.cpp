@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -16,6 +18,7 @@
 #include "controls/CursorGuard.h"
 #include "controls/DataGrid.h"
 #include "items/AttachmentFileCopy.h"
+#include "items/ItemAttachments.h"
 #include "platform/Platform.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
@@ -213,16 +216,18 @@ void TAttachmentsPage::ReplaceFile() {
         return;
     }
     const TAttachmentNames old = Names(id);
-    QString file = old.SourceName.isEmpty() ? WithSeparator(LastDir()) + QStringLiteral("*.*")
-                                            : WithSeparator(old.SourceDir) + old.SourceName;
-    if (!AskSourceFile(file) || !alive) {
+    const QString start = old.SourceName.isEmpty()
+                              ? WithSeparator(LastDir()) + QStringLiteral("*.*")
+                              : WithSeparator(old.SourceDir) + old.SourceName;
+    QStringList files;
+    if (!AskSourceFiles(start, files) || files.isEmpty() || !alive) {
         if (alive)
             finish();
         return;
     }
     QString error;
     try {
-        error = AttachFile(id, file);
+        error = AttachFile(id, files.constFirst());
     } catch (...) {
         if (alive)
             finish();
@@ -230,8 +235,14 @@ void TAttachmentsPage::ReplaceFile() {
     }
     if (!alive)
         return;
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // Nothing further is added beside a row whose file was refused: the user sees why first.
         ShowError(error);
+    } else if (files.size() > 1) {
+        AttachFiles(files.mid(1));
+        if (!alive)
+            return;
+    }
     finish();
 }
 
@@ -363,9 +374,7 @@ int TAttachmentsPage::AttachFiles(const QStringList& files) {
     UpdateMenu();
     EnableControls();
     if (!failures.isEmpty())
-        ShowError((failures.size() == 1 ? QStringLiteral("This file was not attached:")
-                                        : QStringLiteral("These files were not attached:")) +
-                  QStringLiteral("\r\n\r\n") + failures.join(QStringLiteral("\r\n")));
+        ShowError(NotAttachedText(failures));
     return attached;
 }
 
@@ -406,12 +415,29 @@ void TAttachmentsPage::ViewFile() {
         UpdateMenu();
         return;
     }
-    bool opened = false;
+    platform::TShellOpenResult result = platform::TShellOpenResult::Failed;
     {
         TCursorGuard busy(TBusyCursor::Hourglass);
-        opened = QFileInfo(copy.Path).isFile() && platform::ShellOpen(copy.Path);
+        if (QFileInfo(copy.Path).isFile())
+            result = platform::ShellOpenFile(copy.Path);
     }
-    if (!opened)
+    if (result == platform::TShellOpenResult::NoProgram) {
+        // Said plainly, with a way on: the copy saved elsewhere opens with a program of the
+        // user's choice.
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(copy.Path);
+        const QString kind = type.isDefault() || type.comment().isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (") + type.comment() + QStringLiteral(")");
+        if (AskConfirm(shown +
+                           QStringLiteral("\" could not be opened: no program is set up to open "
+                                          "this type of file") +
+                           kind +
+                           QStringLiteral(".\r\n\r\nSave a copy of it with Save As, to open it "
+                                          "with a program of your choice?"),
+                       mrYes) == mrYes)
+            SaveFileAs();
+    } else if (result != platform::TShellOpenResult::Opened) {
         ShowError(shown + QStringLiteral("\" could not be opened."));
+    }
     UpdateMenu();
 }

@@ -2,8 +2,8 @@
 // The common part of the images and documents pages: rows whose file is copied into one of the
 // inventory's companion folders under a name built from the item and row IDs, with the source
 // file's name shown beside the grid and the buttons to attach or replace, save and open it.
-#include "storage/CopyLocation.h"
 #include "items/SubGridPage.h"
+#include "storage/CopyLocation.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -50,6 +50,15 @@ protected:
     virtual void SetNames(qint64 id, const TAttachmentNames& names) = 0;
     // The open dialog for a new file; true with the chosen file.
     virtual bool AskSourceFile(QString& fileName) = 0;
+    // The open dialog of New / Replace: one file unless a page takes several at once (the first
+    // replaces the current row's file, each further one gets a row of its own).
+    virtual bool AskSourceFiles(const QString& start, QStringList& files) {
+        QString file = start;
+        if (!AskSourceFile(file))
+            return false;
+        files = QStringList{file};
+        return true;
+    }
     // Reads what the page needs of the chosen file before anything changes; raises when the
     // file cannot be used (nothing changed then).
     virtual void PrepareReplacement(const QString& /*file*/) {}

@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include "controls/EditButton.h"
+#include "controls/FormNotesEdit.h"
 #include "controls/WholeNumberSpinBox.h"
 #include "items/ItemDates.h"
 #include "items/PickOnlyCombo.h"
@@ -127,7 +128,7 @@ TDetailsPage::TDetailsPage(QWidget* owner, TItemsData* record) : TPage(owner), m
         NewDateEdit(this, QStringLiteral("edtDT_DIS"), QStringLiteral("Edit Date Disposed"));
     edtAuthor = NewEdit(this, QStringLiteral("edtAuthor"));
     edtCopyright = NewEdit(this, QStringLiteral("edtCopyright"));
-    mmoNotes = new QPlainTextEdit(this);
+    mmoNotes = new TFormNotesEdit(this);
     mmoNotes->setObjectName(QStringLiteral("mmoNotes"));
     mmoNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // 150 high where the dialog has the room; at the dialog's own size and a large font it

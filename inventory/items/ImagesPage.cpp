@@ -28,9 +28,6 @@ const char* const kHeaders[kColCount] = {"", "DATE", "DESCR", "NOTES"};
 const char* const kSortKeys[kColCount] = {"", " ORDER BY DATE", " ORDER BY DESCR",
                                           " ORDER BY NOTES"};
 
-const QString kPictureFilter = QStringLiteral(
-    "Graphic files (*.bmp,*.gif,*.jpg,*.png)|*.bmp;*.gif;*.jpg;*.png|All files(*.*)|*.*");
-
 }  // namespace
 
 TImagesPage::TImagesPage(QWidget* owner, const TPageParams& params)
@@ -190,7 +187,11 @@ bool TImagesPage::DeleteDataRow(int row) {
 // ---- Picture ---------------------------------------------------------------------------------
 
 bool TImagesPage::AskSourceFile(QString& fileName) {
-    return AskOpenPicture(QStringLiteral("Open Image File"), kPictureFilter, fileName);
+    return AskOpenPicture(QStringLiteral("Open Image File"), PictureFileFilter(), fileName);
+}
+
+bool TImagesPage::AskSourceFiles(const QString& start, QStringList& files) {
+    return AskOpenPictures(QStringLiteral("Open Image File"), PictureFileFilter(), start, files);
 }
 
 void TImagesPage::PrepareReplacement(const QString& file) {

@@ -57,6 +57,7 @@ protected:
     TAttachmentNames Names(qint64 id) override;
     void SetNames(qint64 id, const TAttachmentNames& names) override;
     bool AskSourceFile(QString& fileName) override;
+    bool AskSourceFiles(const QString& start, QStringList& files) override;
     void PrepareReplacement(const QString& file) override;
     void ApplyReplacement(qint64 id) override;
     void EndReplacement() override;

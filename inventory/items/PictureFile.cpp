@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QScopeGuard>
 
+#include "platform/Platform.h"
 #include "storage/OpenDatabaseFiles.h"
 #include "storage/Thumbnail.h"
 
@@ -36,11 +37,18 @@ QImage ReadWithRoom(QImageReader& reader, const QSize& decoded, int limitMB) {
 }
 
 void Prepare(QImageReader& reader) {
+    platform::RegisterHeifPictureFormat();
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
 }
 
 }  // namespace
+
+QString PictureFileFilter() {
+    return QStringLiteral(
+        "Graphic files (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic *.heif *.tif *.tiff)|"
+        "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.webp;*.heic;*.heif;*.tif;*.tiff|All files(*.*)|*.*");
+}
 
 QImage ThumbnailFromFile(const QString& file, int limit, QString& error) {
     // Reading a file SQLite holds would drop its locks when the reader closes it.

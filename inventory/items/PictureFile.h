@@ -10,6 +10,10 @@
 // The most memory the full picture of a Copy may take (Qt's reader refuses far less at once).
 constexpr int kFullPictureLimitMB = 512;
 
+// The open dialog's filter for pictures: every format the program reads (phone photos in HEIC
+// and HEIF, WebP and TIFF included), then all files.
+QString PictureFileFilter();
+
 // The thumbnail of a picture file, fitting limit x limit (MakeThumbnail's rule); null with the
 // reason in error when the file is no readable picture.
 QImage ThumbnailFromFile(const QString& file, int limit, QString& error);

@@ -38,12 +38,14 @@ bool OtherInstancesRunning(const QString& name);
 
 // ---- Bringing the first instance forward ----------------------------------------------------
 // The first instance listens on InstanceServerName(name); `onActivate` runs on the main thread
-// for every request. Returns false when the server could not listen.
-bool StartActivationServer(const QString& name, std::function<void()> onActivate);
+// for every request, with the file the second start was given ("" when none). Returns false
+// when the server could not listen.
+bool StartActivationServer(const QString& name, std::function<void(const QString&)> onActivate);
 void StopActivationServer();
 bool ActivationServerRunning();
-// A refused second process asks the first to come forward; true when the request was delivered.
-bool RequestActivation(const QString& name, int timeoutMs = 3000);
+// A refused second process asks the first to come forward and, when `file` is given (an
+// absolute path), to open it; true when the request was delivered.
+bool RequestActivation(const QString& name, const QString& file = QString(), int timeoutMs = 3000);
 
 // ---- Shell open verb ----------------------------------------------------------------------
 // Hands a file to the desktop's handler for its type, or opens a web page or a mailto: address.
@@ -55,6 +57,16 @@ void SetShellOpenHandler(std::function<bool(const QString&)> handler);
 // file named as a launcher or Windows program (.desktop, .exe, .bat, .cmd, .com, .msi, .lnk).
 bool IsProgramFile(const QString& file);
 
+// How handing a file to the desktop went: opened, refused because no program is set up to open
+// its type (no desktop opener at all, or none for this type), or failed otherwise.
+enum class TShellOpenResult { Opened, NoProgram, Failed };
+// ShellOpen for a file, telling a missing program apart (checked before anything starts, as
+// the desktop's opener fails on its own, after the call returned). A replaced shell (tests)
+// answers Opened or Failed.
+TShellOpenResult ShellOpenFile(const QString& file);
+// Whether the desktop has a program set up for the file's type ("" for the type: any opener).
+bool DesktopOpenerFor(const QString& mimeType);
+
 // ---- Starting a known program ---------------------------------------------------------------
 // Starts the program file detached, without arguments, in its own folder (where it finds its
 // configuration). Only for programs this one ships, never for files an inventory names. True
@@ -62,6 +74,11 @@ bool IsProgramFile(const QString& file);
 bool StartProgram(const QString& program);
 // Tests replace the start; an empty function restores the real one.
 void SetStartProgramHandler(std::function<bool(const QString&)> handler);
+
+// ---- Picture formats ------------------------------------------------------------------------
+// Makes HEIC/HEIF pictures (the photos of many phones) readable by every QImageReader of the
+// process, through libheif. Once is enough; later calls do nothing.
+void RegisterHeifPictureFormat();
 
 // ---- Memory -------------------------------------------------------------------------------
 // Freed large buffers stay with the process for reuse instead of going back to the system and

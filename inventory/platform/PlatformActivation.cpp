@@ -1,5 +1,6 @@
 // The first instance listens on a local socket; a refused second process asks it to come forward.
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -11,29 +12,47 @@ namespace platform {
 namespace {
 
 const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
+// "open " and the file's path percent-encoded, so that no byte of a path ends the line.
+const QByteArray kOpenRequest = QByteArrayLiteral("open ");
+// A percent-encoded path of PATH_MAX bytes, the command and the line end.
+constexpr qint64 kLongestRequest = 3 * 4096 + 16;
 
 QPointer<QLocalServer> g_server;
-std::function<void()> g_onActivate;
+std::function<void(const QString&)> g_onActivate;
+
+// The file an open request names; "" for none or one that is no absolute path.
+QString RequestedFile(const QByteArray& line) {
+    if (!line.startsWith(kOpenRequest) || !line.endsWith('\n'))
+        return QString();
+    const QByteArray encoded = line.mid(kOpenRequest.size(), line.size() - kOpenRequest.size() - 1);
+    const QString file = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded));
+    return QDir::isAbsolutePath(file) ? QDir::cleanPath(file) : QString();
+}
 
 void ServeConnection(QLocalSocket* socket) {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
         if (!socket->canReadLine()) {
             // Nothing sensible is that long; drop a peer that only sends noise.
-            if (socket->bytesAvailable() > 256)
+            if (socket->bytesAvailable() > kLongestRequest)
                 socket->abort();
             return;
         }
-        const QByteArray line = socket->readLine(256);
+        const QByteArray line = socket->readLine(kLongestRequest + 1);
         socket->disconnectFromServer();
-        if (line == kActivateRequest && g_onActivate)
-            g_onActivate();
+        if (!g_onActivate)
+            return;
+        if (line == kActivateRequest) {
+            g_onActivate(QString());
+        } else if (const QString file = RequestedFile(line); !file.isEmpty()) {
+            g_onActivate(file);
+        }
     });
 }
 
 }  // namespace
 
-bool StartActivationServer(const QString& name, std::function<void()> onActivate) {
+bool StartActivationServer(const QString& name, std::function<void(const QString&)> onActivate) {
     StopActivationServer();
     g_onActivate = std::move(onActivate);
     const QString path = InstanceServerName(name);
@@ -64,12 +83,13 @@ bool ActivationServerRunning() {
     return g_server && g_server->isListening();
 }
 
-bool RequestActivation(const QString& name, int timeoutMs) {
+bool RequestActivation(const QString& name, const QString& file, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(InstanceServerName(name));
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(kActivateRequest);
+    socket.write(file.isEmpty() ? kActivateRequest
+                                : kOpenRequest + file.toUtf8().toPercentEncoding() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     // The first instance closes the connection once it has read the request.

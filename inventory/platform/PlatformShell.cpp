@@ -3,7 +3,10 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/Platform.h"
@@ -11,6 +14,9 @@
 namespace platform {
 
 namespace {
+
+// The opener's type query answers at once; a hung one must not hold the window for long.
+constexpr int kOpenerQueryMs = 3000;
 
 std::function<bool(const QString&)> g_shellOpenHandler;
 std::function<bool(const QString&)> g_startProgramHandler;
@@ -76,6 +82,40 @@ bool ShellOpen(const QString& target) {
 
 void SetShellOpenHandler(std::function<bool(const QString&)> handler) {
     g_shellOpenHandler = std::move(handler);
+}
+
+bool DesktopOpenerFor(const QString& mimeType) {
+    // Qt hands files to xdg-open, the desktops' common opener: without it nothing opens.
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    if (mimeType.isEmpty())
+        return true;
+    // The opener's own answer for the type; when it cannot be asked, the opener decides.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return true;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!process.waitForFinished(kOpenerQueryMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(kOpenerQueryMs);
+        return true;
+    }
+    return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+TShellOpenResult ShellOpenFile(const QString& file) {
+    if (g_shellOpenHandler)
+        return g_shellOpenHandler(file) ? TShellOpenResult::Opened : TShellOpenResult::Failed;
+    const QFileInfo info(file);
+    if (!info.isFile() || IsProgramFile(info.absoluteFilePath()))
+        return TShellOpenResult::Failed;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    if (!DesktopOpenerFor(type.isDefault() ? QString() : type.name()))
+        return TShellOpenResult::NoProgram;
+    return DefaultShellOpen(file) ? TShellOpenResult::Opened : TShellOpenResult::Failed;
 }
 
 bool StartProgram(const QString& program) {

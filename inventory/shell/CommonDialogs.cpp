@@ -36,7 +36,7 @@ QString WithSeparator(const QString& folder) {
 
 // Shows a file dialog that starts from fileName's folder and name (the current folder when the
 // name is empty); on OK fileName becomes the chosen file.
-bool RunFileDialog(TFileRequest& request, QString& fileName) {
+void StartFrom(TFileRequest& request, const QString& fileName) {
     if (fileName.isEmpty()) {
         request.InitialDir = QDir::currentPath();
     } else {
@@ -44,10 +44,24 @@ bool RunFileDialog(TFileRequest& request, QString& fileName) {
         request.InitialDir = info.absolutePath();
         request.FileName = info.fileName();
     }
+}
+
+bool RunFileDialog(TFileRequest& request, QString& fileName) {
+    StartFrom(request, fileName);
     QString chosen;
     if (!DialogBackend().FileDialog(request, chosen))
         return false;
     fileName = chosen;
+    return true;
+}
+
+bool RunFilesDialog(TFileRequest& request, const QString& fileName, QStringList& files) {
+    request.Multiple = true;
+    StartFrom(request, fileName);
+    QStringList chosen;
+    if (!DialogBackend().FilesDialog(request, chosen) || chosen.isEmpty())
+        return false;
+    files = chosen;
     return true;
 }
 
@@ -141,6 +155,24 @@ bool AskOpenPicture(const QString& title, const QString& filter, QString& fileNa
     request.Title = title;
     request.Filter = filter;
     return RunFileDialog(request, fileName);
+}
+
+bool AskOpenFiles(const QString& title, const QString& filter, const QString& fileName,
+                  QStringList& files) {
+    TFileRequest request;
+    request.Kind = TFileRequest::Open;
+    request.Title = title;
+    request.Filter = filter.isEmpty() ? QStringLiteral("All files(*.*)|*.*") : filter;
+    return RunFilesDialog(request, fileName, files);
+}
+
+bool AskOpenPictures(const QString& title, const QString& filter, const QString& fileName,
+                     QStringList& files) {
+    TFileRequest request;
+    request.Kind = TFileRequest::OpenPicture;
+    request.Title = title;
+    request.Filter = filter;
+    return RunFilesDialog(request, fileName, files);
 }
 
 bool AskFont(const QString& title, QFont& font) {

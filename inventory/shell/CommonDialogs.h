@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include "controls/DialogBackend.h"
@@ -20,6 +21,11 @@ int AskVerifyChoice(const QString& text, const QString& yes, const QString& no, 
 bool AskOpenFile(const QString& title, const QString& filter, QString& fileName);
 bool AskSaveFile(const QString& title, const QString& filter, QString& fileName);
 bool AskOpenPicture(const QString& title, const QString& filter, QString& fileName);
+// Several files at once; starts from fileName's folder and name, true with at least one file.
+bool AskOpenFiles(const QString& title, const QString& filter, const QString& fileName,
+                  QStringList& files);
+bool AskOpenPictures(const QString& title, const QString& filter, const QString& fileName,
+                     QStringList& files);
 bool AskFont(const QString& title, QFont& font);
 
 // Copies a file over the target without ever losing the target: the copy is written beside it

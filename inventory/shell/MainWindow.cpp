@@ -28,6 +28,7 @@
 #include "shell/RecentFilesMenu.h"
 #include "shell/Settings.h"
 #include "shell/SharedState.h"
+#include "shell/StartPage.h"
 #include "shell/Startup.h"
 #include "shell/StatusLine.h"
 #include "storage/CopyLeftovers.h"
@@ -87,12 +88,23 @@ TMainWindow::TMainWindow(QWidget* parent) : TTabbedPageHost(parent) {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     m_layout->setMenuBar(MainMenu1);
+    StartPage = new TStartPage(this);
+    StartPage->hide();
+    m_layout->insertWidget(m_layout->indexOf(PageControl1) + 1, StartPage, 1);
     StatusLine = new TStatusLine(this);
     m_layout->addWidget(StatusLine);
     PageControl1->setIconSize(QSize(16, 16));
 
     CreateActions();
     CreateMenus();
+    connect(StartPage, &TStartPage::NewInventory, actFileNewDB, &QAction::trigger);
+    connect(StartPage, &TStartPage::OpenInventory, actFileOpenDB, &QAction::trigger);
+    connect(StartPage, &TStartPage::OpenRecent, this, [this](const QString& file) {
+        MruFileClick(file);
+        ShowStartPageOrTabs();  // a missing file may have left the list
+    });
+    connect(StartPage, &TStartPage::GettingStarted, this,
+            [] { qivhelp::ShowContents(QStringLiteral("qivgsg")); });
     FormCreate();
 }
 
@@ -665,6 +677,17 @@ void TMainWindow::UpdateMenu() {
     actSetTblFilter->setVisible(false);
     actRowEdit->setVisible(true);
     TTabbedPageHost::UpdateMenu();
+    ShowStartPageOrTabs();
+}
+
+void TMainWindow::ShowStartPageOrTabs() {
+    const bool open = MainDB() && MainDB()->IsConnected();
+    const bool start = !open && PageControl1->count() == 0;
+    StartPage->SetRecentFiles(QivPrefs.MruDisplay ? mrulist1->Items() : QStringList());
+    if (StartPage->isVisibleTo(this) == start)
+        return;
+    PageControl1->setVisible(!start);
+    StartPage->setVisible(start);
 }
 
 void TMainWindow::EnableControls() {

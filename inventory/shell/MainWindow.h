@@ -12,6 +12,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class TRecentFilesMenu;
+class TStartPage;
 class TStatusLine;
 
 class TMainWindow : public TTabbedPageHost {
@@ -24,6 +25,8 @@ public:
     QMenuBar* MainMenu1;
     TStatusLine* StatusLine;
     TRecentFilesMenu* mrulist1;
+    // Shown instead of the tabs while no inventory is open.
+    TStartPage* StartPage;
 
     QAction *actFileNewDB, *actFileOpenDB, *actFileCloseDB, *actFileCloseAllTabs,
         *actFileCloseCurrentTab, *actFileExit, *actFileImportItems;
@@ -49,6 +52,9 @@ public:
     bool OpenInventoryFile(const QString& file);
     void CloseInventory();
     void MruFileClick(const QString& file);
+    // A file a second start of the program was given: opened here as File > Open opens it,
+    // once no dialog is open over the window, after asking about unsaved changes.
+    void OpenHandedInventory(const QString& file);
 
     void UpdateFormCaption() override;
     void UpdateMenu() override;
@@ -109,10 +115,18 @@ private:
     // Caption, menus and the active page after an open (or a cancelled one).
     void RefreshAfterOpen();
     void Relayout();
+    // The start page while no inventory (and no tab) is open, the tabs otherwise.
+    void ShowStartPageOrTabs();
     // Closes once the dialog that just closed has been dealt with by the code that ran it.
     void CloseAfterDialogs();
 
+    // The pages' unsaved changes before another inventory opens unasked: saved, dropped, or
+    // false to keep the open one.
+    bool UnsavedChangesSettled(const QString& file);
+
     QList<QAction*> m_actions;
+    // The file handed over while a dialog was open: it opens when the dialog has closed.
+    QString m_handedInventory;
     QString m_currentInventory;
     QString m_lastInventory;
     bool m_startTabs = true;

@@ -18,6 +18,7 @@
 #include "shell/AppIdentity.h"
 #include "shell/CommonDialogs.h"
 #include "shell/IniFile.h"
+#include "shell/MainWindow.h"
 #include "shell/PageDialog.h"
 #include "shell/Settings.h"
 #include "shell/SplashScreen.h"
@@ -193,6 +194,8 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
     QApplication::setApplicationVersion(
         platform::VersionValue(QString(), QStringLiteral("FileVersion")));
     qiv::InitAppPaths();
+    // Phone photos (HEIC/HEIF) read wherever a picture is read: thumbnails, copies, schedules.
+    platform::RegisterHeifPictureFormat();
     InitStorage();
     InstallStorageUser();
     KeepCommandLineInventory(QApplication::arguments());
@@ -211,13 +214,21 @@ int RunQiv(int& argc, char** argv, std::function<QWidget*()> createMainWindow) {
         qiv::InstanceNbr = 0;
         InstanceCounting(+1);
         qiv::InstanceNbr = InstanceNbrMax();
-        platform::StartActivationServer(qiv::MutexName, [] { BringWindowForward(g_mainWindow); });
+        platform::StartActivationServer(qiv::MutexName, [](const QString& file) {
+            BringWindowForward(g_mainWindow);
+            // Opened once this request has been answered: the open may ask the user.
+            if (auto* main = qobject_cast<TMainWindow*>(g_mainWindow.data());
+                main && !file.isEmpty())
+                QMetaObject::invokeMethod(
+                    main, [main, file] { main->OpenHandedInventory(file); }, Qt::QueuedConnection);
+        });
     } else if (QivPrefs.AllowMultipleInstances) {
         InstanceCounting(+1);
         qiv::InstanceNbr = InstanceNbrMax();
     } else {
+        // The file this start was given goes to the running window, which opens it.
         if (ReadFirstInstanceHandle() != 0)
-            platform::RequestActivation(qiv::MutexName);
+            platform::RequestActivation(qiv::MutexName, qiv::CommandLineInventory());
         EndOfProgram();
         return 0;
     }

@@ -14,13 +14,14 @@
 #include <functional>
 #include <stdexcept>
 
-#include "controls/EditButton.h"
+#include "common/CalendarWeeks.h"
+#include "controls/CalendarPopup.h"
 #include "controls/CodeComboBox.h"
+#include "controls/EditButton.h"
+#include "controls/EditButtonPopup.h"
+#include "controls/MemoPopup.h"
 #include "controls/PopupFrame.h"
 #include "controls/ShortDate.h"
-#include "controls/EditButtonPopup.h"
-#include "controls/CalendarPopup.h"
-#include "controls/MemoPopup.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void calendar_data();
     void calendar();
     void calendarEmptyDateClears();
+    void calendarShowsSixWeeks_data();
+    void calendarShowsSixWeeks();
     void shortDateText_data();
     void shortDateText();
     void inPlaceEditorSurvivesPopup();
@@ -413,6 +416,40 @@ void TestEditControls::calendar() {
     QCOMPARE(opened, shown);
     QCOMPARE(f.edit->text(), result);
     QVERIFY(!korEditBtnDlgcalLite);
+}
+
+void TestEditControls::calendarShowsSixWeeks_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QDate>("month");
+    // August 2026 begins on a Saturday: its 31 days reach into the sixth week.
+    QTest::newRow("the program's font") << 0 << QDate(2026, 8, 1);
+    QTest::newRow("a large font") << 16 << QDate(2026, 8, 1);
+    QTest::newRow("February of four weeks") << 0 << QDate(2026, 2, 1);
+}
+
+// The weekday header and the six weeks are whole on the popup as it is shown, and the footer
+// writes today as the date fields do.
+void TestEditControls::calendarShowsSixWeeks() {
+    QFETCH(int, pointSize);
+    QFETCH(QDate, month);
+    TEditFixture f;
+    if (pointSize > 0) {
+        QFont font = f.edit->font();
+        font.setPointSize(pointSize);
+        f.edit->setFont(font);
+    }
+    f.edit->SetDlgKind(bdkCalLite);
+    f.edit->setText(DateToShortText(month));
+    QString cut = QStringLiteral("never shown");
+    QString footer;
+    TModalAnswer answer(false, [&](QDialog* dlg) {
+        cut = CalendarRowCut(dlg);
+        footer = dlg->findChild<QToolButton*>("TodayLine")->text();
+    });
+    QTest::keyClick(f.edit, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(answer.Seen, 1);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QCOMPARE(footer, QString("Today is ") + DateToShortText(QDate::currentDate()));
 }
 
 void TestEditControls::calendarEmptyDateClears() {

@@ -159,6 +159,12 @@ void TQivDriver::Run(const QString& line) {
                         Answer(QStringLiteral("holding"));
                     });
         }
+    } else if (command == QLatin1String("inventory")) {
+        // The boxes shown meanwhile come after a tab, so that a file name cannot be mistaken
+        // for them.
+        Answer(QStringLiteral("inventory ") + m_main->CurrentInventory() + QLatin1Char('\t') +
+               m_dialogs.MessageTexts().join(QStringLiteral(" | ")).simplified());
+        m_dialogs.Clear();
     } else if (command == QLatin1String("quit")) {
         Answer(QStringLiteral("done"));
         m_main->close();

@@ -21,6 +21,8 @@
 //                               VALUE cell, key by key, without Enter (the editor stays open)
 //   holddetails ID TEXT         the item's details dialog opened and its description set to TEXT;
 //                               answers "holding" with the dialog still open
+//   inventory                   "inventory FILE<tab>BOXES": the open inventory and the texts of
+//                               the message boxes shown since the last answer
 //   quit                        closes the main window (as does the end of stdin)
 // Every answer but "ready" and "text" is "done", followed by " errors N" and the texts of the
 // message boxes shown meanwhile (joined by " | ") when there were any, and " unsaved" when the

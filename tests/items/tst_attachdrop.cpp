@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
+#include "common/FileDrops.h"
 #include "items/DocumentsPage.h"
 #include "items/ImagesPage.h"
 #include "shell/SharedState.h"
@@ -22,22 +23,8 @@ const char* const kRowsSql =
     "INSERT INTO tblIMAGES (ID, ITEM_ID, DATE, DESCR) VALUES (7, 12, 2459000.5, 'front');"
     "INSERT INTO tblDOCUMENTS (ID, ITEM_ID, DATE, DESCR) VALUES (7, 12, 2459000.5, 'manual');";
 
-// Drags the files (local paths, or URLs with a scheme) over target and drops them there. False
-// when the drag was refused on entering.
 bool Drop(QWidget* target, const QStringList& files) {
-    QList<QUrl> urls;
-    for (const QString& f : files)
-        urls << (f.contains(QStringLiteral("://")) ? QUrl(f) : QUrl::fromLocalFile(f));
-    QMimeData mime;
-    mime.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
+    return DropFiles(target, files);
 }
 
 }  // namespace
@@ -50,7 +37,7 @@ private Q_SLOTS:
         TItemsWindow w;
         auto* page =
             OpenSubPage<TImagesPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
-                                   QString::fromLatin1(kRowsSql));
+                                     QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString wide = WritePicture(w.Env.Path(QStringLiteral("wide.png")), 400, 300);
         const QString tall = WritePicture(w.Env.Path(QStringLiteral("tall.jpg")), 300, 400);
@@ -79,7 +66,7 @@ private Q_SLOTS:
         TItemsWindow w;
         auto* page =
             OpenSubPage<TImagesPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
-                                   QString::fromLatin1(kRowsSql));
+                                     QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString good = WritePicture(w.Env.Path(QStringLiteral("good.png")), 50, 40);
         const QString text = w.Env.Path(QStringLiteral("notes.png"));
@@ -101,8 +88,8 @@ private Q_SLOTS:
     void filesDroppedOnDocuments() {
         TItemsWindow w;
         auto* page =
-            OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewDocs,
-                                      QString::fromLatin1(kRowsSql));
+            OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12,
+                                        &TMainWindow::actViewDocs, QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString pdf = w.Env.Path(QStringLiteral("receipt.pdf"));
         const QString txt = w.Env.Path(QStringLiteral("notes"));
@@ -153,8 +140,8 @@ private Q_SLOTS:
     void dragsWithoutLocalFilesAreRefused() {
         TItemsWindow w;
         auto* page =
-            OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewDocs,
-                                      QString::fromLatin1(kRowsSql));
+            OpenSubPage<TDocumentsPage>(w, QStringLiteral("Home.db3"), 12,
+                                        &TMainWindow::actViewDocs, QString::fromLatin1(kRowsSql));
         QVERIFY(page);
         const QString file = w.Env.Path(QStringLiteral("a.txt"));
         WriteTextFile(file, "a");

@@ -7,6 +7,7 @@
 
 #include "SubPagesTestKit.h"
 #include "items/ImagesPage.h"
+#include "items/ItemAttachments.h"
 #include "platform/Platform.h"
 #include "storage/CompanionFolderCheck.h"
 #include "storage/CopyLeftovers.h"
@@ -91,6 +92,17 @@ private Q_SLOTS:
         page->btnImageReplace->click();
         QCOMPARE(w.Env.Dialogs.MessageTexts(), QStringList({refusal}));
         QCOMPARE(Read(w.Picture), w.Original);
+        QCOMPARE(Files(w.SharedImages), QStringList({"ITM1-IMG1.png"}));
+
+        // Nor do pictures added from the details dialog or dropped on the item's row: no row,
+        // no copy, the refusal named.
+        int attached = -1;
+        const QStringList failures =
+            AttachFilesToItem(1, {other}, TAttachmentKind::Picture, &attached);
+        QCOMPARE(attached, 0);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures.first().endsWith(refusal), qPrintable(failures.first()));
+        QCOMPARE(Text(w.Shared, "SELECT COUNT(*) FROM tblIMAGES"), QStringLiteral("1"));
         QCOMPARE(Files(w.SharedImages), QStringList({"ITM1-IMG1.png"}));
 
         // Deleting the picture's row deletes the row, not Mine's picture; the box says why.

@@ -59,6 +59,13 @@ bool WriteScript(const QString& path) {
         path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+bool WriteExecutable(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() &&
+           f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+}
+
 bool SetModified(const QString& path, const QDateTime& when) {
     QFile f(path);
     return f.open(QIODevice::Append) && f.setFileTime(when, QFileDevice::FileModificationTime);
@@ -191,6 +198,69 @@ private Q_SLOTS:
                              QStringLiteral("\" is a program. Attached files are only opened "
                                             "with the program for their type, never run.")});
         QCOMPARE(w.Env.ShellOpened, QStringList());
+    }
+
+    // With the real shell and no program set up for the type (no desktop opener at all, or one
+    // that knows no program for it): View says why and offers Save As, and starts nothing.
+    void viewWithoutAProgramSaysWhyAndOffersSaveAs_data() {
+        QTest::addColumn<QString>("opener");      // "": none on the PATH
+        QTest::addColumn<QString>("defaultApp");  // what the opener's type query answers
+        QTest::addColumn<int>("answer");          // to the offer
+        QTest::newRow("no opener, Save As") << QString() << QString() << int(mrYes);
+        QTest::newRow("no opener, declined") << QString() << QString() << int(mrNo);
+        QTest::newRow("no program for the type")
+            << QStringLiteral("xdg-open") << QString() << int(mrYes);
+    }
+
+    void viewWithoutAProgramSaysWhyAndOffersSaveAs() {
+        QFETCH(QString, opener);
+        QFETCH(QString, defaultApp);
+        QFETCH(int, answer);
+        TItemsWindow w;
+        TDocumentsPage* page = OpenDocs(w);
+        QVERIFY(page);
+        WriteTextFile(w.Env.Path(QStringLiteral("receipt.txt")), "paid");
+        Attach(w, page, 5, w.Env.Path(QStringLiteral("receipt.txt")));
+        const QString copy = QDir(DocsFolder(w)).filePath(QStringLiteral("ITM12-DOC5.txt"));
+
+        // A PATH of its own: the desktop's opener and its type query, as scripts that leave
+        // what they were asked beside themselves.
+        const QString bin = w.Env.Path(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString opened = w.Env.Path(QStringLiteral("opened"));
+        if (!opener.isEmpty()) {
+            QVERIFY(WriteExecutable(bin + QStringLiteral("/xdg-open"),
+                                    "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened.toUtf8() + "'\n"));
+            QVERIFY(WriteExecutable(bin + QStringLiteral("/xdg-mime"),
+                                    "#!/bin/sh\n[ \"$1 $2\" = 'query default' ] && echo '" +
+                                        defaultApp.toUtf8() + "'\nexit 0\n"));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        platform::SetShellOpenHandler(nullptr);
+        const QString saved = w.Env.Path(QStringLiteral("elsewhere.txt"));
+        w.Env.Dialogs.MessageAnswers.enqueue(answer);
+        w.Env.Dialogs.FileAnswers.enqueue(saved);
+        const int fileRequests = w.Env.Dialogs.FileRequests.size();
+        page->btnDocView->click();
+        qputenv("PATH", path);
+
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("The file \"") + QDir::toNativeSeparators(copy) +
+                             QStringLiteral("\" could not be opened: no program is set up to "
+                                            "open this type of file (plain text document)."
+                                            "\r\n\r\nSave a copy of it with Save As, to open it "
+                                            "with a program of your choice?")});
+        QCOMPARE(w.Env.Dialogs.Messages.first().Buttons, (QList<int>{mrYes, mrNo}));
+        QVERIFY(!QFileInfo::exists(opened));
+        if (answer == mrYes) {
+            QCOMPARE(w.Env.Dialogs.FileRequests.size(), fileRequests + 1);
+            QCOMPARE(w.Env.Dialogs.FileRequests.last().FileName, QStringLiteral("receipt.txt"));
+            QCOMPARE(ReadAll(saved), QByteArray("paid"));
+        } else {
+            QCOMPARE(w.Env.Dialogs.FileRequests.size(), fileRequests);
+            QVERIFY(!QFileInfo::exists(saved));
+        }
     }
 
     // DOC_FILENAME comes from the file: a name with a separator, "..", or an absolute path is

@@ -12,17 +12,21 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
 
 #include "SubPagesTestKit.h"
 #include "common/HostileThumbnails.h"
+#include "common/PhonePictures.h"
+#include "controls/DialogBackend.h"
 #include "items/ImagesPage.h"
 #include "items/PictureFile.h"
 #include "shell/Settings.h"
-#include "storage/Thumbnail.h"
 #include "storage/RecordTypes.h"
+#include "storage/Thumbnail.h"
 
 using namespace subpagestest;
 
@@ -35,7 +39,7 @@ const char* const kImagesSql =
 
 TImagesPage* OpenImages(TItemsWindow& w, const QString& sql = QString::fromLatin1(kImagesSql)) {
     return OpenSubPage<TImagesPage>(w, QStringLiteral("Home.db3"), 12, &TMainWindow::actViewImages,
-                                  sql);
+                                    sql);
 }
 
 // Chooses file through "New / Replace ..." on the row of image id.
@@ -133,6 +137,11 @@ QByteArray JpegDeclaring(quint16 w, quint16 h) {
     qToBigEndian<quint16>(h, jpeg.data() + frame + 5);
     qToBigEndian<quint16>(w, jpeg.data() + frame + 7);
     return jpeg;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray PngFile(int w, int h) {
@@ -270,6 +279,41 @@ private Q_SLOTS:
         QCOMPARE(page->lblImageNameValue->text(), QStringLiteral("Lamp.png"));
         QVERIFY(!page->Grid1->RowModified(RowOfID(page->Grid1, 7)));
         QVERIFY(!QFileInfo::exists(w.Env.Path(QStringLiteral("~ITM12-IMG7.bmp.part"))));
+    }
+
+    // Damaged phone photos are outside input: a HEIC cut short or with a box that lies about its
+    // size is refused with the reason, for the thumbnail and the copy alike, and never crashes.
+    void damagedHeicFilesAreRefused_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut after the type box") << "ftyp";
+        QTest::newRow("cut in half") << "half";
+        QTest::newRow("box size past the end") << "box";
+        QTest::newRow("type box only, then noise") << "noise";
+    }
+
+    void damagedHeicFilesAreRefused() {
+        QFETCH(QString, damage);
+        TQivTestEnv env;
+        const QString good = env.Path(QStringLiteral("good.heic"));
+        QVERIFY2(WriteHeic(HalvesPicture(64, 48), good), "heif-enc (libheif-examples) is needed");
+        QByteArray bytes = ReadFile(good);
+        const int ftyp = qFromBigEndian<quint32>(bytes.constData());
+        if (damage == QLatin1String("ftyp"))
+            bytes.truncate(ftyp);
+        else if (damage == QLatin1String("half"))
+            bytes.truncate(bytes.size() / 2);
+        else if (damage == QLatin1String("box"))
+            qToBigEndian<quint32>(0x7ffffff0u, bytes.data() + ftyp);
+        else
+            bytes = bytes.left(ftyp) + QByteArray(4096, '\x5a');
+        const QString file = env.Path(QStringLiteral("IMG_0001.HEIC"));
+        WriteTextFile(file, bytes);
+        QString error;
+        QVERIFY(ThumbnailFromFile(file, kThumbnailSize, error).isNull());
+        QVERIFY2(error.startsWith(QStringLiteral("The picture \"")), qPrintable(error));
+        error.clear();
+        QVERIFY(FullPictureFromFile(file, error).isNull());
+        QVERIFY2(!error.isEmpty(), "no reason given");
     }
 
     void storedBlobsReadBackOrGiveNoThumbnail_data() {
@@ -471,6 +515,84 @@ private Q_SLOTS:
         QCOMPARE(w.Env.Dialogs.FileRequests.last().Title, QStringLiteral("Save Image As"));
         QCOMPARE(QImage(target).size(), QSize(640, 480));
         QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+    }
+
+    // New / Replace with several pictures chosen at once: the first replaces the current row's,
+    // each further one gets a row of its own; one that is no picture leaves no row and is named
+    // in one Error box.
+    void newReplaceTakesSeveralPictures() {
+        TItemsWindow w;
+        TImagesPage* page = OpenImages(w);
+        QVERIFY(page);
+        const QString a = WritePicture(w.Env.Path(QStringLiteral("a.png")), 40, 30, Qt::red);
+        const QString b = WritePicture(w.Env.Path(QStringLiteral("b.bmp")), 30, 40, Qt::blue);
+        const QString bad = w.Env.Path(QStringLiteral("c.jpg"));
+        WriteTextFile(bad, "not a picture");
+        const QString d = WritePicture(w.Env.Path(QStringLiteral("d.png")), 20, 20, Qt::green);
+        Attach(w, page, 7, QStringList{a, b, bad, d}.join(QLatin1Char('\n')));
+        QVERIFY(w.Env.Dialogs.FileRequests.last().Multiple);
+        QCOMPARE(w.Env.Dialogs.MessageTexts(),
+                 QStringList{QStringLiteral("This file was not attached:\r\n\r\n") + bad +
+                             QStringLiteral(": The picture \"") + bad +
+                             QStringLiteral("\" cannot be read: Unsupported image format")});
+        QCOMPARE(Rows(w.File(), QStringLiteral("SELECT ID, ORIG_FILENAME FROM tblIMAGES WHERE "
+                                               "ITEM_ID = 12 ORDER BY ID")),
+                 (QStringList{"7|a.png", "8|<null>", "9|b.bmp", "10|d.png"}));
+        QCOMPARE(Files(ImagesFolder(w)),
+                 (QStringList{"ITM12-IMG10.png", "ITM12-IMG7.png", "ITM12-IMG9.bmp"}));
+        QCOMPARE(StoredThumbnail(w.File(), 9), QSize(75, 100));
+        QCOMPARE(page->Grid1->RowCount(), 5);
+        QVERIFY(page->NoUnsavedChanges);
+    }
+
+    // Phone photos: HEIC made by libheif's own encoder, WebP and TIFF through Qt's format
+    // plugins, and a HEIC named as a JPEG (the content decides). Each gives its thumbnail, upright
+    // and in its colours, and Copy puts the whole picture on the clipboard.
+    void phonePicturesAttachAndCopy_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");  // "heic": made with heif-enc
+        QTest::newRow("HEIC from a phone") << "IMG_0042.HEIC" << QByteArray("heic");
+        QTest::newRow("HEIF") << "photo.heif" << QByteArray("heic");
+        QTest::newRow("HEIC named .jpg") << "sent.jpg" << QByteArray("heic");
+        QTest::newRow("WebP") << "shared.webp" << QByteArray("webp");
+        QTest::newRow("TIFF") << "scan.tif" << QByteArray("tiff");
+    }
+
+    void phonePicturesAttachAndCopy() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        TItemsWindow w;
+        TImagesPage* page = OpenImages(w);
+        QVERIFY(page);
+        const QImage picture = HalvesPicture(200, 100);
+        const QString file = w.Env.Path(name);
+        if (format == "heic") {
+            QVERIFY2(WriteHeic(picture, file), "heif-enc (libheif-examples) is needed");
+            QVERIFY(ReadFile(file).mid(4, 8) == "ftypheic");
+        } else {
+            QImageWriter writer(file, format);
+            QVERIFY2(writer.write(picture), qPrintable(writer.errorString()));
+        }
+        Attach(w, page, 7, file);
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        QVERIFY(QtNameFilters(w.Env.Dialogs.FileRequests.last().Filter)
+                    .constFirst()
+                    .contains(QStringLiteral(
+                        "*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic *.heif *.tif *.tiff")));
+        const QImage shown = page->img1->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(100, 50));
+        QCOMPARE(StoredThumbnail(w.File(), 7), QSize(100, 50));
+        const auto reddish = [](QRgb c) { return qRed(c) > 180 && qBlue(c) < 80; };
+        const auto bluish = [](QRgb c) { return qBlue(c) > 180 && qRed(c) < 80; };
+        QVERIFY(reddish(shown.pixel(20, 25)) && bluish(shown.pixel(80, 25)));
+        page->btnImageCopy->click();
+        QVERIFY2(w.Env.Dialogs.Messages.isEmpty(),
+                 qPrintable(w.Env.Dialogs.MessageTexts().join(";")));
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(200, 100));
+        QVERIFY(reddish(copied.pixel(40, 50)) && bluish(copied.pixel(160, 50)));
+        QGuiApplication::clipboard()->clear();
     }
 
     // Photos beyond Qt's reader limit (128 MB at once): the thumbnail is decoded at its own size,

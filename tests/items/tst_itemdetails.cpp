@@ -193,6 +193,60 @@ private Q_SLOTS:
                  QStringLiteral("Lamp 2|3|1|1|<null>|2020|SN-9|line 1\nline 2|Acme"));
     }
 
+    // A keyboard user tabbing through the fields: Tab and Shift+Tab leave NOTES without typing,
+    // Shift+Enter and Ctrl+Enter start new lines, Enter presses OK, and the field shows a frame
+    // while it has the focus.
+    void notesFieldKeysAndFocusFrame() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Notes.db3")), kItemsSql)));
+        w.Select(5);
+        QStringList trail;
+        QColor frameUnfocused, frameFocused, highlight;
+        bool accepted = false;
+        TModalAnswer answer([&](QWidget* dialog) {
+            auto* p = dialog->findChild<TDetailsPage*>();
+            QPlainTextEdit* notes = p->mmoNotes;
+            notes->setFocus();
+            QTRY_VERIFY(notes->hasFocus());
+            notes->moveCursor(QTextCursor::End);
+            const QPoint corner(notes->viewport()->geometry().topLeft() - QPoint(1, 1));
+            highlight = notes->palette().color(QPalette::Highlight);
+            frameFocused = notes->grab().toImage().pixelColor(corner);
+
+            QTest::keyClick(notes, Qt::Key_Tab);
+            trail << QApplication::focusWidget()->objectName();
+            frameUnfocused = notes->grab().toImage().pixelColor(corner);
+            notes->setFocus();
+            QTest::keyClick(notes, Qt::Key_Backtab);
+            trail << QApplication::focusWidget()->objectName();
+            notes->setFocus();
+            QTest::keyClick(notes, Qt::Key_Tab, Qt::ShiftModifier);
+            trail << QApplication::focusWidget()->objectName();
+
+            notes->setFocus();
+            notes->moveCursor(QTextCursor::End);
+            QTest::keyClicks(notes, QStringLiteral("a"));
+            QTest::keyClick(notes, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClicks(notes, QStringLiteral("b"));
+            QTest::keyClick(notes, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+            QTest::keyClicks(notes, QStringLiteral("c"));
+            QTest::keyClick(notes, Qt::Key_Return);
+            accepted = !dialog->isVisible();
+        });
+        w.Main->actRowEdit->trigger();
+        QVERIFY(answer.Ran);
+        QVERIFY2(accepted, "Enter in NOTES presses OK");
+        QCOMPARE(trail.size(), 3);
+        QVERIFY(trail.at(0) != QLatin1String("mmoNotes"));
+        QVERIFY(trail.at(1) != QLatin1String("mmoNotes"));
+        QCOMPARE(trail.at(2), trail.at(1));
+        QCOMPARE(frameFocused, highlight);
+        QVERIFY(frameUnfocused != highlight);
+        w.Main->actTblSave->trigger();
+        QCOMPARE(Text(w.File(), QStringLiteral("SELECT NOTES FROM tblITEMS WHERE ID = 5")),
+                 QStringLiteral("Brighta\nb\nc"));
+    }
+
     void cancelLeavesRecordAndRow() {
         TItemsWindow w;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Cancel.db3")), kItemsSql)));

@@ -189,9 +189,9 @@ private Q_SLOTS:
         QTest::newRow("summary") << "Description"
                                  << "^inventory keeper for the things you own$";
         // Computed from the programs' libraries, and the plugins they load at run time.
-        for (const char* package :
-             {"libqt6core6", "libqt6widgets6", "libqt6network6", "libqt6printsupport6",
-              "libsqlite3-0", "libssl3", "qt6-qpa-plugins"})
+        for (const char* package : {"libqt6core6", "libqt6widgets6", "libqt6network6",
+                                    "libqt6printsupport6", "libsqlite3-0", "libssl3",
+                                    "qt6-qpa-plugins", "libheif1", "qt6-image-formats-plugins"})
             QTest::addRow("depends on %s", package)
                 << "Depends" << QStringLiteral("(^|, )%1( \\([^)]*\\))?(,|$)").arg(package);
     }

@@ -8,10 +8,15 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "PageFolders.h"
+#include "common/CalendarWeeks.h"
 #include "common/TestHelpers.h"
+#include "controls/EditButton.h"
+#include "controls/ShortDate.h"
 #include "controls/WindowOnScreen.h"
 #include "shell/AppIdentity.h"
 #include "shell/IniFile.h"
@@ -37,6 +42,33 @@ class TestHiDpi : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+
+    // The calendar popup of a date field, opened as the user opens it: its weekday header and
+    // all six weeks whole on the grab at 200 %.
+    void calendarShowsSixWeeks() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new TEditButton(&window);
+        layout->addWidget(edit);
+        edit->SetDlgKind(bdkCalLite);
+        edit->setFont(qiv::DefaultFont());
+        edit->setText(DateToShortText(QDate(2026, 8, 1)));  // a month of six weeks
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QString cut = QStringLiteral("never shown");
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* popup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!popup)
+                return;
+            poll.stop();
+            cut = CalendarRowCut(popup);
+            popup->reject();
+        });
+        poll.start(10);
+        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    }
 
     // Written at 200 % and read back at 200 %: the file holds the logical size, as a 96-dpi
     // screen would.

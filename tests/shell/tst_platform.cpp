@@ -129,22 +129,33 @@ private Q_SLOTS:
         QVERIFY(platform::AcquireInstanceLock(QStringLiteral("KORS_TEST")));
     }
 
+    // A plain request and requests naming files, awkward names included, arrive whole; a path
+    // that is not absolute is not handed on.
     void activationRequestReachesTheServer() {
-        std::atomic<int> calls{0};
-        QVERIFY(!platform::RequestActivation(qiv::MutexName, 500));  // nobody listens
+        QVERIFY(!platform::RequestActivation(qiv::MutexName, QString(), 500));  // nobody listens
         // A socket file left by a killed first instance does not stop the next one.
         WriteFile(QStringLiteral("KORS_QIV3.sock"), "stale");
-        QVERIFY(platform::StartActivationServer(qiv::MutexName, [&calls] { ++calls; }));
+        QStringList received;
+        QVERIFY(platform::StartActivationServer(
+            qiv::MutexName, [&received](const QString& file) { received << file; }));
         QVERIFY(platform::ActivationServerRunning());
-        std::atomic<bool> delivered{false};
-        std::thread client(
-            [&delivered] { delivered = platform::RequestActivation(qiv::MutexName); });
-        QTRY_COMPARE(calls.load(), 1);
-        client.join();
-        QVERIFY(delivered);
+        const QStringList sent{QString(), QStringLiteral("/home/ann/QIV Home.db3"),
+                               QStringLiteral("/tmp/line\nbreak %41 \u00e9t\u00e9.db3"),
+                               QStringLiteral("relative.db3")};
+        for (const QString& file : sent) {
+            std::atomic<bool> delivered{false};
+            std::thread client([&delivered, file] {
+                delivered = platform::RequestActivation(qiv::MutexName, file);
+            });
+            QTRY_VERIFY(delivered);
+            client.join();
+            QVERIFY(delivered);
+        }
+        QTRY_COMPARE(received.size(), 3);
+        QCOMPARE(received, QStringList(sent.mid(0, 3)));
         platform::StopActivationServer();
         QVERIFY(!platform::ActivationServerRunning());
-        QVERIFY(!platform::RequestActivation(qiv::MutexName, 500));
+        QVERIFY(!platform::RequestActivation(qiv::MutexName, QString(), 500));
     }
 
     void bringWindowForwardRestoresAndActivates() {
