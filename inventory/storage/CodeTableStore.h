@@ -24,6 +24,10 @@ public:
     // A new row under a code no user types ("!__" and the connection's last row ID); id
     // receives its ID when written.
     TWriteResult InsertPlaceholder(qint64& id);
+    // The ID of the row with this code (as the table compares codes), 0 when none has it.
+    qint64 FindCode(const QString& code);
+    // A new row with the code and description; id receives its ID when written.
+    TWriteResult InsertCode(const QString& code, const QString& descr, qint64& id);
     // Writes the cached record's CODE and DESCR.
     TWriteResult Update(qint64 id);
 
@@ -49,5 +53,7 @@ private:
     TPreparedStatement m_countValues;
     TPreparedStatement m_countDocs;
     TPreparedStatement m_countRates;
+    TPreparedStatement m_findCode;
+    TPreparedStatement m_insertCode;
     TCodeTableCache m_cache;
 };

@@ -48,7 +48,8 @@ TSQLite3Database* TItemsStore::DB() const {
 void TItemsStore::Free() {
     for (TPreparedStatement* s :
          {&m_deleteDocs, &m_deleteImages, &m_deleteValues, &m_deleteItem, &m_insert, &m_select,
-          &m_update, &m_countDocs, &m_countImages, &m_barcode, &m_exists})
+          &m_update, &m_countDocs, &m_countImages, &m_barcode, &m_exists, &m_insertRecord,
+          &m_updateColumns, &m_sameItem})
         s->Free();
 }
 
@@ -123,9 +124,16 @@ TWriteResult TItemsStore::Insert(qint64& id) {
     return result;
 }
 
-TWriteResult TItemsStore::Update(qint64 id) {
-    const TItemsData* r = Record(id);
-    TSQLite3Statement* s = m_update.Get(DB(), kUpdateSql);
+namespace {
+
+// The item's columns in TItemColumn order, as the update and the import write them.
+const char* const kItemColumns[colCount] = {
+    "DESCR",        "CATEGORY_ID", "SUBCATEGORY_ID", "LOCATION_ID", "OWNER_ID", "VALESCTYPE_ID",
+    "CONDITION_ID", "DT_ACQUIRED", "DT_DISPOSED",    "MANUFACTURER", "MODEL",   "MODEL_YR",
+    "SERIAL_NBR",   "BARCODE",     "AUTHOR",         "COPYRIGHT",    "NOTES"};
+
+// Binds record's columns in TItemColumn order from index 1 on.
+void BindItemColumns(TSQLite3Statement* s, const TItemsData* r) {
     s->BindText(1, r->DESCR);
     s->BindInt64(2, r->CATEGORY_ID);
     s->BindInt64(3, r->SUBCATEGORY_ID);
@@ -143,8 +151,77 @@ TWriteResult TItemsStore::Update(qint64 id) {
     s->BindText(15, r->AUTHOR);
     s->BindText(16, r->COPYRIGHT);
     s->BindText(17, r->NOTES);
+}
+
+}  // namespace
+
+TWriteResult TItemsStore::Update(qint64 id) {
+    const TItemsData* r = Record(id);
+    TSQLite3Statement* s = m_update.Get(DB(), kUpdateSql);
+    BindItemColumns(s, r);
     s->BindInt64(18, id);
     return RunWrite(DB(), s, true);
+}
+
+TWriteResult TItemsStore::InsertRecord(const TItemsData& record, qint64& id) {
+    TSQLite3Database* db = DB();
+    QString columns, values;
+    for (const char* column : kItemColumns) {
+        columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(column);
+        values += values.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    TSQLite3Statement* s =
+        m_insertRecord.Get(db, QStringLiteral("INSERT INTO ") + m_tableName +
+                                   QStringLiteral(" (") + columns + QStringLiteral(") VALUES (") +
+                                   values + QStringLiteral(");"));
+    BindItemColumns(s, &record);
+    const TWriteResult result = RunWrite(db, s);
+    if (result.Done())
+        id = db->LastInsertRowId();
+    return result;
+}
+
+TWriteResult TItemsStore::UpdateColumns(qint64 id, const TItemsData& record, quint32 columns) {
+    TSQLite3Database* db = DB();
+    // Each column takes its bound value, or keeps its own where NULL is bound.
+    QString sets;
+    for (int c = 0; c < colCount; ++c)
+        sets += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kItemColumns[c]) +
+                QStringLiteral(" = CASE WHEN ?%1 IS NULL THEN ").arg(c + 1) +
+                QLatin1String(kItemColumns[c]) + QStringLiteral(" ELSE ?%1 END").arg(c + 1);
+    TSQLite3Statement* s = m_updateColumns.Get(
+        db, QStringLiteral("UPDATE tblITEMS SET ") + sets +
+                QStringLiteral(" WHERE ID = ?%1;").arg(colCount + 1));
+    BindItemColumns(s, &record);
+    for (int c = 0; c < colCount; ++c)
+        if (!(columns & (1u << c)))
+            s->BindNull(c + 1);
+    s->BindInt64(colCount + 1, id);
+    const TWriteResult result = RunWrite(db, s, true);
+    if (!Cache().IsPinned(id))
+        Cache().DeleteItem(id);
+    return result;
+}
+
+qint64 TItemsStore::FindSameItem(const QString& barcode, const QString& serialNbr,
+                                 const QString& manufacturer, const QString& noteLine) {
+    TSQLite3Database* db = DB();
+    // The note line counts only as a whole line of the notes.
+    TSQLite3Statement* s = m_sameItem.Get(
+        db, QStringLiteral(
+                "SELECT MIN(ID) FROM tblITEMS WHERE (?1 <> '' AND BARCODE = ?1) OR (?2 <> '' AND "
+                "SERIAL_NBR = ?2 AND IFNULL(MANUFACTURER, '') = ?3 COLLATE NOCASE) OR (?4 <> '' "
+                "AND instr(char(10) || replace(NOTES, char(13), '') || char(10), char(10) || ?4 "
+                "|| char(10)) > 0);"));
+    s->BindText(1, barcode);
+    s->BindText(2, serialNbr);
+    s->BindText(3, manufacturer);
+    s->BindText(4, noteLine);
+    if (s->Step() != SQLITE_ROW)
+        ThrowReadError(db, s);
+    const qint64 id = s->ColumnInt64(0);
+    s->Reset();
+    return id;
 }
 
 TWriteResult TItemsStore::Delete(qint64 id) {

@@ -19,6 +19,28 @@ struct TItemsListQuery {
     QString OrderBy;    // " ORDER BY ..." or ""
 };
 
+// The columns of an item a file can fill, for an update that writes only those.
+enum TItemColumn {
+    colDescr,
+    colCategory,
+    colSubCategory,
+    colLocation,
+    colOwner,
+    colValEscType,
+    colCondition,
+    colDtAcquired,
+    colDtDisposed,
+    colManufacturer,
+    colModel,
+    colModelYr,
+    colSerialNbr,
+    colBarcode,
+    colAuthor,
+    colCopyright,
+    colNotes,
+    colCount
+};
+
 class TItemsStore final {
 public:
     // db 0: the open inventory. tableName names the table new items go into.
@@ -42,6 +64,16 @@ public:
     TWriteResult Insert(qint64& id);
     // Writes the cached record; Missing when the item is no longer in the inventory.
     TWriteResult Update(qint64 id);
+    // A new item with every field of record (its code IDs set); id receives its ID.
+    TWriteResult InsertRecord(const TItemsData& record, qint64& id);
+    // Writes the columns whose bit (1 << TItemColumn) is set from record, leaving the others;
+    // the cached copy is dropped unless it holds unsaved edits.
+    TWriteResult UpdateColumns(qint64 id, const TItemsData& record, quint32 columns);
+    // The lowest ID of an item that is the one described: the same barcode, or the same
+    // serial number with the same manufacturer (case ignored), or notes holding the line
+    // noteLine. Empty texts match nothing; 0 when no item does.
+    qint64 FindSameItem(const QString& barcode, const QString& serialNbr,
+                        const QString& manufacturer, const QString& noteLine);
     // Deletes the item's documents, images and valuations, then the item. Each statement
     // commits on its own; the first that fails stops, and a later save finishes the deletion.
     TWriteResult Delete(qint64 id);
@@ -72,4 +104,7 @@ private:
     TPreparedStatement m_countImages;
     TPreparedStatement m_barcode;
     TPreparedStatement m_exists;
+    TPreparedStatement m_insertRecord;
+    TPreparedStatement m_updateColumns;
+    TPreparedStatement m_sameItem;
 };

@@ -192,7 +192,7 @@ private Q_SLOTS:
                   "Ok,2020-01-02,1.5,2000,\n"
                   "Bad date,2020-13-40,,,\n"
                   "Bad number,,12.5x,,\n"
-                  ",,,,\n"
+                  ",,,2000,\n"
                   "Bad year,,,19x9,\n"
                   "Date alone,,,,2020-01-01\n"
                   "Too many,,,,,extra\n");
