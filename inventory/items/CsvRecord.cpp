@@ -12,8 +12,7 @@ bool Fail(QString* error, const QString& text) {
 
 }  // namespace
 
-bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error,
-              QChar separator) {
+bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error, QChar separator) {
     records.clear();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QByteArray bytes = data;

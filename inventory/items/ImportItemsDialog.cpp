@@ -205,8 +205,8 @@ void TImportItemsDialog::FillPreview() {
     if (im.OtherRows > 0)
         summary += QStringLiteral(" Location rows skipped: %1.").arg(im.OtherRows);
     if (im.Matches > 0)
-        summary += QStringLiteral(" Rows that match items already in the inventory: %1.")
-                       .arg(im.Matches);
+        summary +=
+            QStringLiteral(" Rows that match items already in the inventory: %1.").arg(im.Matches);
     if (!im.Ignored.isEmpty())
         summary += QStringLiteral(" Columns not imported: ") +
                    im.Ignored.join(QStringLiteral(", ")) + QStringLiteral(".");

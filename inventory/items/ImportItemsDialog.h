@@ -24,7 +24,7 @@ public:
     static constexpr int kPreviewRows = 20;
 
     TImportItemsDialog(TSQLite3Database* db, const QString& fileName, TItemsImport& import,
-                    QWidget* parent = nullptr);
+                       QWidget* parent = nullptr);
 
     QLabel* lblFile;
     QComboBox* cboPreset;

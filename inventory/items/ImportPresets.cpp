@@ -23,29 +23,18 @@ TPresetColumn WithEmpty(TPresetColumn column, const QStringList& empty) {
 TImportPreset QivCsv() {
     TImportPreset p;
     p.Name = QStringLiteral("QIV CSV");
-    p.Columns = {Col("DESCR", ifDescr),
-                 Col("CATEGORY", ifCategory, cvCode),
-                 Col("LOCATION", ifLocation, cvCode),
-                 Col("OWNER", ifOwner, cvCode),
-                 Col("SUBCATEGORY", ifSubCategory, cvCode),
-                 Col("CONDITION", ifCondition, cvCode),
-                 Col("MANUFACTURER", ifManufacturer),
-                 Col("MODEL", ifModel),
-                 Col("MODEL_YR", ifModelYr, cvYear),
-                 Col("SERIAL_NBR", ifSerialNbr),
-                 Col("BARCODE", ifBarcode),
-                 Col("AUTHOR", ifAuthor),
-                 Col("COPYRIGHT", ifCopyright),
-                 Col("DT_ACQUIRED", ifDtAcquired, cvDate),
-                 Col("DT_DISPOSED", ifDtDisposed, cvDate),
-                 Col("VALESCTYPE", ifValEscType, cvCode),
-                 Col("NOTES", ifNotes, cvRaw),
-                 Col("VALUE", ifValue, cvAmount),
-                 Col("VAL_DT", ifValDt, cvDate),
+    p.Columns = {Col("DESCR", ifDescr), Col("CATEGORY", ifCategory, cvCode),
+                 Col("LOCATION", ifLocation, cvCode), Col("OWNER", ifOwner, cvCode),
+                 Col("SUBCATEGORY", ifSubCategory, cvCode), Col("CONDITION", ifCondition, cvCode),
+                 Col("MANUFACTURER", ifManufacturer), Col("MODEL", ifModel),
+                 Col("MODEL_YR", ifModelYr, cvYear), Col("SERIAL_NBR", ifSerialNbr),
+                 Col("BARCODE", ifBarcode), Col("AUTHOR", ifAuthor), Col("COPYRIGHT", ifCopyright),
+                 Col("DT_ACQUIRED", ifDtAcquired, cvDate), Col("DT_DISPOSED", ifDtDisposed, cvDate),
+                 Col("VALESCTYPE", ifValEscType, cvCode), Col("NOTES", ifNotes, cvRaw),
+                 Col("VALUE", ifValue, cvAmount), Col("VAL_DT", ifValDt, cvDate),
                  Col("VALTYPE", ifValType, cvCode),
                  // The report export's columns.
-                 StandIn("LAST_VALUE", ifValue, cvAmount),
-                 StandIn("LAST_VAL_DT", ifValDt, cvDate),
+                 StandIn("LAST_VALUE", ifValue, cvAmount), StandIn("LAST_VAL_DT", ifValDt, cvDate),
                  StandIn("LAST_VAL_TYPE", ifValType, cvCode)};
     return p;
 }
@@ -56,24 +45,20 @@ TImportPreset HomeboxCsv() {
     const QStringList noDate = {QStringLiteral("0001-01-01")};
     TImportPreset p;
     p.Name = QStringLiteral("Homebox CSV");
-    p.Columns = {Col("HB.name", ifDescr),
-                 Col("HB.location", ifLocation, cvPathLast),
-                 Col("HB.labels", ifCategory, cvListFirst, "Labels"),
-                 Col("HB.tags", ifCategory, cvListFirst, "Tags"),
-                 // Asset ID 0 is written as 000-000: no asset ID.
-                 WithEmpty(Col("HB.asset_id", ifBarcode), {QStringLiteral("000-000")}),
-                 Col("HB.url", ifReference),
-                 Col("HB.purchase_price", ifPurchasePrice, cvPrice),
-                 WithEmpty(Col("HB.purchase_time", ifPurchaseDate, cvDate), noDate),
-                 WithEmpty(Col("HB.purchase_date", ifPurchaseDate, cvDate), noDate),
-                 Col("HB.manufacturer", ifManufacturer),
-                 Col("HB.model_number", ifModel),
-                 Col("HB.serial_number", ifSerialNbr),
-                 Col("HB.sold_price", ifSoldPrice, cvPrice),
-                 WithEmpty(Col("HB.sold_time", ifSoldDate, cvDate), noDate),
-                 WithEmpty(Col("HB.sold_date", ifSoldDate, cvDate), noDate),
-                 WithEmpty(Col("HB.warranty_expires", ifNoteLine, cvText, "Warranty expires"),
-                           noDate)};
+    p.Columns = {
+        Col("HB.name", ifDescr), Col("HB.location", ifLocation, cvPathLast),
+        Col("HB.labels", ifCategory, cvListFirst, "Labels"),
+        Col("HB.tags", ifCategory, cvListFirst, "Tags"),
+        // Asset ID 0 is written as 000-000: no asset ID.
+        WithEmpty(Col("HB.asset_id", ifBarcode), {QStringLiteral("000-000")}),
+        Col("HB.url", ifReference), Col("HB.purchase_price", ifPurchasePrice, cvPrice),
+        WithEmpty(Col("HB.purchase_time", ifPurchaseDate, cvDate), noDate),
+        WithEmpty(Col("HB.purchase_date", ifPurchaseDate, cvDate), noDate),
+        Col("HB.manufacturer", ifManufacturer), Col("HB.model_number", ifModel),
+        Col("HB.serial_number", ifSerialNbr), Col("HB.sold_price", ifSoldPrice, cvPrice),
+        WithEmpty(Col("HB.sold_time", ifSoldDate, cvDate), noDate),
+        WithEmpty(Col("HB.sold_date", ifSoldDate, cvDate), noDate),
+        WithEmpty(Col("HB.warranty_expires", ifNoteLine, cvText, "Warranty expires"), noDate)};
     p.OtherColumnsToNotes = true;
     p.HeaderPrefixes = {QStringLiteral("HB.field."), QStringLiteral("HB.")};
     p.SkipRowsWith = QStringLiteral("/location/");

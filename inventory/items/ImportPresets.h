@@ -24,8 +24,8 @@ enum TImportField {
     ifCopyright,
     ifDtAcquired,
     ifDtDisposed,
-    ifNotes,          // the item's notes as they are
-    ifValue,          // a valuation with ifValDt and ifValType (QIV's own columns)
+    ifNotes,  // the item's notes as they are
+    ifValue,  // a valuation with ifValDt and ifValType (QIV's own columns)
     ifValDt,
     ifValType,
     ifPurchasePrice,  // a valuation of type PURCHASE on the purchase day
@@ -57,7 +57,7 @@ struct TPresetColumn {
     // Read only when the file has no column of this field under its own header (QIV reads the
     // report export's LAST_VALUE as VALUE that way).
     bool StandIn = false;
-    QString NoteLabel;  // the label of a note line (ifNoteLine, cvListFirst's other entries)
+    QString NoteLabel;       // the label of a note line (ifNoteLine, cvListFirst's other entries)
     QStringList EmptyTexts;  // texts the other program writes for "not set"
 };
 

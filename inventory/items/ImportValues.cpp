@@ -90,13 +90,16 @@ bool ImportAmount(const QString& input, bool decimalComma, double& value) {
         return true;
     // The sign, a currency before or after (a sign such as "$", "US$", "€" or a code such as
     // "EUR"), and the digits between.
-    static const QRegularExpression shape(QStringLiteral(
-        "^(-?)\\s*(?:[A-Z]{3}\\s*|[A-Z]{0,2}[$€£¥₹₩₽¢]\\s*)?(-?)([0-9][0-9., \u00A0\u202F']*)"
-        "\\s*(?:[$€£¥₹₩₽¢]|[A-Z]{3})?$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^(-?)\\s*([A-Z]{3}\\s*|[A-Z]{0,2}[$€£¥₹₩₽¢]\\s*)?(-?)([0-9][0-9., "
+                       "\u00A0\u202F']*)"
+                       "\\s*([$€£¥₹₩₽¢]|[A-Z]{3})?$"));
     const QRegularExpressionMatch m = shape.match(input.trimmed());
-    if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(2).isEmpty()))
+    // One sign, one currency.
+    if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(3).isEmpty()) ||
+        (!m.captured(2).isEmpty() && !m.captured(5).isEmpty()))
         return false;
-    QString digits = m.captured(3).trimmed();
+    const QString digits = m.captured(4).trimmed();
     static const QRegularExpression pointGrouped(
         QStringLiteral("^\\d{1,3}(?:([,'\u00A0\u202F ])\\d{3})(?:\\1\\d{3})*(?:\\.\\d+)?$"));
     static const QRegularExpression pointPlain(QStringLiteral("^\\d+(?:\\.\\d+)?$"));
@@ -104,13 +107,13 @@ bool ImportAmount(const QString& input, bool decimalComma, double& value) {
         QStringLiteral("^\\d{1,3}(?:([.'\u00A0\u202F ])\\d{3})(?:\\1\\d{3})*(?:,\\d+)?$"));
     static const QRegularExpression commaPlain(QStringLiteral("^\\d+(?:,\\d+)?$"));
     QString plain;
-    if (!decimalComma && (pointPlain.match(digits).hasMatch() ||
-                          pointGrouped.match(digits).hasMatch())) {
+    if (!decimalComma &&
+        (pointPlain.match(digits).hasMatch() || pointGrouped.match(digits).hasMatch())) {
         for (const QChar c : digits)
             if (c.isDigit() || c == QLatin1Char('.'))
                 plain += c;
-    } else if (decimalComma && (commaPlain.match(digits).hasMatch() ||
-                                commaGrouped.match(digits).hasMatch())) {
+    } else if (decimalComma &&
+               (commaPlain.match(digits).hasMatch() || commaGrouped.match(digits).hasMatch())) {
         for (const QChar c : digits)
             if (c.isDigit())
                 plain += c;
@@ -123,6 +126,6 @@ bool ImportAmount(const QString& input, bool decimalComma, double& value) {
     const double read = plain.toDouble(&ok);
     if (!ok || !std::isfinite(read))
         return false;
-    value = (m.captured(1).isEmpty() && m.captured(2).isEmpty()) ? read : -read;
+    value = (m.captured(1).isEmpty() && m.captured(3).isEmpty()) ? read : -read;
     return true;
 }

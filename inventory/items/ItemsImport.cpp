@@ -29,28 +29,46 @@ const QString kNotSpecified = QStringLiteral("!_NS");
 // The item column an import field fills (colCount for none).
 TItemColumn ItemColumnOf(TImportField field) {
     switch (field) {
-        case ifDescr: return colDescr;
-        case ifCategory: return colCategory;
-        case ifLocation: return colLocation;
-        case ifOwner: return colOwner;
-        case ifSubCategory: return colSubCategory;
-        case ifCondition: return colCondition;
-        case ifValEscType: return colValEscType;
-        case ifManufacturer: return colManufacturer;
-        case ifModel: return colModel;
-        case ifModelYr: return colModelYr;
-        case ifSerialNbr: return colSerialNbr;
-        case ifBarcode: return colBarcode;
-        case ifAuthor: return colAuthor;
-        case ifCopyright: return colCopyright;
+        case ifDescr:
+            return colDescr;
+        case ifCategory:
+            return colCategory;
+        case ifLocation:
+            return colLocation;
+        case ifOwner:
+            return colOwner;
+        case ifSubCategory:
+            return colSubCategory;
+        case ifCondition:
+            return colCondition;
+        case ifValEscType:
+            return colValEscType;
+        case ifManufacturer:
+            return colManufacturer;
+        case ifModel:
+            return colModel;
+        case ifModelYr:
+            return colModelYr;
+        case ifSerialNbr:
+            return colSerialNbr;
+        case ifBarcode:
+            return colBarcode;
+        case ifAuthor:
+            return colAuthor;
+        case ifCopyright:
+            return colCopyright;
         case ifDtAcquired:
-        case ifPurchaseDate: return colDtAcquired;
+        case ifPurchaseDate:
+            return colDtAcquired;
         case ifDtDisposed:
-        case ifSoldDate: return colDtDisposed;
+        case ifSoldDate:
+            return colDtDisposed;
         case ifNotes:
         case ifNoteLine:
-        case ifReference: return colNotes;
-        default: return colCount;
+        case ifReference:
+            return colNotes;
+        default:
+            return colCount;
     }
 }
 
@@ -75,9 +93,12 @@ QString NoteLabel(const TImportPreset& preset, const QString& header) {
 
 QString DateFormatText(TDateOrder order) {
     switch (order) {
-        case TDateOrder::MDY: return QStringLiteral("M/D/Y");
-        case TDateOrder::DMY: return QStringLiteral("D/M/Y");
-        default: return QStringLiteral("YYYY-MM-DD");
+        case TDateOrder::MDY:
+            return QStringLiteral("M/D/Y");
+        case TDateOrder::DMY:
+            return QStringLiteral("D/M/Y");
+        default:
+            return QStringLiteral("YYYY-MM-DD");
     }
 }
 
@@ -190,8 +211,9 @@ bool TItemsImport::ReadData(const QByteArray& data, const TImportOptions& option
             if (column.Field == ifDescr && descr.isEmpty())
                 descr = column.Header;
         Error = Options.Preset == 0
-                    ? QStringLiteral("The file has no DESCR column: the first line must name the "
-                                     "columns (DESCR, CATEGORY, LOCATION, ...).")
+                    ? QStringLiteral(
+                          "The file has no DESCR column: the first line must name the "
+                          "columns (DESCR, CATEGORY, LOCATION, ...).")
                     : QStringLiteral("The file has no ") + descr +
                           QStringLiteral(" column, which the layout \"") + preset.Name +
                           QStringLiteral("\" reads as the description.");
@@ -268,7 +290,8 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                 }
                 HasSlashDates = HasSlashDates || IsSlashDate(text);
                 if (!ImportDate(text, when, Options.DateOrder)) {
-                    problem(label, QStringLiteral("\"") + text + QStringLiteral("\" is not a date (") +
+                    problem(label, QStringLiteral("\"") + text +
+                                       QStringLiteral("\" is not a date (") +
                                        DateFormatText(Options.DateOrder) + QStringLiteral(")"));
                     break;
                 }
@@ -360,13 +383,27 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                         if (text.isEmpty())
                             problem(label, QStringLiteral("no description"));
                         break;
-                    case ifManufacturer: row.Manufacturer = text; break;
-                    case ifModel: row.Model = text; break;
-                    case ifSerialNbr: row.SerialNbr = text; break;
-                    case ifBarcode: row.Barcode = text; break;
-                    case ifAuthor: row.Author = text; break;
-                    case ifCopyright: row.Copyright = text; break;
-                    case ifNotes: notes = raw; break;  // notes keep their own spacing and breaks
+                    case ifManufacturer:
+                        row.Manufacturer = text;
+                        break;
+                    case ifModel:
+                        row.Model = text;
+                        break;
+                    case ifSerialNbr:
+                        row.SerialNbr = text;
+                        break;
+                    case ifBarcode:
+                        row.Barcode = text;
+                        break;
+                    case ifAuthor:
+                        row.Author = text;
+                        break;
+                    case ifCopyright:
+                        row.Copyright = text;
+                        break;
+                    case ifNotes:
+                        notes = raw;
+                        break;  // notes keep their own spacing and breaks
                     case ifReference:
                         if (!preset.SkipRowsWith.isEmpty() && text.contains(preset.SkipRowsWith)) {
                             ++OtherRows;
@@ -378,7 +415,8 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                         if (!text.isEmpty())
                             noteLines << column.NoteLabel + QStringLiteral(": ") + text;
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
         }
@@ -447,10 +485,9 @@ void TItemsImport::FindMatches(TSQLite3Database* db) {
     Matches = 0;
     TItemsStore items(db);
     for (TImportRow& row : Rows) {
-        row.MatchID =
-            items.FindSameItem(row.Barcode, row.SerialNbr, row.Manufacturer,
-                               row.Reference.isEmpty() ? QString()
-                                                       : ImportReferenceLine(row.Reference));
+        row.MatchID = items.FindSameItem(
+            row.Barcode, row.SerialNbr, row.Manufacturer,
+            row.Reference.isEmpty() ? QString() : ImportReferenceLine(row.Reference));
         if (row.MatchID)
             ++Matches;
     }
@@ -499,9 +536,9 @@ bool TItemsImport::Write(TSQLite3Database* db, TMatchAction action) {
             }
             TItemsData record;
             record.DESCR = row.Descr;
-            qint64* const codeIDs[icItemCodeCount] = {
-                &record.CATEGORY_ID,     &record.LOCATION_ID,  &record.OWNER_ID,
-                &record.SUBCATEGORY_ID, &record.CONDITION_ID, &record.VALESCTYPE_ID};
+            qint64* const codeIDs[icItemCodeCount] = {&record.CATEGORY_ID,  &record.LOCATION_ID,
+                                                      &record.OWNER_ID,     &record.SUBCATEGORY_ID,
+                                                      &record.CONDITION_ID, &record.VALESCTYPE_ID};
             for (int code = 0; code < icItemCodeCount; ++code)
                 *codeIDs[code] = codeID(code, row.Codes[code], row.CodeDescrs[code]);
             record.MANUFACTURER = row.Manufacturer;

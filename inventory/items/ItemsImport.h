@@ -45,9 +45,9 @@ struct TImportRow {
     double DtAcquired = 0;  // day count, 0 = not set
     double DtDisposed = 0;  // day count, 0 = not set
     QList<TImportValue> Values;
-    QString Reference;      // the other program's reference, kept in the notes
-    quint32 Filled = 0;     // bit per TImportField the file filled
-    qint64 MatchID = 0;     // the item already in the inventory this row is
+    QString Reference;   // the other program's reference, kept in the notes
+    quint32 Filled = 0;  // bit per TImportField the file filled
+    qint64 MatchID = 0;  // the item already in the inventory this row is
 };
 
 struct TMissingCode {

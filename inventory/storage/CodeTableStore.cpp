@@ -18,8 +18,8 @@ TCodeTableStore::~TCodeTableStore() {
 }
 
 void TCodeTableStore::Free() {
-    for (TPreparedStatement* s : {&m_countItems, &m_countValues, &m_countDocs, &m_countRates,
-                                  &m_findCode, &m_insertCode})
+    for (TPreparedStatement* s :
+         {&m_countItems, &m_countValues, &m_countDocs, &m_countRates, &m_findCode, &m_insertCode})
         s->Free();
     TReferenceTableStore::Free();
 }

@@ -128,8 +128,8 @@ namespace {
 
 // The item's columns in TItemColumn order, as the update and the import write them.
 const char* const kItemColumns[colCount] = {
-    "DESCR",        "CATEGORY_ID", "SUBCATEGORY_ID", "LOCATION_ID", "OWNER_ID", "VALESCTYPE_ID",
-    "CONDITION_ID", "DT_ACQUIRED", "DT_DISPOSED",    "MANUFACTURER", "MODEL",   "MODEL_YR",
+    "DESCR",        "CATEGORY_ID", "SUBCATEGORY_ID", "LOCATION_ID",  "OWNER_ID", "VALESCTYPE_ID",
+    "CONDITION_ID", "DT_ACQUIRED", "DT_DISPOSED",    "MANUFACTURER", "MODEL",    "MODEL_YR",
     "SERIAL_NBR",   "BARCODE",     "AUTHOR",         "COPYRIGHT",    "NOTES"};
 
 // Binds record's columns in TItemColumn order from index 1 on.
@@ -170,10 +170,9 @@ TWriteResult TItemsStore::InsertRecord(const TItemsData& record, qint64& id) {
         columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(column);
         values += values.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
     }
-    TSQLite3Statement* s =
-        m_insertRecord.Get(db, QStringLiteral("INSERT INTO ") + m_tableName +
-                                   QStringLiteral(" (") + columns + QStringLiteral(") VALUES (") +
-                                   values + QStringLiteral(");"));
+    TSQLite3Statement* s = m_insertRecord.Get(
+        db, QStringLiteral("INSERT INTO ") + m_tableName + QStringLiteral(" (") + columns +
+                QStringLiteral(") VALUES (") + values + QStringLiteral(");"));
     BindItemColumns(s, &record);
     const TWriteResult result = RunWrite(db, s);
     if (result.Done())
@@ -189,9 +188,9 @@ TWriteResult TItemsStore::UpdateColumns(qint64 id, const TItemsData& record, qui
         sets += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kItemColumns[c]) +
                 QStringLiteral(" = CASE WHEN ?%1 IS NULL THEN ").arg(c + 1) +
                 QLatin1String(kItemColumns[c]) + QStringLiteral(" ELSE ?%1 END").arg(c + 1);
-    TSQLite3Statement* s = m_updateColumns.Get(
-        db, QStringLiteral("UPDATE tblITEMS SET ") + sets +
-                QStringLiteral(" WHERE ID = ?%1;").arg(colCount + 1));
+    TSQLite3Statement* s =
+        m_updateColumns.Get(db, QStringLiteral("UPDATE tblITEMS SET ") + sets +
+                                    QStringLiteral(" WHERE ID = ?%1;").arg(colCount + 1));
     BindItemColumns(s, &record);
     for (int c = 0; c < colCount; ++c)
         if (!(columns & (1u << c)))

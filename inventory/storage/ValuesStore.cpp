@@ -87,7 +87,7 @@ TWriteResult TValuesStore::Update(qint64 id, qint64 itemID) {
 }
 
 TWriteResult TValuesStore::InsertValuation(qint64 itemID, qint64 typeID, double when,
-                                          double value) {
+                                           double value) {
     constexpr double kSecond = 1.0 / 86400.0;
     double instant = 0;
     if (when != std::floor(when)) {
@@ -118,8 +118,9 @@ TWriteResult TValuesStore::InsertValuation(qint64 itemID, qint64 typeID, double 
 
 bool TValuesStore::HasValuationOnDay(qint64 itemID, double when, double value) {
     TSQLite3Statement* s = m_onDay.Get(
-        DB(), QStringLiteral("SELECT 1 FROM ") + TableName() +
-                  QStringLiteral(" WHERE ITEM_ID = ? AND VAL_DT >= ? AND VAL_DT < ? AND VALUE = ?;"));
+        DB(),
+        QStringLiteral("SELECT 1 FROM ") + TableName() +
+            QStringLiteral(" WHERE ITEM_ID = ? AND VAL_DT >= ? AND VAL_DT < ? AND VALUE = ?;"));
     const double day = std::floor(when);
     s->BindInt64(1, itemID);
     s->BindDouble(2, DateTimeToJulian(day));
