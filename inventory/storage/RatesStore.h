@@ -21,6 +21,11 @@ public:
     TWriteResult Insert(qint64 typeID, int currentYear, qint64& id);
     // Writes the cached record.
     TWriteResult Update(qint64 id);
+    // One rate for each year of first..last of the type, in one transaction: a year that has a
+    // rate keeps it unless replace is set. added and replaced count the years written. Nothing
+    // is written when a write fails.
+    TWriteResult FillYears(qint64 typeID, int first, int last, double rate, bool replace,
+                           int& added, int& replaced);
     // The ID another rate of the type has for the year, 0 when none does.
     qint64 RateOfYear(qint64 typeID, qint64 year, qint64 exceptID);
 
@@ -28,5 +33,7 @@ public:
 
 private:
     TPreparedStatement m_year;
+    TPreparedStatement m_fillInsert;
+    TPreparedStatement m_fillReplace;
     TEscalationRatesCache m_cache;
 };
