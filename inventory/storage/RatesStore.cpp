@@ -93,6 +93,32 @@ TWriteResult TRatesStore::FillYears(qint64 typeID, int first, int last, double r
                                     int& added, int& replaced) {
     added = replaced = 0;
     TSQLite3Database* db = DB();
+    try {
+        db->Execute(QStringLiteral("BEGIN IMMEDIATE;"));
+    } catch (const std::exception& e) {
+        return TWriteResult::Fail(QString::fromUtf8(e.what()));
+    }
+    TWriteResult result = WriteYears(typeID, first, last, rate, replace, added, replaced);
+    try {
+        db->Execute(result.Done() ? QStringLiteral("COMMIT;") : QStringLiteral("ROLLBACK;"));
+    } catch (const std::exception& e) {
+        if (result.Done())
+            result = TWriteResult::Fail(QString::fromUtf8(e.what()));
+        try {
+            db->Execute(QStringLiteral("ROLLBACK;"));
+        } catch (const std::exception&) {
+            // SQLite may have rolled back already (a full disk does that).
+        }
+    }
+    if (!result.Done())
+        added = replaced = 0;
+    return result;
+}
+
+TWriteResult TRatesStore::WriteYears(qint64 typeID, int first, int last, double rate, bool replace,
+                                     int& added, int& replaced) {
+    added = replaced = 0;
+    TSQLite3Database* db = DB();
     TSQLite3Statement* insert =
         m_fillInsert.Get(db, QStringLiteral("INSERT INTO ") + TableName() +
                                  QStringLiteral(" (VALESCTYPE_ID, YEAR, RATE) VALUES (?, ?, ?);"));
@@ -100,20 +126,6 @@ TWriteResult TRatesStore::FillYears(qint64 typeID, int first, int last, double r
         db, QStringLiteral("UPDATE ") + TableName() +
                 QStringLiteral(" SET RATE = ? WHERE VALESCTYPE_ID = ? AND YEAR = ?;"));
     QString message;
-    try {
-        db->Execute(QStringLiteral("BEGIN IMMEDIATE;"));
-    } catch (const std::exception& e) {
-        return TWriteResult::Fail(QString::fromUtf8(e.what()));
-    }
-    auto fail = [&](const QString& reason) {
-        try {
-            db->Execute(QStringLiteral("ROLLBACK;"));
-        } catch (const std::exception&) {
-            // SQLite may have rolled back already (a full disk does that).
-        }
-        added = replaced = 0;
-        return TWriteResult::Fail(reason);
-    };
     for (int year = first; year <= last; ++year) {
         const bool has = RateOfYear(typeID, year, 0) != 0;
         if (has && !replace)
@@ -129,13 +141,8 @@ TWriteResult TRatesStore::FillYears(qint64 typeID, int first, int last, double r
             s->BindDouble(3, rate);
         }
         if (!StepDone(s, &message))
-            return fail(message);
+            return TWriteResult::Fail(message);
         ++(has ? replaced : added);
-    }
-    try {
-        db->Execute(QStringLiteral("COMMIT;"));
-    } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()));
     }
     // Rates replaced here may be cached with their old value.
     if (replaced > 0)

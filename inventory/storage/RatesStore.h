@@ -26,6 +26,9 @@ public:
     // is written when a write fails.
     TWriteResult FillYears(qint64 typeID, int first, int last, double rate, bool replace,
                            int& added, int& replaced);
+    // The same inside a transaction the caller holds.
+    TWriteResult WriteYears(qint64 typeID, int first, int last, double rate, bool replace,
+                            int& added, int& replaced);
     // The ID another rate of the type has for the year, 0 when none does.
     qint64 RateOfYear(qint64 typeID, qint64 year, qint64 exceptID);
 
