@@ -483,15 +483,49 @@ void TItemsImport::FindMissingCodes(TSQLite3Database* db) {
 
 void TItemsImport::FindMatches(TSQLite3Database* db) {
     Matches = 0;
+    // The inventory's items read once: a barcode, a serial number with its manufacturer, a
+    // reference line of the notes, each to the lowest ID that has it.
+    QHash<QString, qint64> barcodes, serials, references;
+    const QString referencePrefix = ImportReferenceLine(QString());
+    auto serialKey = [](const QString& serial, const QString& manufacturer) {
+        return serial + QChar(0) + manufacturer.toCaseFolded();
+    };
     TItemsStore items(db);
+    items.ForEachIdentity(
+        referencePrefix, [&](qint64 id, const QString& barcode, const QString& serial,
+                             const QString& manufacturer, const QString& notes) {
+            if (!barcode.isEmpty() && !barcodes.contains(barcode))
+                barcodes.insert(barcode, id);
+            if (!serial.isEmpty()) {
+                const QString key = serialKey(serial, manufacturer);
+                if (!serials.contains(key))
+                    serials.insert(key, id);
+            }
+            if (!notes.isEmpty())
+                for (QString line : notes.split(QLatin1Char('\n'))) {
+                    if (line.endsWith(QLatin1Char('\r')))
+                        line.chop(1);
+                    if (line.startsWith(referencePrefix) && !references.contains(line))
+                        references.insert(line, id);
+                }
+        });
+    items.Free();
     for (TImportRow& row : Rows) {
-        row.MatchID = items.FindSameItem(
-            row.Barcode, row.SerialNbr, row.Manufacturer,
-            row.Reference.isEmpty() ? QString() : ImportReferenceLine(row.Reference));
-        if (row.MatchID)
+        qint64 match = 0;
+        auto take = [&](qint64 id) {
+            if (id && (!match || id < match))
+                match = id;
+        };
+        if (!row.Barcode.isEmpty())
+            take(barcodes.value(row.Barcode));
+        if (!row.SerialNbr.isEmpty())
+            take(serials.value(serialKey(row.SerialNbr, row.Manufacturer)));
+        if (!row.Reference.isEmpty())
+            take(references.value(ImportReferenceLine(row.Reference)));
+        row.MatchID = match;
+        if (match)
             ++Matches;
     }
-    items.Free();
 }
 
 bool TItemsImport::Write(TSQLite3Database* db, TMatchAction action) {

@@ -46,10 +46,9 @@ TSQLite3Database* TItemsStore::DB() const {
 }
 
 void TItemsStore::Free() {
-    for (TPreparedStatement* s :
-         {&m_deleteDocs, &m_deleteImages, &m_deleteValues, &m_deleteItem, &m_insert, &m_select,
-          &m_update, &m_countDocs, &m_countImages, &m_barcode, &m_exists, &m_insertRecord,
-          &m_updateColumns, &m_sameItem})
+    for (TPreparedStatement* s : {&m_deleteDocs, &m_deleteImages, &m_deleteValues, &m_deleteItem,
+                                  &m_insert, &m_select, &m_update, &m_countDocs, &m_countImages,
+                                  &m_barcode, &m_exists, &m_insertRecord, &m_updateColumns})
         s->Free();
 }
 
@@ -202,25 +201,22 @@ TWriteResult TItemsStore::UpdateColumns(qint64 id, const TItemsData& record, qui
     return result;
 }
 
-qint64 TItemsStore::FindSameItem(const QString& barcode, const QString& serialNbr,
-                                 const QString& manufacturer, const QString& noteLine) {
+void TItemsStore::ForEachIdentity(
+    const QString& notesHolding,
+    const std::function<void(qint64, const QString&, const QString&, const QString&,
+                             const QString&)>& onItem) {
     TSQLite3Database* db = DB();
-    // The note line counts only as a whole line of the notes.
-    TSQLite3Statement* s = m_sameItem.Get(
-        db, QStringLiteral(
-                "SELECT MIN(ID) FROM tblITEMS WHERE (?1 <> '' AND BARCODE = ?1) OR (?2 <> '' AND "
-                "SERIAL_NBR = ?2 AND IFNULL(MANUFACTURER, '') = ?3 COLLATE NOCASE) OR (?4 <> '' "
-                "AND instr(char(10) || replace(NOTES, char(13), '') || char(10), char(10) || ?4 "
-                "|| char(10)) > 0);"));
-    s->BindText(1, barcode);
-    s->BindText(2, serialNbr);
-    s->BindText(3, manufacturer);
-    s->BindText(4, noteLine);
-    if (s->Step() != SQLITE_ROW)
-        ThrowReadError(db, s);
-    const qint64 id = s->ColumnInt64(0);
-    s->Reset();
-    return id;
+    const std::unique_ptr<TSQLite3Statement> s(db->Prepare(QStringLiteral(
+        "SELECT ID, IFNULL(BARCODE, ''), IFNULL(SERIAL_NBR, ''), IFNULL(MANUFACTURER, ''), "
+        "CASE WHEN ?1 <> '' AND instr(NOTES, ?1) > 0 THEN NOTES ELSE '' END FROM tblITEMS "
+        "ORDER BY ID;")));
+    s->BindText(1, notesHolding);
+    int rc = s->Step();
+    for (; rc == SQLITE_ROW; rc = s->Step())
+        onItem(s->ColumnInt64(0), s->ColumnText(1), s->ColumnText(2), s->ColumnText(3),
+               s->ColumnText(4));
+    if (rc != SQLITE_DONE)
+        ThrowReadError(db, s.get());
 }
 
 TWriteResult TItemsStore::Delete(qint64 id) {

@@ -69,11 +69,13 @@ public:
     // Writes the columns whose bit (1 << TItemColumn) is set from record, leaving the others;
     // the cached copy is dropped unless it holds unsaved edits.
     TWriteResult UpdateColumns(qint64 id, const TItemsData& record, quint32 columns);
-    // The lowest ID of an item that is the one described: the same barcode, or the same
-    // serial number with the same manufacturer (case ignored), or notes holding the line
-    // noteLine. Empty texts match nothing; 0 when no item does.
-    qint64 FindSameItem(const QString& barcode, const QString& serialNbr,
-                        const QString& manufacturer, const QString& noteLine);
+    // What tells one item from another to an import, every item once in ID order: its
+    // barcode, serial number, manufacturer, and its notes when they hold notesHolding (an
+    // empty text otherwise). One scan, so that a file is matched without a query per row.
+    void ForEachIdentity(
+        const QString& notesHolding,
+        const std::function<void(qint64 id, const QString& barcode, const QString& serialNbr,
+                                 const QString& manufacturer, const QString& notes)>& onItem);
     // Deletes the item's documents, images and valuations, then the item. Each statement
     // commits on its own; the first that fails stops, and a later save finishes the deletion.
     TWriteResult Delete(qint64 id);
@@ -106,5 +108,4 @@ private:
     TPreparedStatement m_exists;
     TPreparedStatement m_insertRecord;
     TPreparedStatement m_updateColumns;
-    TPreparedStatement m_sameItem;
 };
