@@ -223,7 +223,8 @@ void TImportItemsDialog::FillPreview() {
                                                     : QStringLiteral("None."));
     } else {
         mmoProblems->setPlainText(
-            QStringLiteral("Nothing can be imported until these are corrected in the file:\n") +
+            QStringLiteral("Nothing can be imported until these are corrected, in the file or by "
+                           "the choices above:\n") +
             im.Problems.join(QLatin1Char('\n')));
     }
     btnImport->setEnabled(im.CanWrite());

@@ -90,10 +90,10 @@ bool ImportAmount(const QString& input, bool decimalComma, double& value) {
         return true;
     // The sign, a currency before or after (a sign such as "$", "US$", "€" or a code such as
     // "EUR"), and the digits between.
-    static const QRegularExpression shape(
-        QStringLiteral("^(-?)\\s*([A-Z]{3}\\s*|[A-Z]{0,2}[$€£¥₹₩₽¢]\\s*)?(-?)([0-9][0-9., "
-                       "\u00A0\u202F']*)"
-                       "\\s*([$€£¥₹₩₽¢]|[A-Z]{3})?$"));
+    static const QRegularExpression shape(QStringLiteral(
+        "^(-?)\\s*([A-Z]{3}\\s*|[A-Z]{0,2}[$€£¥₹₩₽¢]\\s*)?(-?)([0-9][0-9., "
+        "\u00A0\u202F']*)"
+        "\\s*([$€£¥₹₩₽¢]|[A-Z]{3})?$"));
     const QRegularExpressionMatch m = shape.match(input.trimmed());
     // One sign, one currency.
     if (!m.hasMatch() || (!m.captured(1).isEmpty() && !m.captured(3).isEmpty()) ||

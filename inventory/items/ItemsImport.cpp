@@ -350,6 +350,9 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
                     parts.removeAll(QString());
                     code = parts.value(parts.size() - 1);
                     descr = parts.join(QStringLiteral(" / "));
+                    // The code's description keeps the first path met; each item keeps its own.
+                    if (parts.size() > 1)
+                        noteLines << NoteLabel(preset, Columns[c]) + QStringLiteral(": ") + descr;
                 } else if (column.Conversion == cvListFirst && !text.isEmpty()) {
                     QStringList parts = text.split(QLatin1Char(';'));
                     for (QString& part : parts) part = part.trimmed();

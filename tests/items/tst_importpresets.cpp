@@ -190,10 +190,10 @@ private Q_SLOTS:
                               "|Panasonic|TH-42PX80|PA123XYZ|2012-03-10|2021-06-01"}));
         const QString mixer = Text(db, QStringLiteral("SELECT NOTES FROM tblITEMS WHERE ID = 1"));
         for (const char* line :
-             {"Labels: Electric", "Quantity: 1", "Description: Tilt-head, 5 qt bowl",
-              "Insured: true", "Notes: Gift from Mum", "Purchase from: Kitchen Shop",
-              "Warranty expires: 2024-11-29", "Warranty details: 5 years parts and labour",
-              "Color: Empire Red",
+             {"Labels: Electric", "Location: Home / Kitchen", "Quantity: 1",
+              "Description: Tilt-head, 5 qt bowl", "Insured: true", "Notes: Gift from Mum",
+              "Purchase from: Kitchen Shop", "Warranty expires: 2024-11-29",
+              "Warranty details: 5 years parts and labour", "Color: Empire Red",
               "Import reference: http://homebox.local:7745/item/"
               "0b6a8c52-6f0e-4d8e-9a51-3f1c2e7d9a10"})
             QVERIFY2(mixer.split('\n').contains(QString::fromUtf8(line)), qPrintable(mixer));
