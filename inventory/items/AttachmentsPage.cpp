@@ -16,10 +16,10 @@
 #include "controls/CursorGuard.h"
 #include "controls/DataGrid.h"
 #include "items/AttachmentFileCopy.h"
+#include "storage/CopyLocation.h"
 #include "platform/Platform.h"
 #include "shell/CommonDialogs.h"
 #include "shell/SharedState.h"
-#include "storage/CopyLocation.h"
 #include "storage/ItemRowsStore.h"
 #include "storage/RecordCache.h"
 

@@ -2,8 +2,8 @@
 // The common part of the images and documents pages: rows whose file is copied into one of the
 // inventory's companion folders under a name built from the item and row IDs, with the source
 // file's name shown beside the grid and the buttons to attach or replace, save and open it.
-#include "items/SubGridPage.h"
 #include "storage/CopyLocation.h"
+#include "items/SubGridPage.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
