@@ -200,6 +200,8 @@ void TImportItemsDialog::FillPreview() {
     if (shown < im.Records.size())
         summary += QStringLiteral(" (the first %1 shown)").arg(shown);
     summary += QStringLiteral(".");
+    if (im.HasSlashDates)
+        summary += QStringLiteral(" Two-digit years are read as 1950 to 2049.");
     if (im.EmptyRows > 0)
         summary += QStringLiteral(" Empty rows skipped: %1.").arg(im.EmptyRows);
     if (im.OtherRows > 0)

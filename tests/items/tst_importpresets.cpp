@@ -227,11 +227,19 @@ private Q_SLOTS:
                 steps << problems();
                 Child<QCheckBox>(d, "chkDecimalComma")->setChecked(true);
                 steps << problems();
+                // Every item the file leaves without an escalation type gets the one chosen.
+                auto* escalation = Child<QComboBox>(d, "cboEscType");
+                escalation->setCurrentIndex(escalation->findText(QStringLiteral("ANTIQUE")));
                 QVERIFY(Child<QPushButton>(d, "btnImport")->isEnabled());
                 ClickImport(d);
             });
         QVERIFY(seen.Ran);
         QVERIFY2(seen.Summary.contains("Empty rows skipped: 1."), qPrintable(seen.Summary));
+        QVERIFY2(seen.Summary.contains("Two-digit years are read as 1950 to 2049."),
+                 qPrintable(seen.Summary));
+        QCOMPARE(Rows(db, QStringLiteral("SELECT B.CODE FROM tblITEMS A JOIN tblVALESCTYPES B ON "
+                                         "B.ID = A.VALESCTYPE_ID")),
+                 (QStringList{"ANTIQUE", "ANTIQUE"}));
         QVERIFY2(steps.value(0).startsWith("The file has no DESCR column"),
                  qPrintable(steps.value(0)));
         QVERIFY2(steps.value(1).contains(QStringLiteral(
