@@ -1,6 +1,8 @@
 // The escalation rates tab on real inventory files: the type combo box and the chosen type that
 // outlives the page, new rates stored at once with the next year, the year and rate editors,
 // marks without checks, the refused duplicate year, failed writes, sorting by the numbers.
+#include <sqlite3.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -311,6 +313,36 @@ private Q_SLOTS:
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"The new row could not be stored.\r\n\r\nno new rates"}));
         QCOMPARE(d.IDs(tabRates), QList<qint64>({1, 2}));
+    }
+
+    // A year that fails part way leaves none of the range written.
+    void fillYearsWritesAllOrNothing() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TRatesPage* page = d.Rates();
+        Pick(page, QStringLiteral("CARS"));
+        Execute(d.File, QStringLiteral("CREATE TRIGGER no2020 BEFORE INSERT ON tblVALESCRATES "
+                                       "WHEN NEW.YEAR = 2020 BEGIN SELECT RAISE(ABORT, 'not "
+                                       "2020'); END;"));
+        TModalAnswer answer([&](QWidget* modal) {
+            auto* fill = qobject_cast<TFillYearsDialog*>(modal);
+            if (!fill) {
+                modal->close();
+                return;
+            }
+            fill->speFrom->setValue(2018);
+            fill->speTo->setValue(2021);
+            fill->btnOK->click();
+        });
+        page->btnFillYears->click();
+        QCOMPARE(d.Env.Dialogs.MessageTexts(),
+                 QStringList({"The rates could not be written; nothing was changed:\r\n\r\n"
+                              "not 2020"}));
+        QCOMPARE(Text(d.File, "SELECT COUNT(*) FROM tblVALESCRATES WHERE VALESCTYPE_ID = 4"),
+                 QStringLiteral("0"));
+        QCOMPARE(d.Column(tabRates, 1), QStringList());
+        // The connection holds no transaction afterwards.
+        QVERIFY(sqlite3_get_autocommit(MainDB()->Handle()) != 0);
     }
 
     void answeringNoKeepsTheTypeShown() {
