@@ -12,7 +12,7 @@ bool Fail(QString* error, const QString& text) {
 
 }  // namespace
 
-bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error) {
+bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error, QChar separator) {
     records.clear();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QByteArray bytes = data;
@@ -63,7 +63,7 @@ bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error
             }
             continue;
         }
-        if (c == QLatin1Char(',')) {
+        if (c == separator) {
             fieldStarted = true;
             endField();
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -89,4 +89,25 @@ bool ParseCsv(const QByteArray& data, QList<TCsvRecord>& records, QString* error
                     QStringLiteral("Line %1: a quoted field is not closed.").arg(record.Line));
     endRecord();
     return true;
+}
+
+QChar DetectCsvSeparator(const QByteArray& data) {
+    const QChar candidates[] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
+    int counts[3] = {0, 0, 0};
+    bool quoted = false;
+    for (const char c : data) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        else if (!quoted)
+            for (int i = 0; i < 3; ++i)
+                if (c == candidates[i].toLatin1())
+                    ++counts[i];
+    }
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if (counts[i] > counts[best])
+            best = i;
+    return candidates[best];
 }

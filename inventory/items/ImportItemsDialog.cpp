@@ -1,6 +1,8 @@
 #include "items/ImportItemsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -52,6 +55,42 @@ TImportItemsDialog::TImportItemsDialog(TSQLite3Database* db, const QString& file
     lblFile = new QLabel(QDir::toNativeSeparators(fileName), this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
     lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* choices = new QHBoxLayout;
+    auto addChoice = [&](const QString& caption, const char* name, QWidget* control) {
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QLatin1String("lbl") + QLatin1String(name + 3));
+        label->setBuddy(control);
+        control->setObjectName(QLatin1String(name));
+        choices->addWidget(label);
+        choices->addWidget(control);
+        return label;
+    };
+    cboPreset = new QComboBox(this);
+    for (const TImportPreset& preset : ImportPresets()) cboPreset->addItem(preset.Name);
+    addChoice(QStringLiteral("&Layout:"), "cboPreset", cboPreset);
+    cboSeparator = new QComboBox(this);
+    cboSeparator->addItem(QStringLiteral("Comma"), QChar(QLatin1Char(',')));
+    cboSeparator->addItem(QStringLiteral("Semicolon"), QChar(QLatin1Char(';')));
+    cboSeparator->addItem(QStringLiteral("Tab"), QChar(QLatin1Char('\t')));
+    addChoice(QStringLiteral("&Separator:"), "cboSeparator", cboSeparator);
+    cboDateOrder = new QComboBox(this);
+    cboDateOrder->addItem(QStringLiteral("(choose)"), int(TDateOrder::Unset));
+    cboDateOrder->addItem(QStringLiteral("Y-M-D"), int(TDateOrder::YMD));
+    cboDateOrder->addItem(QStringLiteral("M/D/Y"), int(TDateOrder::MDY));
+    cboDateOrder->addItem(QStringLiteral("D/M/Y"), int(TDateOrder::DMY));
+    cboDateOrder->setToolTip(
+        QStringLiteral("Two-digit years are read as 1950 to 2049 (00-49 as 2000-2049)."));
+    lblDateOrder = addChoice(QStringLiteral("&Dates:"), "cboDateOrder", cboDateOrder);
+    chkDecimalComma = new QCheckBox(QStringLiteral("Decimal &comma (8,90)"), this);
+    chkDecimalComma->setObjectName(QStringLiteral("chkDecimalComma"));
+    choices->addWidget(chkDecimalComma);
+    cboEscType = new QComboBox(this);
+    cboEscType->addItem(QStringLiteral("(as in the file)"));
+    for (const TCodeEntry& entry : ValEscTypesList())
+        if (entry.ID != 1)
+            cboEscType->addItem(entry.Code);
+    addChoice(QStringLiteral("&Escalation type:"), "cboEscType", cboEscType);
+    choices->addStretch(1);
     lblSummary = new QLabel(this);
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     lblSummary->setWordWrap(true);
@@ -60,6 +99,22 @@ TImportItemsDialog::TImportItemsDialog(TSQLite3Database* db, const QString& file
     grdPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdPreview->setWordWrap(false);
+    rbSkipMatches = new QRadioButton(QStringLiteral("S&kip them"), this);
+    rbSkipMatches->setObjectName(QStringLiteral("rbSkipMatches"));
+    rbSkipMatches->setChecked(true);
+    rbUpdateMatches =
+        new QRadioButton(QStringLiteral("&Update them (only the fields the file fills)"), this);
+    rbUpdateMatches->setObjectName(QStringLiteral("rbUpdateMatches"));
+    rbAddMatches = new QRadioButton(QStringLiteral("Import them as &new items"), this);
+    rbAddMatches->setObjectName(QStringLiteral("rbAddMatches"));
+    auto* matches = new QHBoxLayout;
+    auto* matchesCaption = new QLabel(QStringLiteral("Rows that are items already there:"), this);
+    matchesCaption->setObjectName(QStringLiteral("lblMatches"));
+    matches->addWidget(matchesCaption);
+    matches->addWidget(rbSkipMatches);
+    matches->addWidget(rbUpdateMatches);
+    matches->addWidget(rbAddMatches);
+    matches->addStretch(1);
     auto* problemsCaption = new QLabel(QStringLiteral("Problems:"), this);
     problemsCaption->setObjectName(QStringLiteral("lblProblems"));
     mmoProblems = new QPlainTextEdit(this);
@@ -75,19 +130,51 @@ TImportItemsDialog::TImportItemsDialog(TSQLite3Database* db, const QString& file
     buttons->addWidget(btnImport);
     buttons->addWidget(btnCancel);
     layout->addWidget(lblFile);
+    layout->addLayout(choices);
     layout->addWidget(lblSummary);
     layout->addWidget(grdPreview, 1);
+    layout->addLayout(matches);
     layout->addWidget(problemsCaption);
     layout->addWidget(mmoProblems);
     layout->addLayout(buttons);
     connect(btnImport, &QPushButton::clicked, this, &TImportItemsDialog::btnImportClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    cboPreset->setCurrentIndex(import.Options.Preset);
+    cboSeparator->setCurrentIndex(cboSeparator->findData(import.Options.Separator));
+    for (QComboBox* box : {cboPreset, cboSeparator, cboDateOrder, cboEscType})
+        connect(box, &QComboBox::currentIndexChanged, this, &TImportItemsDialog::Reread);
+    connect(chkDecimalComma, &QCheckBox::toggled, this, &TImportItemsDialog::Reread);
     FillPreview();
     resize(900, 520);
 }
 
+void TImportItemsDialog::Reread() {
+    TImportOptions options;
+    options.Preset = cboPreset->currentIndex();
+    options.Separator = cboSeparator->currentData().toChar();
+    options.DateOrder = TDateOrder(cboDateOrder->currentData().toInt());
+    options.DecimalComma = chkDecimalComma->isChecked();
+    if (cboEscType->currentIndex() > 0)
+        options.EscalationType = cboEscType->currentText();
+    {
+        TCursorGuard wait(TBusyCursor::Hourglass);
+        if (m_import.Reread(options)) {
+            m_import.FindMissingCodes(m_db);
+            m_import.FindMatches(m_db);
+        }
+    }
+    FillPreview();
+}
+
 void TImportItemsDialog::FillPreview() {
     const TItemsImport& im = m_import;
+    // The date order is asked only of a file that needs it; once chosen it stays in sight.
+    const bool askOrder = im.HasSlashDates || cboDateOrder->currentIndex() > 0;
+    lblDateOrder->setVisible(askOrder);
+    cboDateOrder->setVisible(askOrder);
+    for (QRadioButton* button : {rbSkipMatches, rbUpdateMatches, rbAddMatches})
+        button->setEnabled(im.Matches > 0);
+    findChild<QLabel*>(QStringLiteral("lblMatches"))->setEnabled(im.Matches > 0);
     grdPreview->setColumnCount(im.Columns.size());
     grdPreview->setHorizontalHeaderLabels(im.Columns);
     const int shown = qMin<int>(kPreviewRows, im.Records.size());
@@ -113,6 +200,15 @@ void TImportItemsDialog::FillPreview() {
     if (shown < im.Records.size())
         summary += QStringLiteral(" (the first %1 shown)").arg(shown);
     summary += QStringLiteral(".");
+    if (im.HasSlashDates)
+        summary += QStringLiteral(" Two-digit years are read as 1950 to 2049.");
+    if (im.EmptyRows > 0)
+        summary += QStringLiteral(" Empty rows skipped: %1.").arg(im.EmptyRows);
+    if (im.OtherRows > 0)
+        summary += QStringLiteral(" Location rows skipped: %1.").arg(im.OtherRows);
+    if (im.Matches > 0)
+        summary +=
+            QStringLiteral(" Rows that match items already in the inventory: %1.").arg(im.Matches);
     if (!im.Ignored.isEmpty())
         summary += QStringLiteral(" Columns not imported: ") +
                    im.Ignored.join(QStringLiteral(", ")) + QStringLiteral(".");
@@ -122,12 +218,15 @@ void TImportItemsDialog::FillPreview() {
             MissingCodesText(im.Missing).replace(QStringLiteral("\r\n"), QStringLiteral("; ")) +
             QStringLiteral(".");
     lblSummary->setText(summary);
-    if (im.Problems.isEmpty()) {
+    if (!im.Error.isEmpty()) {
+        mmoProblems->setPlainText(im.Error);
+    } else if (im.Problems.isEmpty()) {
         mmoProblems->setPlainText(im.Rows.isEmpty() ? QStringLiteral("The file has no items.")
                                                     : QStringLiteral("None."));
     } else {
         mmoProblems->setPlainText(
-            QStringLiteral("Nothing can be imported until these are corrected in the file:\n") +
+            QStringLiteral("Nothing can be imported until these are corrected, in the file or by "
+                           "the choices above:\n") +
             im.Problems.join(QLatin1Char('\n')));
     }
     btnImport->setEnabled(im.CanWrite());
@@ -145,7 +244,9 @@ void TImportItemsDialog::btnImportClick() {
     bool written = false;
     {
         TCursorGuard wait(TBusyCursor::SqlWait);
-        written = m_import.Write(m_db);
+        written = m_import.Write(m_db, rbUpdateMatches->isChecked() ? TMatchAction::Update
+                                       : rbAddMatches->isChecked()  ? TMatchAction::AddNew
+                                                                    : TMatchAction::Skip);
     }
     if (!written) {
         ShowError(QStringLiteral("The items could not be imported; nothing was written:") +
@@ -168,8 +269,10 @@ bool RunImportItems(QWidget* parent) {
     TItemsImport import;
     {
         TCursorGuard wait(TBusyCursor::Hourglass);
-        if (import.ReadFile(file))
+        if (import.ReadFile(file)) {
             import.FindMissingCodes(db);
+            import.FindMatches(db);
+        }
     }
     if (!import.Error.isEmpty()) {
         ShowError(import.Error);
@@ -184,6 +287,12 @@ bool RunImportItems(QWidget* parent) {
     if (!import.Missing.isEmpty())
         TCodesChangedNotice::Announce();
     ReloadItemsPages();
-    ShowInformation(QStringLiteral("%1 items were imported.").arg(import.Written));
+    QString done = QStringLiteral("%1 items were imported.").arg(import.Written);
+    if (import.Updated > 0)
+        done += QStringLiteral(" %1 items were updated.").arg(import.Updated);
+    if (import.Skipped > 0)
+        done += QStringLiteral(" %1 rows were skipped: their items are already there.")
+                    .arg(import.Skipped);
+    ShowInformation(done);
     return true;
 }

@@ -1,11 +1,16 @@
 #pragma once
 // "Import Items from CSV": shows the first rows of the chosen file as they will be read, with
-// the file's problems and the codes it would add, and imports only when the file has no problems.
+// the layout, separator, date order and decimal comma it is read with (each changeable), the
+// file's problems, the codes it would add and the rows that are items already there, and
+// imports only when the file has no problems.
 #include <QDialog>
 
 #include "items/ItemsImport.h"
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QRadioButton;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
@@ -19,10 +24,19 @@ public:
     static constexpr int kPreviewRows = 20;
 
     TImportItemsDialog(TSQLite3Database* db, const QString& fileName, TItemsImport& import,
-                    QWidget* parent = nullptr);
+                       QWidget* parent = nullptr);
 
     QLabel* lblFile;
+    QComboBox* cboPreset;
+    QComboBox* cboSeparator;
+    QComboBox* cboDateOrder;
+    QLabel* lblDateOrder;
+    QCheckBox* chkDecimalComma;
+    QComboBox* cboEscType;
     QLabel* lblSummary;
+    QRadioButton* rbSkipMatches;
+    QRadioButton* rbUpdateMatches;
+    QRadioButton* rbAddMatches;
     QTableWidget* grdPreview;
     QPlainTextEdit* mmoProblems;
     QPushButton* btnImport;
@@ -32,6 +46,8 @@ public:
     void btnImportClick();
 
 private:
+    // Reads the file again with the choices shown.
+    void Reread();
     void FillPreview();
     TSQLite3Database* m_db;
     TItemsImport& m_import;

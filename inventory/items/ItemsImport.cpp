@@ -1,125 +1,116 @@
 #include "items/ItemsImport.h"
 
-#include <sqlite3.h>
-
 #include <QDate>
-#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <cmath>
 #include <memory>
 
-#include "controls/NumberText.h"
 #include "shell/CsvFormulaGuard.h"
+#include "storage/CodeList.h"
+#include "storage/CodeTableStore.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/ItemsStore.h"
 #include "storage/OpenDatabaseFiles.h"
-#include "storage/PreparedStatement.h"
 #include "storage/SQLite3Database.h"
-#include "storage/ValuationInstant.h"
+#include "storage/ValuesStore.h"
 
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
-// Julian day numbers from year 1 on; smaller numbers are no dates of this program.
-constexpr double kFirstJulian = 1721425.5;
 
 const char* const kCodeColumns[icCodeCount] = {"CATEGORY",  "LOCATION",   "OWNER",  "SUBCATEGORY",
                                                "CONDITION", "VALESCTYPE", "VALTYPE"};
 const char* const kCodeTables[icCodeCount] = {"tblCATEGORIES",    "tblLOCATIONS", "tblOWNERS",
                                               "tblSUBCATEGORIES", "tblCONDITION", "tblVALESCTYPES",
                                               "tblVALTYPES"};
-// The item's column of each of its codes.
-const char* const kItemCodeColumns[icItemCodeCount] = {
-    "CATEGORY_ID", "LOCATION_ID", "OWNER_ID", "SUBCATEGORY_ID", "CONDITION_ID", "VALESCTYPE_ID"};
 const QString kNotSpecified = QStringLiteral("!_NS");
+
+// The item column an import field fills (colCount for none).
+TItemColumn ItemColumnOf(TImportField field) {
+    switch (field) {
+        case ifDescr:
+            return colDescr;
+        case ifCategory:
+            return colCategory;
+        case ifLocation:
+            return colLocation;
+        case ifOwner:
+            return colOwner;
+        case ifSubCategory:
+            return colSubCategory;
+        case ifCondition:
+            return colCondition;
+        case ifValEscType:
+            return colValEscType;
+        case ifManufacturer:
+            return colManufacturer;
+        case ifModel:
+            return colModel;
+        case ifModelYr:
+            return colModelYr;
+        case ifSerialNbr:
+            return colSerialNbr;
+        case ifBarcode:
+            return colBarcode;
+        case ifAuthor:
+            return colAuthor;
+        case ifCopyright:
+            return colCopyright;
+        case ifDtAcquired:
+        case ifPurchaseDate:
+            return colDtAcquired;
+        case ifDtDisposed:
+        case ifSoldDate:
+            return colDtDisposed;
+        case ifNotes:
+        case ifNoteLine:
+        case ifReference:
+            return colNotes;
+        default:
+            return colCount;
+    }
+}
 
 QString Key(const QString& code) {
     return code.toCaseFolded();
 }
 
-// Raises with the database's message unless the step gave want.
-void Expect(TSQLite3Database* db, TSQLite3Statement* s, int rc, int want) {
-    if (rc == want)
-        return;
-    const QString reason = LastErrorMessage(db);
-    s->Reset();
-    throw ESQLite3Error(reason);
+// The label of a note line made of a column the preset does not name: "HB.warranty_details"
+// becomes "Warranty details".
+QString NoteLabel(const TImportPreset& preset, const QString& header) {
+    QString label = header.trimmed();
+    for (const QString& prefix : preset.HeaderPrefixes)
+        if (label.startsWith(prefix, Qt::CaseInsensitive)) {
+            label = label.mid(prefix.size());
+            break;
+        }
+    label.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!label.isEmpty() && label.at(0).isLower())
+        label[0] = label.at(0).toUpper();
+    return label;
 }
 
-// A valuation given with a time of day keeps that second unless another valuation holds it;
-// otherwise (and for a bare date) it takes the first free second of its day. taken is the
-// statement FirstFreeValuationInstant reads.
-double ImportInstant(TSQLite3Statement* taken, double when) {
-    constexpr double kSecond = 1.0 / 86400.0;
-    if (when != std::floor(when)) {
-        taken->BindDouble(1, DateTimeToJulian(when) - kSecond / 2);
-        taken->BindDouble(2, DateTimeToJulian(when) + kSecond / 2);
-        taken->BindInt64(3, 0);
-        const bool free = taken->Step() != SQLITE_ROW;
-        taken->Reset();
-        if (free)
-            return when;
+QString DateFormatText(TDateOrder order) {
+    switch (order) {
+        case TDateOrder::MDY:
+            return QStringLiteral("M/D/Y");
+        case TDateOrder::DMY:
+            return QStringLiteral("D/M/Y");
+        default:
+            return QStringLiteral("YYYY-MM-DD");
     }
-    return FirstFreeValuationInstant(taken, when, 0);
+}
+
+// Raises SQLite's text when a store's write failed.
+void Check(const TWriteResult& result) {
+    if (!result.Done())
+        throw ESQLite3Error(result.Reason.isEmpty()
+                                ? QStringLiteral("An item to be updated is no longer there.")
+                                : result.Reason);
 }
 
 }  // namespace
-
-bool ImportDate(const QString& input, double& dateTime) {
-    const QString text = input.trimmed();
-    bool number = false;
-    const double julian = text.toDouble(&number);
-    if (number) {
-        if (!std::isfinite(julian) || julian < kFirstJulian)
-            return false;
-        dateTime = JulianToDateTime(julian);
-        return true;
-    }
-    const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!date.isValid() || text.size() < 10)
-        return false;
-    double fraction = 0;
-    if (text.size() > 10) {
-        const QChar sep = text.at(10);
-        if (sep != QLatin1Char(' ') && sep != QLatin1Char('T'))
-            return false;
-        QTime time = QTime::fromString(text.mid(11), Qt::ISODate);
-        if (!time.isValid())
-            time = QTime::fromString(text.mid(11), QStringLiteral("H:mm"));
-        if (!time.isValid())
-            return false;
-        fraction = time.msecsSinceStartOfDay() / 86400000.0;
-    }
-    dateTime = static_cast<double>(kDayZero.daysTo(date)) + fraction;
-    return true;
-}
-
-const QStringList& TItemsImport::KnownColumns() {
-    static const QStringList columns = {
-        QStringLiteral("DESCR"),        QStringLiteral("CATEGORY"),
-        QStringLiteral("LOCATION"),     QStringLiteral("OWNER"),
-        QStringLiteral("SUBCATEGORY"),  QStringLiteral("CONDITION"),
-        QStringLiteral("MANUFACTURER"), QStringLiteral("MODEL"),
-        QStringLiteral("MODEL_YR"),     QStringLiteral("SERIAL_NBR"),
-        QStringLiteral("BARCODE"),      QStringLiteral("AUTHOR"),
-        QStringLiteral("COPYRIGHT"),    QStringLiteral("DT_ACQUIRED"),
-        QStringLiteral("DT_DISPOSED"),  QStringLiteral("VALESCTYPE"),
-        QStringLiteral("NOTES"),        QStringLiteral("VALUE"),
-        QStringLiteral("VAL_DT"),       QStringLiteral("VALTYPE")};
-    return columns;
-}
-
-QString ImportColumnMeaning(const QString& exportColumn) {
-    const QString name = exportColumn.toUpper();
-    if (name == QLatin1String("LAST_VALUE"))
-        return QStringLiteral("VALUE");
-    if (name == QLatin1String("LAST_VAL_DT"))
-        return QStringLiteral("VAL_DT");
-    if (name == QLatin1String("LAST_VAL_TYPE"))
-        return QStringLiteral("VALTYPE");
-    return QString();
-}
 
 QString TItemsImport::CodeColumnName(TImportCode code) {
     return QString::fromLatin1(kCodeColumns[code]);
@@ -129,7 +120,7 @@ QString TItemsImport::CodeTableName(TImportCode code) {
     return QString::fromLatin1(kCodeTables[code]);
 }
 
-bool TItemsImport::ReadFile(const QString& fileName) {
+bool TItemsImport::ReadFile(const QString& fileName, const TImportOptions& options) {
     // Reading the open inventory as text would drop SQLite's locks on it when the file closes.
     const QString refusal = OpenDatabaseFileRefusal(fileName);
     if (!refusal.isEmpty()) {
@@ -142,13 +133,17 @@ bool TItemsImport::ReadFile(const QString& fileName) {
                 QStringLiteral("\" could not be read: ") + file.errorString();
         return false;
     }
-    return ReadData(file.readAll());
+    return ReadData(file.readAll(), options);
 }
 
-bool TItemsImport::ReadData(const QByteArray& data) {
+bool TItemsImport::ReadData(const QByteArray& data, const TImportOptions& options) {
     *this = TItemsImport();
+    m_data = data;
+    Options = options;
+    if (Options.Separator.isNull())
+        Options.Separator = DetectCsvSeparator(data);
     QList<TCsvRecord> records;
-    if (!ParseCsv(data, records, &Error))
+    if (!ParseCsv(data, records, &Error, Options.Separator))
         return false;
     if (records.isEmpty()) {
         Error = QStringLiteral("The file is empty.");
@@ -156,42 +151,99 @@ bool TItemsImport::ReadData(const QByteArray& data) {
     }
     const TCsvRecord header = records.takeFirst();
     Records = records;
-    QSet<QString> seen, names;
-    for (const QString& field : header.Fields) names.insert(field.trimmed().toUpper());
+    if (Options.Preset < 0 || Options.Preset >= ImportPresets().size())
+        Options.Preset = DetectImportPreset(header.Fields);
+    const TImportPreset& preset = ImportPresets()[Options.Preset];
+
+    // Each file column's preset column; a stand-in only when its field has no column of its own.
+    QSet<QString> seen;
+    QSet<int> ownFields;
+    QList<int> found;
     for (int i = 0; i < header.Fields.size(); ++i) {
-        const QString name = header.Fields[i].trimmed().toUpper();
-        if (seen.contains(name) && !name.isEmpty()) {
-            Error = QStringLiteral("The column ") + name +
+        const QString name = header.Fields[i].trimmed();
+        const QString folded = name.toCaseFolded();
+        if (seen.contains(folded) && !name.isEmpty()) {
+            Error = QStringLiteral("The column ") + (Options.Preset == 0 ? name.toUpper() : name) +
                     QStringLiteral(" appears twice in the header.");
             return false;
         }
-        seen.insert(name);
-        // The export's column stands in for the import's own only when that one is absent.
-        const QString meaning = ImportColumnMeaning(name);
-        if (KnownColumns().contains(name) || (!meaning.isEmpty() && !names.contains(meaning))) {
-            Columns << name;
-            Meanings << (KnownColumns().contains(name) ? name : meaning);
+        seen.insert(folded);
+        int match = -1;
+        for (int p = 0; p < preset.Columns.size() && match < 0; ++p)
+            if (preset.Columns[p].Header.toCaseFolded() == folded)
+                match = p;
+        found << match;
+        if (match >= 0 && !preset.Columns[match].StandIn)
+            ownFields.insert(preset.Columns[match].Field);
+    }
+    bool hasDescr = false;
+    for (int i = 0; i < header.Fields.size(); ++i) {
+        const int p = found[i];
+        const QString name = header.Fields[i].trimmed();
+        if (p >= 0 && preset.Columns[p].StandIn && ownFields.contains(preset.Columns[p].Field))
+            found[i] = -1;
+        if (found[i] >= 0) {
+            const TPresetColumn& column = preset.Columns[found[i]];
+            hasDescr = hasDescr || column.Field == ifDescr;
+            // Problems name the column as the preset does (a stand-in as the one it stands for).
+            QString label = column.Header;
+            if (column.StandIn)
+                for (const TPresetColumn& own : preset.Columns)
+                    if (own.Field == column.Field && !own.StandIn)
+                        label = own.Header;
+            Columns << (Options.Preset == 0 ? name.toUpper() : name);
+            Meanings << label;
             ColumnIndex << i;
+            m_presetColumn << found[i];
+        } else if (preset.OtherColumnsToNotes && !name.isEmpty()) {
+            Columns << name;
+            Meanings << name;
+            ColumnIndex << i;
+            m_presetColumn << -1;
         } else {
             Ignored << (name.isEmpty() ? QStringLiteral("(column %1 without a name)").arg(i + 1)
-                                       : header.Fields[i].trimmed());
+                                       : name);
         }
     }
-    if (!Columns.contains(QStringLiteral("DESCR"))) {
-        Error = QStringLiteral(
-            "The file has no DESCR column: the first line must name the "
-            "columns (DESCR, CATEGORY, LOCATION, ...).");
+    if (!hasDescr) {
+        QString descr;
+        for (const TPresetColumn& column : preset.Columns)
+            if (column.Field == ifDescr && descr.isEmpty())
+                descr = column.Header;
+        Error = Options.Preset == 0
+                    ? QStringLiteral(
+                          "The file has no DESCR column: the first line must name the "
+                          "columns (DESCR, CATEGORY, LOCATION, ...).")
+                    : QStringLiteral("The file has no ") + descr +
+                          QStringLiteral(" column, which the layout \"") + preset.Name +
+                          QStringLiteral("\" reads as the description.");
         return false;
     }
     for (const TCsvRecord& record : Records) CheckRecord(record, header.Fields.size());
+    if (HasSlashDates && Options.DateOrder == TDateOrder::Unset)
+        Problems.prepend(QStringLiteral(
+            "The file writes dates with the day and month in an order it does not tell "
+            "(such as 1/2/23): choose the date order."));
     return true;
 }
 
 void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
+    bool empty = true;
+    for (const QString& field : record.Fields)
+        if (!field.trimmed().isEmpty()) {
+            empty = false;
+            break;
+        }
+    if (empty) {
+        ++EmptyRows;
+        return;
+    }
+    const TImportPreset& preset = ImportPresets()[Options.Preset];
     TImportRow row;
     row.Line = record.Line;
+    QStringList problems;
     auto problem = [&](const QString& column, const QString& text) {
-        Problems << QStringLiteral("Line %1").arg(record.Line) +
+        problems << QStringLiteral("Line %1").arg(record.Line) +
                         (column.isEmpty() ? QString() : QStringLiteral(", ") + column) +
                         QStringLiteral(": ") + text;
     };
@@ -199,201 +251,376 @@ void TItemsImport::CheckRecord(const TCsvRecord& record, int fieldCount) {
         problem(QString(), QStringLiteral("%1 fields, the header names %2")
                                .arg(record.Fields.size())
                                .arg(fieldCount));
+    QStringList noteLines;
+    QString notes;
+    TImportValue value, purchase, sold;
+    bool hasValue = false, hasValDt = false, lastValue = false, hasPurchase = false,
+         hasSold = false;
     QString valDtText;
-    bool hasValDt = false;
-    bool lastValue = false;  // the value is the export's LAST_VALUE
+    const QString numberHint = Options.DecimalComma
+                                   ? QStringLiteral("\" is not a number (use \",\" for decimals)")
+                                   : QStringLiteral("\" is not a number (use \".\" for decimals)");
     for (int c = 0; c < Columns.size(); ++c) {
-        const QString& name = Meanings[c];
-        if (name == QLatin1String("VALUE") && Columns[c] != name)
-            lastValue = true;
         const int index = ColumnIndex[c];
-        // The export's "'" before a text that starts like a formula is not part of the text.
-        const QString raw =
-            index < record.Fields.size() ? UnguardedCsvText(record.Fields[index]) : QString();
-        const QString text = raw.trimmed();
-        if (name == QLatin1String("DESCR")) {
-            row.Descr = text;
-            if (text.isEmpty())
-                problem(name, QStringLiteral("no description"));
-        } else if (name == QLatin1String("MANUFACTURER")) {
-            row.Manufacturer = text;
-        } else if (name == QLatin1String("MODEL")) {
-            row.Model = text;
-        } else if (name == QLatin1String("SERIAL_NBR")) {
-            row.SerialNbr = text;
-        } else if (name == QLatin1String("BARCODE")) {
-            row.Barcode = text;
-        } else if (name == QLatin1String("AUTHOR")) {
-            row.Author = text;
-        } else if (name == QLatin1String("COPYRIGHT")) {
-            row.Copyright = text;
-        } else if (name == QLatin1String("NOTES")) {
-            row.Notes = raw;  // notes keep their own spacing and line breaks
-        } else if (name == QLatin1String("MODEL_YR")) {
-            if (!text.isEmpty()) {
-                bool ok = false;
-                const int year = text.toInt(&ok);
-                if (!ok || year < 0 || year > 9999)
-                    problem(name, QStringLiteral("\"") + text +
-                                      QStringLiteral("\" is not a year (0 to 9999)"));
-                else
-                    row.ModelYr = year;
-            }
-        } else if (name == QLatin1String("DT_ACQUIRED") || name == QLatin1String("DT_DISPOSED") ||
-                   name == QLatin1String("VAL_DT")) {
-            if (!text.isEmpty()) {
+        const QString field = index < record.Fields.size() ? record.Fields[index] : QString();
+        if (m_presetColumn[c] < 0) {
+            if (!field.trimmed().isEmpty())
+                noteLines << NoteLabel(preset, Columns[c]) + QStringLiteral(": ") + field.trimmed();
+            continue;
+        }
+        const TPresetColumn& column = preset.Columns[m_presetColumn[c]];
+        const QString& label = Meanings[c];
+        // QIV's export puts a "'" before a text that starts like a formula; it is not the text.
+        const QString raw = Options.Preset == 0 ? UnguardedCsvText(field) : field;
+        QString text = raw.trimmed();
+        if (column.EmptyTexts.contains(text))
+            text.clear();
+        if (column.Field == ifValue && column.StandIn)
+            lastValue = true;
+        if (!text.isEmpty() || column.Field == ifDescr)
+            row.Filled |= 1u << column.Field;
+        switch (column.Conversion) {
+            case cvDate: {
+                if (text.isEmpty())
+                    break;
                 double when = 0;
-                if (!ImportDate(text, when))
-                    problem(name, QStringLiteral("\"") + text +
-                                      QStringLiteral("\" is not a date (YYYY-MM-DD)"));
-                else if (name == QLatin1String("VAL_DT"))
-                    row.ValDt = when, hasValDt = true, valDtText = text;
-                else if (name == QLatin1String("DT_DISPOSED"))
+                if (IsSlashDate(text) && Options.DateOrder == TDateOrder::Unset) {
+                    HasSlashDates = true;
+                    break;
+                }
+                HasSlashDates = HasSlashDates || IsSlashDate(text);
+                if (!ImportDate(text, when, Options.DateOrder)) {
+                    problem(label, QStringLiteral("\"") + text +
+                                       QStringLiteral("\" is not a date (") +
+                                       DateFormatText(Options.DateOrder) + QStringLiteral(")"));
+                    break;
+                }
+                if (column.Field == ifValDt)
+                    value.Date = when, hasValDt = true, valDtText = text;
+                else if (column.Field == ifDtDisposed)
                     row.DtDisposed = when;
-                else
+                else if (column.Field == ifDtAcquired)
                     row.DtAcquired = when;
+                else if (column.Field == ifPurchaseDate)
+                    purchase.Date = when;
+                else if (column.Field == ifSoldDate)
+                    sold.Date = when;
+                else if (column.Field == ifNoteLine)
+                    noteLines << column.NoteLabel + QStringLiteral(": ") + text;
+                break;
             }
-        } else if (name == QLatin1String("VALUE")) {
-            if (!text.isEmpty()) {
-                if (ReadStorableNumber(text, row.Value))
-                    row.HasValue = true;
-                else
-                    problem(name,
-                            QStringLiteral("\"") + text +
-                                QStringLiteral("\" is not a number (use \".\" for decimals)"));
+            case cvAmount:
+            case cvPrice: {
+                if (text.isEmpty())
+                    break;
+                double amount = 0;
+                if (!ImportAmount(text, Options.DecimalComma, amount)) {
+                    problem(label, QStringLiteral("\"") + text + numberHint);
+                    break;
+                }
+                // A price of 0 is the other program's "no price", not a valuation of nothing.
+                if (column.Conversion == cvPrice && amount == 0)
+                    break;
+                if (column.Field == ifValue)
+                    value.Value = amount, hasValue = true;
+                else if (column.Field == ifPurchasePrice)
+                    purchase.Value = amount, hasPurchase = true;
+                else if (column.Field == ifSoldPrice)
+                    sold.Value = amount, hasSold = true;
+                break;
             }
-        } else {
-            // An empty code is "!_NS"; spaces around a code are refused, never cut off: codes
-            // that differ only there would read the same.
-            if (!raw.isEmpty() && !CodeTextRefusal(raw).isEmpty())
-                problem(name, QStringLiteral("\"") + raw + QStringLiteral("\" - ") +
-                                  CodeTextRefusal(raw));
-            for (int code = 0; code < icCodeCount; ++code)
-                if (name == QLatin1String(kCodeColumns[code]))
-                    row.Codes[code] = text;
+            case cvYear:
+                if (!text.isEmpty()) {
+                    bool ok = false;
+                    const int year = text.toInt(&ok);
+                    if (!ok || year < 0 || year > 9999)
+                        problem(label, QStringLiteral("\"") + text +
+                                           QStringLiteral("\" is not a year (0 to 9999)"));
+                    else
+                        row.ModelYr = year;
+                }
+                break;
+            case cvCode:
+            case cvPathLast:
+            case cvListFirst: {
+                QString code = text, descr;
+                if (column.Conversion == cvPathLast && !text.isEmpty()) {
+                    QStringList parts = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+                    for (QString& part : parts) part = part.trimmed();
+                    parts.removeAll(QString());
+                    code = parts.value(parts.size() - 1);
+                    descr = parts.join(QStringLiteral(" / "));
+                    // The code's description keeps the first path met; each item keeps its own.
+                    if (parts.size() > 1)
+                        noteLines << NoteLabel(preset, Columns[c]) + QStringLiteral(": ") + descr;
+                } else if (column.Conversion == cvListFirst && !text.isEmpty()) {
+                    QStringList parts = text.split(QLatin1Char(';'));
+                    for (QString& part : parts) part = part.trimmed();
+                    parts.removeAll(QString());
+                    code = parts.value(0);
+                    if (parts.size() > 1)
+                        noteLines << column.NoteLabel + QStringLiteral(": ") +
+                                         parts.mid(1).join(QStringLiteral("; "));
+                }
+                // An empty code is "!_NS"; spaces around a code are refused, never cut off:
+                // codes that differ only there would read the same.
+                if (column.Conversion == cvCode && !raw.isEmpty() &&
+                    !CodeTextRefusal(raw).isEmpty()) {
+                    problem(label, QStringLiteral("\"") + raw + QStringLiteral("\" - ") +
+                                       CodeTextRefusal(raw));
+                    code.clear();
+                }
+                if (column.Field == ifValType) {
+                    value.Type = code;
+                } else if (column.Field >= ifCategory && column.Field <= ifValEscType) {
+                    row.Codes[column.Field - ifCategory] = code;
+                    row.CodeDescrs[column.Field - ifCategory] = descr;
+                }
+                break;
+            }
+            case cvRaw:
+            case cvText:
+                switch (column.Field) {
+                    case ifDescr:
+                        row.Descr = text;
+                        if (text.isEmpty())
+                            problem(label, QStringLiteral("no description"));
+                        break;
+                    case ifManufacturer:
+                        row.Manufacturer = text;
+                        break;
+                    case ifModel:
+                        row.Model = text;
+                        break;
+                    case ifSerialNbr:
+                        row.SerialNbr = text;
+                        break;
+                    case ifBarcode:
+                        row.Barcode = text;
+                        break;
+                    case ifAuthor:
+                        row.Author = text;
+                        break;
+                    case ifCopyright:
+                        row.Copyright = text;
+                        break;
+                    case ifNotes:
+                        notes = raw;
+                        break;  // notes keep their own spacing and breaks
+                    case ifReference:
+                        if (!preset.SkipRowsWith.isEmpty() && text.contains(preset.SkipRowsWith)) {
+                            ++OtherRows;
+                            return;
+                        }
+                        row.Reference = text;
+                        break;
+                    case ifNoteLine:
+                        if (!text.isEmpty())
+                            noteLines << column.NoteLabel + QStringLiteral(": ") + text;
+                        break;
+                    default:
+                        break;
+                }
+                break;
         }
     }
     // The export writes LAST_VALUE 0.00 without a date for an item that has no valuation.
     if (lastValue && !hasValDt)
-        row.HasValue = false;
-    if (hasValDt && !row.HasValue)
+        hasValue = false;
+    if (hasValDt && !hasValue)
         problem(QStringLiteral("VAL_DT"), QStringLiteral("a valuation date (\"") + valDtText +
                                               QStringLiteral("\") without a VALUE"));
+    if (hasValue)
+        row.Values << value;
+    if (purchase.Date != 0 && row.DtAcquired == 0)
+        row.DtAcquired = purchase.Date;
+    if (hasPurchase) {
+        purchase.Type = preset.PurchaseType;
+        row.Values << purchase;
+    }
+    if (sold.Date != 0 && row.DtDisposed == 0)
+        row.DtDisposed = sold.Date;
+    if (hasSold) {
+        sold.Type = preset.SoldType;
+        if (sold.Date == 0)
+            sold.Date = row.DtDisposed;
+        row.Values << sold;
+    }
+    if (row.Codes[icValEscType].isEmpty() && !Options.EscalationType.isEmpty())
+        row.Codes[icValEscType] = Options.EscalationType;
+    if (!row.Reference.isEmpty())
+        noteLines << ImportReferenceLine(row.Reference);
+    if (!noteLines.isEmpty()) {
+        row.Filled |= 1u << ifNoteLine;
+        if (!notes.isEmpty())
+            notes += QLatin1Char('\n');
+        notes += noteLines.join(QLatin1Char('\n'));
+    }
+    row.Notes = notes;
+    Problems << problems;
     Rows << row;
 }
 
 void TItemsImport::FindMissingCodes(TSQLite3Database* db) {
     Missing.clear();
     for (int code = 0; code < icCodeCount; ++code) {
-        const std::unique_ptr<TSQLite3Statement> s(db->Prepare(QStringLiteral("SELECT ID FROM ") +
-                                                               CodeTableName(TImportCode(code)) +
-                                                               QStringLiteral(" WHERE CODE = ?;")));
+        TCodeTableStore store(db, CodeTableName(TImportCode(code)), QString(), QString(),
+                              QString());
         QSet<QString> checked;
-        for (const TImportRow& row : Rows) {
-            const QString& text = row.Codes[code];
+        auto check = [&](const QString& text, const QString& descr) {
             if (text.isEmpty() || checked.contains(Key(text)))
-                continue;
+                return;
             checked.insert(Key(text));
-            s->BindText(1, text);
-            const int rc = s->Step();
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                Expect(db, s.get(), rc, SQLITE_ROW);
-            s->Reset();
-            if (rc == SQLITE_DONE)
-                Missing << TMissingCode{TImportCode(code), text.toUpper()};
+            if (store.FindCode(text) == 0)
+                Missing << TMissingCode{TImportCode(code), text.toUpper(),
+                                        descr.isEmpty() ? text : descr};
+        };
+        for (const TImportRow& row : Rows) {
+            if (code == icValType)
+                for (const TImportValue& v : row.Values) check(v.Type, QString());
+            else
+                check(row.Codes[code], row.CodeDescrs[code]);
         }
     }
 }
 
-bool TItemsImport::Write(TSQLite3Database* db) {
+void TItemsImport::FindMatches(TSQLite3Database* db) {
+    Matches = 0;
+    // The inventory's items read once: a barcode, a serial number with its manufacturer, a
+    // reference line of the notes, each to the lowest ID that has it.
+    QHash<QString, qint64> barcodes, serials, references;
+    const QString referencePrefix = ImportReferenceLine(QString());
+    auto serialKey = [](const QString& serial, const QString& manufacturer) {
+        return serial + QChar(0) + manufacturer.toCaseFolded();
+    };
+    TItemsStore items(db);
+    items.ForEachIdentity(
+        referencePrefix, [&](qint64 id, const QString& barcode, const QString& serial,
+                             const QString& manufacturer, const QString& notes) {
+            if (!barcode.isEmpty() && !barcodes.contains(barcode))
+                barcodes.insert(barcode, id);
+            if (!serial.isEmpty()) {
+                const QString key = serialKey(serial, manufacturer);
+                if (!serials.contains(key))
+                    serials.insert(key, id);
+            }
+            if (!notes.isEmpty())
+                for (QString line : notes.split(QLatin1Char('\n'))) {
+                    if (line.endsWith(QLatin1Char('\r')))
+                        line.chop(1);
+                    if (line.startsWith(referencePrefix) && !references.contains(line))
+                        references.insert(line, id);
+                }
+        });
+    items.Free();
+    for (TImportRow& row : Rows) {
+        qint64 match = 0;
+        auto take = [&](qint64 id) {
+            if (id && (!match || id < match))
+                match = id;
+        };
+        if (!row.Barcode.isEmpty())
+            take(barcodes.value(row.Barcode));
+        if (!row.SerialNbr.isEmpty())
+            take(serials.value(serialKey(row.SerialNbr, row.Manufacturer)));
+        if (!row.Reference.isEmpty())
+            take(references.value(ImportReferenceLine(row.Reference)));
+        row.MatchID = match;
+        if (match)
+            ++Matches;
+    }
+}
+
+bool TItemsImport::Write(TSQLite3Database* db, TMatchAction action) {
     Error.clear();
-    Written = 0;
+    Written = Updated = Skipped = 0;
     if (!CanWrite()) {
         Error = QStringLiteral("The file has problems; nothing was imported.");
         return false;
     }
+    TItemsStore items(db);
+    TValuesStore values(db);
+    std::unique_ptr<TCodeTableStore> codes[icCodeCount];
+    for (int code = 0; code < icCodeCount; ++code)
+        codes[code] = std::make_unique<TCodeTableStore>(db, CodeTableName(TImportCode(code)),
+                                                        QString(), QString(), QString());
+    auto freeStores = [&] {
+        items.Free();
+        values.Free();
+        for (auto& store : codes) store->Free();
+    };
     db->Execute(QStringLiteral("BEGIN IMMEDIATE;"));
     try {
         // Code IDs by table and folded code; the empty code is "!_NS".
         QHash<QString, qint64> ids[icCodeCount];
-        for (int code = 0; code < icCodeCount; ++code) {
-            const QString table = CodeTableName(TImportCode(code));
-            const std::unique_ptr<TSQLite3Statement> find(db->Prepare(
-                QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" WHERE CODE = ?;")));
-            const std::unique_ptr<TSQLite3Statement> add(
-                db->Prepare(QStringLiteral("INSERT INTO ") + table +
-                            QStringLiteral(" (CODE, DESCR) VALUES (?, ?);")));
-            for (const TImportRow& row : Rows) {
-                const QString text = row.Codes[code].isEmpty() ? kNotSpecified : row.Codes[code];
-                if (ids[code].contains(Key(text)))
-                    continue;
-                find->BindText(1, text);
-                const int rc = find->Step();
-                if (rc == SQLITE_ROW) {
-                    ids[code].insert(Key(text), find->ColumnInt64(0));
-                    find->Reset();
-                    continue;
-                }
-                Expect(db, find.get(), rc, SQLITE_DONE);
-                find->Reset();
-                // Codes are upper case, as the code table editor makes them.
-                add->BindText(1, text.toUpper());
-                add->BindText(2, text);
-                Expect(db, add.get(), add->Step(), SQLITE_DONE);
-                add->Reset();
-                ids[code].insert(Key(text), db->LastInsertRowId());
-            }
-        }
-        QString itemColumns = QStringLiteral("DESCR");
-        for (const char* column : kItemCodeColumns)
-            itemColumns += QStringLiteral(", ") + QLatin1String(column);
-        const std::unique_ptr<TSQLite3Statement> item(db->Prepare(
-            QStringLiteral("INSERT INTO tblITEMS (") + itemColumns +
-            QStringLiteral(", MANUFACTURER, MODEL, MODEL_YR, SERIAL_NBR, BARCODE, AUTHOR, "
-                           "COPYRIGHT, DT_ACQUIRED, DT_DISPOSED, NOTES) VALUES (?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);")));
-        const std::unique_ptr<TSQLite3Statement> value(db->Prepare(QStringLiteral(
-            "INSERT INTO tblVALUES (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (?, ?, ?, ?);")));
-        const std::unique_ptr<TSQLite3Statement> taken(db->Prepare(QStringLiteral(
-            "SELECT VAL_DT FROM tblVALUES WHERE VAL_DT >= ? AND VAL_DT < ? AND ID <> ?;")));
+        auto codeID = [&](int code, const QString& given, const QString& descr) {
+            const QString text = given.isEmpty() ? kNotSpecified : given;
+            const auto known = ids[code].constFind(Key(text));
+            if (known != ids[code].constEnd())
+                return *known;
+            qint64 id = codes[code]->FindCode(text);
+            // Codes are upper case, as the code table editor makes them.
+            if (id == 0)
+                Check(codes[code]->InsertCode(text.toUpper(), descr.isEmpty() ? text : descr, id));
+            ids[code].insert(Key(text), id);
+            return id;
+        };
         const double today = static_cast<double>(kDayZero.daysTo(QDate::currentDate()));
         for (const TImportRow& row : Rows) {
-            const auto codeID = [&](int code) {
-                return ids[code].value(
-                    Key(row.Codes[code].isEmpty() ? kNotSpecified : row.Codes[code]));
-            };
-            item->BindText(1, row.Descr);
-            for (int code = 0; code < icItemCodeCount; ++code)
-                item->BindInt64(2 + code, codeID(code));
-            int next = 2 + icItemCodeCount;
-            item->BindText(next++, row.Manufacturer);
-            item->BindText(next++, row.Model);
-            item->BindInt(next++, row.ModelYr);
-            item->BindText(next++, row.SerialNbr);
-            item->BindText(next++, row.Barcode);
-            item->BindText(next++, row.Author);
-            item->BindText(next++, row.Copyright);
-            BindDate(item.get(), next++, row.DtAcquired);
-            BindDate(item.get(), next++, row.DtDisposed);
-            item->BindText(next++, row.Notes);
-            Expect(db, item.get(), item->Step(), SQLITE_DONE);
-            item->Reset();
-            const qint64 itemID = db->LastInsertRowId();
-            if (row.HasValue) {
-                const double when = ImportInstant(taken.get(), row.ValDt != 0 ? row.ValDt : today);
-                value->BindInt64(1, itemID);
-                value->BindInt64(2, codeID(icValType));
-                BindDate(value.get(), 3, when);
-                value->BindDouble(4, row.Value);
-                Expect(db, value.get(), value->Step(), SQLITE_DONE);
-                value->Reset();
+            if (row.MatchID && action == TMatchAction::Skip) {
+                ++Skipped;
+                continue;
             }
-            ++Written;
+            TItemsData record;
+            record.DESCR = row.Descr;
+            qint64* const codeIDs[icItemCodeCount] = {&record.CATEGORY_ID,  &record.LOCATION_ID,
+                                                      &record.OWNER_ID,     &record.SUBCATEGORY_ID,
+                                                      &record.CONDITION_ID, &record.VALESCTYPE_ID};
+            for (int code = 0; code < icItemCodeCount; ++code)
+                *codeIDs[code] = codeID(code, row.Codes[code], row.CodeDescrs[code]);
+            record.MANUFACTURER = row.Manufacturer;
+            record.MODEL = row.Model;
+            record.MODEL_YR = row.ModelYr;
+            record.SERIAL_NBR = row.SerialNbr;
+            record.BARCODE = row.Barcode;
+            record.AUTHOR = row.Author;
+            record.COPYRIGHT = row.Copyright;
+            record.DT_ACQUIRED = row.DtAcquired;
+            record.DT_DISPOSED = row.DtDisposed;
+            record.NOTES = row.Notes;
+            qint64 itemID = row.MatchID;
+            const bool update = row.MatchID && action == TMatchAction::Update;
+            if (update) {
+                quint32 columns = 0;
+                for (int field = 0; field <= ifNoteLine; ++field)
+                    if (row.Filled & (1u << field)) {
+                        const TItemColumn column = ItemColumnOf(TImportField(field));
+                        if (column != colCount)
+                            columns |= 1u << column;
+                    }
+                if (!row.Codes[icValEscType].isEmpty())
+                    columns |= 1u << colValEscType;
+                Check(items.UpdateColumns(itemID, record, columns));
+                ++Updated;
+            } else {
+                Check(items.InsertRecord(record, itemID));
+                ++Written;
+            }
+            for (const TImportValue& v : row.Values) {
+                const double when = v.Date != 0 ? v.Date : today;
+                // An update adds only the valuations the item does not have yet.
+                if (update && values.HasValuationOnDay(itemID, when, v.Value))
+                    continue;
+                Check(values.InsertValuation(itemID, codeID(icValType, v.Type, QString()), when,
+                                             v.Value));
+            }
         }
+        freeStores();
         db->Execute(QStringLiteral("COMMIT;"));
     } catch (const std::exception& e) {
         Error = QString::fromUtf8(e.what());
-        Written = 0;
+        Written = Updated = Skipped = 0;
+        freeStores();
         try {
             db->Execute(QStringLiteral("ROLLBACK;"));
         } catch (const std::exception&) {

@@ -2,15 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "controls/DataGrid.h"
+#include "reftables/FillYearsDialog.h"
 #include "reftables/RateText.h"
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
@@ -49,6 +53,9 @@ TRatesPage::TRatesPage(QWidget* owner, const TPageParams& params)
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 4, 0, 4);
     row->addWidget(Splitter1);
+    btnFillYears = new QPushButton(QStringLiteral("&Fill years..."), this);
+    btnFillYears->setObjectName(QStringLiteral("btnFillYears"));
+    row->addWidget(btnFillYears);
     row->addStretch(1);
     // Between the tool bar and the grid.
     static_cast<QVBoxLayout*>(layout())->insertLayout(1, row);
@@ -60,6 +67,7 @@ TRatesPage::TRatesPage(QWidget* owner, const TPageParams& params)
         Grid1->SetColFormats(col, {Grid1->DfltFmtStr4Fmt(), Grid1->DfltFmtStr4FmtCurr(),
                                    Grid1->DfltFmtStr4FmtDT(), Grid1->DfltFmtStr4FmtFlt()});
     connect(cbb1, &QComboBox::currentIndexChanged, this, &TRatesPage::cbb1Change);
+    connect(btnFillYears, &QPushButton::clicked, this, &TRatesPage::btnFillYearsClick);
 }
 
 TRatesPage::~TRatesPage() = default;
@@ -102,14 +110,10 @@ void TRatesPage::cbb1Change(int index) {
     const qint64 id = index >= 0 ? cbb1->itemData(index).toLongLong() : 0;
     if (index == SelectedValEscTypeIndex && id == SelectedValEscTypeId)
         return;
-    Grid1->SetEditorMode(false);
-    if (!NoUnsavedChanges) {
-        if (AskConfirm(QStringLiteral("Saved changes?"), mrYes) != mrYes) {
-            // The grid stays on the type it shows, and so does the combo box.
-            ShowSelectedType();
-            return;
-        }
-        SaveChanges(false);
+    if (!SaveBeforeLeaving()) {
+        // The grid stays on the type it shows, and so does the combo box.
+        ShowSelectedType();
+        return;
     }
     const int oldIndex = SelectedValEscTypeIndex;
     const qint64 oldId = SelectedValEscTypeId;
@@ -132,6 +136,41 @@ void TRatesPage::cbb1Change(int index) {
         return;
     }
     FocusGrid();
+}
+
+bool TRatesPage::SaveBeforeLeaving() {
+    Grid1->SetEditorMode(false);
+    if (!NoUnsavedChanges) {
+        if (AskConfirm(QStringLiteral("Saved changes?"), mrYes) != mrYes)
+            return false;
+        SaveChanges(false);
+    }
+    return true;
+}
+
+void TRatesPage::btnFillYearsClick() {
+    if (SelectedValEscTypeIndex < 0 || !SaveBeforeLeaving())
+        return;
+    const int thisYear = QDate::currentDate().year();
+    TFillYearsDialog dialog(cbb1->currentText(), thisYear, window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int added = 0, replaced = 0;
+    const TWriteResult result =
+        m_rates.FillYears(SelectedValEscTypeId, dialog.speFrom->value(), dialog.speTo->value(),
+                          dialog.Rate(), dialog.chkReplace->isChecked(), added, replaced);
+    if (!result.Done()) {
+        ShowError(QStringLiteral("The rates could not be written; nothing was changed:") +
+                  QStringLiteral("\r\n\r\n") + result.Reason);
+        return;
+    }
+    RefreshKGrid();
+    const int years = dialog.speTo->value() - dialog.speFrom->value() + 1;
+    ShowInformation(QStringLiteral("Rates added: %1. Rates replaced: %2. Years that kept "
+                                   "their rate: %3.")
+                        .arg(added)
+                        .arg(replaced)
+                        .arg(years - added - replaced));
 }
 
 QString TRatesPage::ListFilter() const {

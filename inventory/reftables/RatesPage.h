@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSplitter;
 
 // The type whose rates the rates page shows: its combo-box index and ID. They outlive the page
@@ -26,6 +27,7 @@ public:
     QLabel* lbl1;
     QSplitter* Splitter1;
     QComboBox* cbb1;
+    QPushButton* btnFillYears;
 
     // The cached rate record of the row ID, read on a miss (empty when the ID has no row).
     TEscalationRatesData* GetRateRecord(qint64 id) { return m_rates.Record(id); }
@@ -40,6 +42,9 @@ public:
     void ReloadTypes();
     // The user picked another type in cbb1.
     void cbb1Change(int index);
+    // "Fill years...": after the unsaved rows are saved, one rate for a range of years of the
+    // type shown, written at once.
+    void btnFillYearsClick();
 
 protected:
     QString ListFilter() const override;
@@ -57,6 +62,8 @@ protected:
     bool Grid1EditorValueAccepted(QWidget* editor, int col, int row) override;
 
 private:
+    // Saves the unsaved rows after asking; false when the user declines or a row stays unsaved.
+    bool SaveBeforeLeaving();
     // Shows the chosen type in cbb1 without running cbb1Change.
     void ShowSelectedType();
     TRatesStore m_rates;

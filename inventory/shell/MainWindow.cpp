@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include "shell/StatusLine.h"
 #include "storage/CopyLeftovers.h"
 #include "storage/InventoryDatabase.h"
+#include "storage/StarterSet.h"
 
 namespace {
 
@@ -568,6 +570,23 @@ void TMainWindow::MruFileClick(const QString& chosen) {
         page->EnableControls();
 }
 
+namespace {
+
+QString StarterSetQuestion() {
+    QStringList types;
+    for (const TStarterEscalation& type : StarterEscalations()) types << type.Descr;
+    return QStringLiteral(
+               "Add the starter set to the new inventory?\r\n\r\nCommon rooms, "
+               "categories, conditions, document types, valuation types (PURCHASE, "
+               "APPRAISAL, REPLACEMENT, ...) and escalation types with a rate for "
+               "every year from %1 on: ")
+               .arg(kStarterFirstRateYear) +
+           types.join(QStringLiteral(", ")) +
+           QStringLiteral(".\r\n\r\nEach can be changed or deleted later.");
+}
+
+}  // namespace
+
 void TMainWindow::actFileNewDBExecute() {
     QString file = m_lastInventory;
     {
@@ -582,10 +601,23 @@ void TMainWindow::actFileNewDBExecute() {
                        mrNo) != mrYes)
             return;
     }
+    bool created = false;
     {
         TCursorGuard wait(TBusyCursor::DatabaseWait);
         CloseInventory();
-        CreateInventory(MainDB(), file, QStringLiteral("2"));
+        created = CreateInventory(MainDB(), file, QStringLiteral("2"));
+    }
+    // One question, before the reference lists are read: the codes a first item needs.
+    if (created && AskConfirm(StarterSetQuestion(), mrYes) == mrYes) {
+        TCursorGuard wait(TBusyCursor::DatabaseWait);
+        const TWriteResult added = AddStarterSet(MainDB(), QDate::currentDate().year());
+        if (!added.Done())
+            ShowError(QStringLiteral("The starter set could not be added; the inventory has "
+                                     "none of it:\r\n\r\n") +
+                      added.Reason);
+    }
+    {
+        TCursorGuard wait(TBusyCursor::DatabaseWait);
         InventoryOpened(file);
     }
     UpdateFormCaption();

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include "storage/InventoryDatabase.h"
 #include "storage/RecordColumns.h"
+#include "storage/WriteResult.h"
 
 TCodeTableStore::TCodeTableStore(TSQLite3Database* db, const QString& tableName,
                                  const QString& itemsIdCol, const QString& valuesIdCol,
@@ -17,8 +19,8 @@ TCodeTableStore::~TCodeTableStore() {
 }
 
 void TCodeTableStore::Free() {
-    for (TPreparedStatement* s :
-         {&m_countItems, &m_countValues, &m_countDocs, &m_countRates, &m_deleteUnused, &m_exists})
+    for (TPreparedStatement* s : {&m_countItems, &m_countValues, &m_countDocs, &m_countRates,
+                                  &m_deleteUnused, &m_exists, &m_findCode, &m_insertCode})
         s->Free();
     TReferenceTableStore::Free();
 }
@@ -79,6 +81,35 @@ TWriteResult TCodeTableStore::InsertPlaceholder(qint64& id) {
     id = DB()->LastInsertRowId();
     ForgetStaleRecord(id);
     return {};
+}
+
+qint64 TCodeTableStore::FindCode(const QString& code) {
+    TSQLite3Statement* s = m_findCode.Get(
+        DB(), QStringLiteral("SELECT ID FROM ") + TableName() + QStringLiteral(" WHERE CODE = ?;"));
+    s->BindText(1, code);
+    const int rc = s->Step();
+    const qint64 id = rc == SQLITE_ROW ? s->ColumnInt64(0) : 0;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString reason = LastErrorMessage(DB());
+        s->Reset();
+        throw ESQLite3Error(reason);
+    }
+    s->Reset();
+    return id;
+}
+
+TWriteResult TCodeTableStore::InsertCode(const QString& code, const QString& descr, qint64& id) {
+    TSQLite3Statement* s =
+        m_insertCode.Get(DB(), QStringLiteral("INSERT INTO ") + TableName() +
+                                   QStringLiteral(" (CODE, DESCR) VALUES (?, ?);"));
+    s->BindText(1, code);
+    s->BindText(2, descr);
+    const TWriteResult result = RunWrite(DB(), s);
+    if (result.Done()) {
+        id = DB()->LastInsertRowId();
+        ForgetStaleRecord(id);
+    }
+    return result;
 }
 
 TWriteResult TCodeTableStore::Update(qint64 id) {

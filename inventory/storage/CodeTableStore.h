@@ -31,6 +31,10 @@ public:
     // Deletes the code only while no item, valuation, document or rate uses it, checked in the
     // same statement (another program may have started using it since it was marked).
     TWriteResult DeleteRow(qint64 id, bool& inUse) override;
+    // The ID of the row with this code (as the table compares codes), 0 when none has it.
+    qint64 FindCode(const QString& code);
+    // A new row with the code and description; id receives its ID when written.
+    TWriteResult InsertCode(const QString& code, const QString& descr, qint64& id);
 
     // How many items, valuations, documents or rates refer to the ID (0 without a usage column).
     qint64 CountItemsUsing(qint64 id);
@@ -57,5 +61,7 @@ private:
     TPreparedStatement m_countRates;
     TPreparedStatement m_deleteUnused;
     TPreparedStatement m_exists;
+    TPreparedStatement m_findCode;
+    TPreparedStatement m_insertCode;
     TCodeTableCache m_cache;
 };

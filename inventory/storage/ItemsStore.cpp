@@ -70,7 +70,7 @@ TSQLite3Database* TItemsStore::DB() const {
 void TItemsStore::Free() {
     for (TPreparedStatement* s :
          {&m_deleteDocs, &m_deleteImages, &m_deleteValues, &m_deleteItem, &m_insert, &m_select,
-          &m_countDocs, &m_countImages, &m_barcode, &m_exists})
+          &m_countDocs, &m_countImages, &m_barcode, &m_exists, &m_insertRecord, &m_updateColumns})
         s->Free();
 }
 
@@ -158,6 +158,37 @@ TWriteResult TItemsStore::Insert(qint64& id) {
     return result;
 }
 
+namespace {
+
+// The item's columns in TItemColumn order, as the update and the import write them.
+const char* const kItemColumns[colCount] = {
+    "DESCR",        "CATEGORY_ID", "SUBCATEGORY_ID", "LOCATION_ID",  "OWNER_ID", "VALESCTYPE_ID",
+    "CONDITION_ID", "DT_ACQUIRED", "DT_DISPOSED",    "MANUFACTURER", "MODEL",    "MODEL_YR",
+    "SERIAL_NBR",   "BARCODE",     "AUTHOR",         "COPYRIGHT",    "NOTES"};
+
+// Binds record's columns in TItemColumn order from index 1 on.
+void BindItemColumns(TSQLite3Statement* s, const TItemsData* r) {
+    s->BindText(1, r->DESCR);
+    s->BindInt64(2, r->CATEGORY_ID);
+    s->BindInt64(3, r->SUBCATEGORY_ID);
+    s->BindInt64(4, r->LOCATION_ID);
+    s->BindInt64(5, r->OWNER_ID);
+    s->BindInt64(6, r->VALESCTYPE_ID);
+    s->BindInt64(7, r->CONDITION_ID);
+    BindDate(s, 8, r->DT_ACQUIRED);
+    BindDate(s, 9, r->DT_DISPOSED);
+    s->BindText(10, r->MANUFACTURER);
+    s->BindText(11, r->MODEL);
+    s->BindInt(12, r->MODEL_YR);
+    s->BindText(13, r->SERIAL_NBR);
+    s->BindText(14, r->BARCODE);
+    s->BindText(15, r->AUTHOR);
+    s->BindText(16, r->COPYRIGHT);
+    s->BindText(17, r->NOTES);
+}
+
+}  // namespace
+
 TWriteResult TItemsStore::Update(qint64 id) {
     TItemsData* mine = Record(id);
     return CheckedUpdate<TItemsData>(
@@ -187,6 +218,67 @@ TWriteResult TItemsStore::InsertAsNew(qint64 id, qint64& newID) {
         Cache().DeleteItem(newID);
     }
     return result;
+}
+
+TWriteResult TItemsStore::InsertRecord(const TItemsData& record, qint64& id) {
+    TSQLite3Database* db = DB();
+    QString columns, values;
+    for (const char* column : kItemColumns) {
+        columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(column);
+        values += values.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    TSQLite3Statement* s = m_insertRecord.Get(
+        db, QStringLiteral("INSERT INTO ") + m_tableName + QStringLiteral(" (") + columns +
+                QStringLiteral(") VALUES (") + values + QStringLiteral(");"));
+    BindItemColumns(s, &record);
+    const TWriteResult result = RunWrite(db, s);
+    if (result.Done()) {
+        id = db->LastInsertRowId();
+        // As for Insert: the ID may be one another program's deleted item had.
+        if (!Cache().IsPinned(id))
+            Cache().DeleteItem(id);
+    }
+    return result;
+}
+
+TWriteResult TItemsStore::UpdateColumns(qint64 id, const TItemsData& record, quint32 columns) {
+    TSQLite3Database* db = DB();
+    // Each column takes its bound value, or keeps its own where NULL is bound.
+    QString sets;
+    for (int c = 0; c < colCount; ++c)
+        sets += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kItemColumns[c]) +
+                QStringLiteral(" = CASE WHEN ?%1 IS NULL THEN ").arg(c + 1) +
+                QLatin1String(kItemColumns[c]) + QStringLiteral(" ELSE ?%1 END").arg(c + 1);
+    TSQLite3Statement* s =
+        m_updateColumns.Get(db, QStringLiteral("UPDATE tblITEMS SET ") + sets +
+                                    QStringLiteral(" WHERE ID = ?%1;").arg(colCount + 1));
+    BindItemColumns(s, &record);
+    for (int c = 0; c < colCount; ++c)
+        if (!(columns & (1u << c)))
+            s->BindNull(c + 1);
+    s->BindInt64(colCount + 1, id);
+    const TWriteResult result = RunWrite(db, s, true);
+    if (!Cache().IsPinned(id))
+        Cache().DeleteItem(id);
+    return result;
+}
+
+void TItemsStore::ForEachIdentity(
+    const QString& notesHolding,
+    const std::function<void(qint64, const QString&, const QString&, const QString&,
+                             const QString&)>& onItem) {
+    TSQLite3Database* db = DB();
+    const std::unique_ptr<TSQLite3Statement> s(db->Prepare(QStringLiteral(
+        "SELECT ID, IFNULL(BARCODE, ''), IFNULL(SERIAL_NBR, ''), IFNULL(MANUFACTURER, ''), "
+        "CASE WHEN ?1 <> '' AND instr(NOTES, ?1) > 0 THEN NOTES ELSE '' END FROM tblITEMS "
+        "ORDER BY ID;")));
+    s->BindText(1, notesHolding);
+    int rc = s->Step();
+    for (; rc == SQLITE_ROW; rc = s->Step())
+        onItem(s->ColumnInt64(0), s->ColumnText(1), s->ColumnText(2), s->ColumnText(3),
+               s->ColumnText(4));
+    if (rc != SQLITE_DONE)
+        ThrowReadError(db, s.get());
 }
 
 TWriteResult TItemsStore::Delete(qint64 id) {

@@ -26,6 +26,28 @@ struct TItemCopyNames {
     QStringList Images;
 };
 
+// The columns of an item a file can fill, for an update that writes only those.
+enum TItemColumn {
+    colDescr,
+    colCategory,
+    colSubCategory,
+    colLocation,
+    colOwner,
+    colValEscType,
+    colCondition,
+    colDtAcquired,
+    colDtDisposed,
+    colManufacturer,
+    colModel,
+    colModelYr,
+    colSerialNbr,
+    colBarcode,
+    colAuthor,
+    colCopyright,
+    colNotes,
+    colCount
+};
+
 class TItemsStore final {
 public:
     // db 0: the open inventory. tableName names the table new items go into.
@@ -58,6 +80,18 @@ public:
     // The edited values of an item another program deleted, kept as a new item: newID receives
     // its ID. The old ID's record leaves the cache.
     TWriteResult InsertAsNew(qint64 id, qint64& newID);
+    // A new item with every field of record (its code IDs set); id receives its ID.
+    TWriteResult InsertRecord(const TItemsData& record, qint64& id);
+    // Writes the columns whose bit (1 << TItemColumn) is set from record, leaving the others;
+    // the cached copy is dropped unless it holds unsaved edits.
+    TWriteResult UpdateColumns(qint64 id, const TItemsData& record, quint32 columns);
+    // What tells one item from another to an import, every item once in ID order: its
+    // barcode, serial number, manufacturer, and its notes when they hold notesHolding (an
+    // empty text otherwise). One scan, so that a file is matched without a query per row.
+    void ForEachIdentity(
+        const QString& notesHolding,
+        const std::function<void(qint64 id, const QString& barcode, const QString& serialNbr,
+                                 const QString& manufacturer, const QString& notes)>& onItem);
     // Deletes the item's documents, images and valuations, then the item. Each statement
     // commits on its own; the first that fails stops, and a later save finishes the deletion.
     TWriteResult Delete(qint64 id);
@@ -92,4 +126,6 @@ private:
     TPreparedStatement m_countImages;
     TPreparedStatement m_barcode;
     TPreparedStatement m_exists;
+    TPreparedStatement m_insertRecord;
+    TPreparedStatement m_updateColumns;
 };

@@ -13,7 +13,7 @@ TRatesStore::~TRatesStore() {
 }
 
 void TRatesStore::Free() {
-    m_year.Free();
+    for (TPreparedStatement* s : {&m_year, &m_fillInsert, &m_fillReplace}) s->Free();
     TReferenceTableStore::Free();
 }
 
@@ -126,4 +126,65 @@ qint64 TRatesStore::RateOfYear(qint64 typeID, qint64 year, qint64 exceptID) {
     const qint64 other = s->Step() == SQLITE_ROW ? s->ColumnInt64(0) : 0;
     s->Reset();
     return other;
+}
+
+TWriteResult TRatesStore::FillYears(qint64 typeID, int first, int last, double rate, bool replace,
+                                    int& added, int& replaced) {
+    added = replaced = 0;
+    TSQLite3Database* db = DB();
+    try {
+        db->Execute(QStringLiteral("BEGIN IMMEDIATE;"));
+    } catch (const std::exception& e) {
+        return TWriteResult::Fail(QString::fromUtf8(e.what()));
+    }
+    TWriteResult result = WriteYears(typeID, first, last, rate, replace, added, replaced);
+    try {
+        db->Execute(result.Done() ? QStringLiteral("COMMIT;") : QStringLiteral("ROLLBACK;"));
+    } catch (const std::exception& e) {
+        if (result.Done())
+            result = TWriteResult::Fail(QString::fromUtf8(e.what()));
+        try {
+            db->Execute(QStringLiteral("ROLLBACK;"));
+        } catch (const std::exception&) {
+            // SQLite may have rolled back already (a full disk does that).
+        }
+    }
+    if (!result.Done())
+        added = replaced = 0;
+    return result;
+}
+
+TWriteResult TRatesStore::WriteYears(qint64 typeID, int first, int last, double rate, bool replace,
+                                     int& added, int& replaced) {
+    added = replaced = 0;
+    TSQLite3Database* db = DB();
+    TSQLite3Statement* insert =
+        m_fillInsert.Get(db, QStringLiteral("INSERT INTO ") + TableName() +
+                                 QStringLiteral(" (VALESCTYPE_ID, YEAR, RATE) VALUES (?, ?, ?);"));
+    TSQLite3Statement* update = m_fillReplace.Get(
+        db, QStringLiteral("UPDATE ") + TableName() +
+                QStringLiteral(" SET RATE = ? WHERE VALESCTYPE_ID = ? AND YEAR = ?;"));
+    QString message;
+    for (int year = first; year <= last; ++year) {
+        const bool has = RateOfYear(typeID, year, 0) != 0;
+        if (has && !replace)
+            continue;
+        TSQLite3Statement* s = has ? update : insert;
+        if (has) {
+            s->BindDouble(1, rate);
+            s->BindInt64(2, typeID);
+            s->BindInt64(3, year);
+        } else {
+            s->BindInt64(1, typeID);
+            s->BindInt64(2, year);
+            s->BindDouble(3, rate);
+        }
+        if (!StepDone(s, &message))
+            return TWriteResult::Fail(message);
+        ++(has ? replaced : added);
+    }
+    // Rates replaced here may be cached with their old value.
+    if (replaced > 0)
+        m_cache.Clear();
+    return {};
 }

@@ -23,6 +23,14 @@ public:
     TWriteResult Update(qint64 id) override;
     void ResolveConflict(qint64 id, const TWriteResult& conflict, bool keepMine) override;
     TWriteResult InsertAsNew(qint64 id, qint64& newID) override;
+    // One rate for each year of first..last of the type, in one transaction: a year that has a
+    // rate keeps it unless replace is set. added and replaced count the years written. Nothing
+    // is written when a write fails.
+    TWriteResult FillYears(qint64 typeID, int first, int last, double rate, bool replace,
+                           int& added, int& replaced);
+    // The same inside a transaction the caller holds.
+    TWriteResult WriteYears(qint64 typeID, int first, int last, double rate, bool replace,
+                            int& added, int& replaced);
     // The ID another rate of the type has for the year, 0 when none does.
     qint64 RateOfYear(qint64 typeID, qint64 year, qint64 exceptID);
 
@@ -32,5 +40,7 @@ private:
     bool ReadRow(qint64 id, TEscalationRatesData& record);
 
     TPreparedStatement m_year;
+    TPreparedStatement m_fillInsert;
+    TPreparedStatement m_fillReplace;
     TEscalationRatesCache m_cache;
 };

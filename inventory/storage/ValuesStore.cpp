@@ -1,5 +1,9 @@
 #include "storage/ValuesStore.h"
 
+#include <sqlite3.h>
+
+#include <cmath>
+
 #include "storage/InventoryDatabase.h"
 #include "storage/RecordColumns.h"
 #include "storage/ValuationInstant.h"
@@ -8,11 +12,11 @@ TValuesStore::TValuesStore(TSQLite3Database* db, const QString& tableName)
     : TItemRowsStore(db, tableName.isEmpty() ? QStringLiteral("tblVALUES") : tableName) {}
 
 TValuesStore::~TValuesStore() {
-    m_taken.Free();
+    for (TPreparedStatement* s : {&m_taken, &m_insertValuation, &m_onDay}) s->Free();
 }
 
 void TValuesStore::Free() {
-    m_taken.Free();
+    for (TPreparedStatement* s : {&m_taken, &m_insertValuation, &m_onDay}) s->Free();
     TItemRowsStore::Free();
 }
 
@@ -118,4 +122,54 @@ TWriteResult TValuesStore::InsertAsNew(qint64 id, qint64& newID) {
             if (kept.VAL_DT != 0)
                 kept.VAL_DT = FreeValuationInstant(kept.VAL_DT, newRow);
         });
+}
+
+TWriteResult TValuesStore::InsertValuation(qint64 itemID, qint64 typeID, double when,
+                                           double value) {
+    constexpr double kSecond = 1.0 / 86400.0;
+    double instant = 0;
+    if (when != std::floor(when)) {
+        TSQLite3Statement* taken =
+            m_taken.Get(DB(), QStringLiteral("SELECT VAL_DT FROM ") + TableName() +
+                                  QStringLiteral(" WHERE VAL_DT >= ? AND VAL_DT < ? AND ID <> ?;"));
+        taken->BindDouble(1, DateTimeToJulian(when) - kSecond / 2);
+        taken->BindDouble(2, DateTimeToJulian(when) + kSecond / 2);
+        taken->BindInt64(3, 0);
+        const int rc = taken->Step();
+        taken->Reset();
+        if (rc == SQLITE_DONE)
+            instant = when;
+        else if (rc != SQLITE_ROW)
+            return TWriteResult::Fail(LastErrorMessage(DB()));
+    }
+    if (instant == 0)
+        instant = FreeValuationInstant(when, 0);
+    TSQLite3Statement* s = m_insertValuation.Get(
+        DB(), QStringLiteral("INSERT INTO ") + TableName() +
+                  QStringLiteral(" (ITEM_ID, VALTYPE_ID, VAL_DT, VALUE) VALUES (?, ?, ?, ?);"));
+    s->BindInt64(1, itemID);
+    s->BindInt64(2, typeID);
+    BindDate(s, 3, instant);
+    s->BindDouble(4, value);
+    return RunWrite(DB(), s);
+}
+
+bool TValuesStore::HasValuationOnDay(qint64 itemID, double when, double value) {
+    TSQLite3Statement* s = m_onDay.Get(
+        DB(),
+        QStringLiteral("SELECT 1 FROM ") + TableName() +
+            QStringLiteral(" WHERE ITEM_ID = ? AND VAL_DT >= ? AND VAL_DT < ? AND VALUE = ?;"));
+    const double day = std::floor(when);
+    s->BindInt64(1, itemID);
+    s->BindDouble(2, DateTimeToJulian(day));
+    s->BindDouble(3, DateTimeToJulian(day + 1));
+    s->BindDouble(4, value);
+    const int rc = s->Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString reason = LastErrorMessage(DB());
+        s->Reset();
+        throw ESQLite3Error(reason);
+    }
+    s->Reset();
+    return rc == SQLITE_ROW;
 }

@@ -27,6 +27,12 @@ public:
     // table, so a day that already holds valuations gets the first free second of that day.
     // The row exceptID (0 for a new one) does not count as taken.
     double FreeValuationInstant(double date, qint64 exceptID);
+    // A valuation written as a file gives it (the import): of the type, at when's second when
+    // when has a time of day no other valuation holds, otherwise at the first free second of
+    // its day.
+    TWriteResult InsertValuation(qint64 itemID, qint64 typeID, double when, double value);
+    // Whether the item has a valuation of this amount on when's day.
+    bool HasValuationOnDay(qint64 itemID, double when, double value);
 
     void Free() override;
 
@@ -38,4 +44,6 @@ private:
     bool ReadRow(qint64 id, TValuesData& record);
 
     TPreparedStatement m_taken;
+    TPreparedStatement m_insertValuation;
+    TPreparedStatement m_onDay;
 };

@@ -10,65 +10,15 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "ItemsTestKit.h"
+#include "ImportTestKit.h"
 #include "items/CsvRecord.h"
 #include "items/ImportItemsDialog.h"
 #include "storage/InventoryDatabase.h"
 
 using namespace itemstest;
+using namespace importtest;
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-struct TSeen {
-    bool Ran = false;
-    QStringList Headers;
-    QList<QStringList> Rows;
-    QString Summary;
-    QString Problems;
-    bool ImportEnabled = false;
-};
-
-// Runs File > Import Items from CSV... on file; act gets the dialog after its preview was read.
-TSeen RunImport(TItemsWindow& w, const QString& file,
-                const std::function<void(TImportItemsDialog*)>& act) {
-    TSeen seen;
-    w.Env.Dialogs.FileAnswers << file;
-    TModalAnswer answer([&](QWidget* modal) {
-        auto* dialog = qobject_cast<TImportItemsDialog*>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        seen.Ran = true;
-        auto* grid = Child<QTableWidget>(dialog, "grdPreview");
-        for (int c = 0; c < grid->columnCount(); ++c)
-            seen.Headers << grid->horizontalHeaderItem(c)->text();
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < grid->columnCount(); ++c)
-                row << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
-            seen.Rows << row;
-        }
-        seen.Summary = Child<QLabel>(dialog, "lblSummary")->text();
-        seen.Problems = Child<QPlainTextEdit>(dialog, "mmoProblems")->toPlainText();
-        seen.ImportEnabled = Child<QPushButton>(dialog, "btnImport")->isEnabled();
-        act(dialog);
-        if (dialog->isVisible())
-            Child<QPushButton>(dialog, "btnCancel")->click();
-    });
-    w.Main->findChild<QAction*>(QStringLiteral("actFileImportItems"))->trigger();
-    return seen;
-}
-
-void ClickImport(TImportItemsDialog* dialog) {
-    Child<QPushButton>(dialog, "btnImport")->click();
-}
 
 const char* const kValuationSql =
     "INSERT INTO tblITEMS (ID, DESCR) VALUES (50, 'Old');"
@@ -192,7 +142,7 @@ private Q_SLOTS:
                   "Ok,2020-01-02,1.5,2000,\n"
                   "Bad date,2020-13-40,,,\n"
                   "Bad number,,12.5x,,\n"
-                  ",,,,\n"
+                  ",,,2000,\n"
                   "Bad year,,,19x9,\n"
                   "Date alone,,,,2020-01-01\n"
                   "Too many,,,,,extra\n");

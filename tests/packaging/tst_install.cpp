@@ -130,8 +130,8 @@ private Q_SLOTS:
         QVERIFY(info.size() > 0);
     }
 
-    // Every book file the build tree runs with (the pages, and the help collection built from
-    // them), and nothing of the build rules.
+    // Every book file the build tree runs with (the pages, the help collection built from
+    // them and the starter inventory beside them), and nothing of the build rules.
     void helpBooksComplete() {
         const QStringList installed = FilesUnder(Installed(QStringLiteral("share/qiv/Help")));
         for (const QString& file : FilesUnder(kBin + QStringLiteral("Help")))
@@ -140,7 +140,8 @@ private Q_SLOTS:
             QVERIFY2(
                 file.endsWith(QLatin1String(".html")) || file.endsWith(QLatin1String(".map")) ||
                     file.endsWith(QLatin1String(".css")) || file.endsWith(QLatin1String(".png")) ||
-                    file.endsWith(QLatin1String(".qch")) || file.endsWith(QLatin1String(".qhc")),
+                    file.endsWith(QLatin1String(".qch")) || file.endsWith(QLatin1String(".qhc")) ||
+                    file == QLatin1String("/Starter.db3"),
                 qPrintable(file));
     }
 

@@ -1,14 +1,20 @@
 // The escalation rates tab on real inventory files: the type combo box and the chosen type that
 // outlives the page, new rates stored at once with the next year, the year and rate editors,
 // marks without checks, the refused duplicate year, failed writes, sorting by the numbers.
+#include <sqlite3.h>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QtTest>
 
 #include "RefTablesTestKit.h"
 #include "reftables/CodeTablesDialog.h"
+#include "reftables/FillYearsDialog.h"
 
 using namespace reftest;
 
@@ -92,6 +98,59 @@ private Q_SLOTS:
         QCOMPARE(d.Column(tabRates, 1),
                  QStringList({QString::number(QDate::currentDate().year())}));
         QVERIFY(d.Env.Dialogs.Messages.isEmpty());
+    }
+
+    // "Fill years...": one rate for a range of years, written at once; years with a rate keep
+    // it unless asked; a rate the grid would refuse is refused here too.
+    void fillYearsWritesARange_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QStringList>("rates");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("keeping the years that have one")
+            << false << QStringList{"2018|3.0", "2019|1.5", "2020|2.5", "2021|3.0"}
+            << "Rates added: 2. Rates replaced: 0. Years that kept their rate: 2.";
+        QTest::newRow("replacing them")
+            << true << QStringList{"2018|3.0", "2019|3.0", "2020|3.0", "2021|3.0"}
+            << "Rates added: 2. Rates replaced: 2. Years that kept their rate: 0.";
+    }
+    void fillYearsWritesARange() {
+        QFETCH(bool, replace);
+        QFETCH(QStringList, rates);
+        QFETCH(QString, message);
+        TRefDialog d;
+        d.Activate(tabRates);
+        TRatesPage* page = d.Rates();
+        Pick(page, QStringLiteral("ART"));
+        QStringList refusals;
+        TModalAnswer answer([&](QWidget* modal) {
+            auto* fill = qobject_cast<TFillYearsDialog*>(modal);
+            if (!fill) {
+                modal->close();
+                return;
+            }
+            fill->speFrom->setValue(2018);
+            fill->speTo->setValue(2021);
+            fill->chkReplace->setChecked(replace);
+            for (const char* bad : {"-100", "1e309", "x"}) {
+                fill->edtRate->setText(QString::fromLatin1(bad));
+                fill->btnOK->click();
+                refusals << (fill->isVisible() ? QStringLiteral("stayed")
+                                               : QStringLiteral("closed"));
+            }
+            fill->edtRate->setText(QStringLiteral("3"));
+            fill->btnOK->click();
+        });
+        page->btnFillYears->click();
+        QCOMPARE(refusals, QStringList({"stayed", "stayed", "stayed"}));
+        QCOMPARE(Rows(d.File, QStringLiteral("SELECT YEAR, RATE FROM tblVALESCRATES WHERE "
+                                             "VALESCTYPE_ID = 3 ORDER BY YEAR")),
+                 rates);
+        QCOMPARE(d.Env.Dialogs.MessageTexts().size(), 4);
+        QCOMPARE(d.Env.Dialogs.MessageTexts().last(), message);
+        // The grid shows what was written, and nothing is left unsaved.
+        QCOMPARE(d.Column(tabRates, 1), QStringList({"2018", "2019", "2020", "2021"}));
+        QCOMPARE(d.Column(tabRates, 2).last(), QStringLiteral("3.00"));
+        QVERIFY(page->NoUnsavedChanges);
     }
 
     void yearAndRateEditors() {
@@ -254,6 +313,36 @@ private Q_SLOTS:
         QCOMPARE(d.Env.Dialogs.MessageTexts(),
                  QStringList({"The new row could not be stored.\r\n\r\nno new rates"}));
         QCOMPARE(d.IDs(tabRates), QList<qint64>({1, 2}));
+    }
+
+    // A year that fails part way leaves none of the range written.
+    void fillYearsWritesAllOrNothing() {
+        TRefDialog d;
+        d.Activate(tabRates);
+        TRatesPage* page = d.Rates();
+        Pick(page, QStringLiteral("CARS"));
+        Execute(d.File, QStringLiteral("CREATE TRIGGER no2020 BEFORE INSERT ON tblVALESCRATES "
+                                       "WHEN NEW.YEAR = 2020 BEGIN SELECT RAISE(ABORT, 'not "
+                                       "2020'); END;"));
+        TModalAnswer answer([&](QWidget* modal) {
+            auto* fill = qobject_cast<TFillYearsDialog*>(modal);
+            if (!fill) {
+                modal->close();
+                return;
+            }
+            fill->speFrom->setValue(2018);
+            fill->speTo->setValue(2021);
+            fill->btnOK->click();
+        });
+        page->btnFillYears->click();
+        QCOMPARE(d.Env.Dialogs.MessageTexts(),
+                 QStringList({"The rates could not be written; nothing was changed:\r\n\r\n"
+                              "not 2020"}));
+        QCOMPARE(Text(d.File, "SELECT COUNT(*) FROM tblVALESCRATES WHERE VALESCTYPE_ID = 4"),
+                 QStringLiteral("0"));
+        QCOMPARE(d.Column(tabRates, 1), QStringList());
+        // The connection holds no transaction afterwards.
+        QVERIFY(sqlite3_get_autocommit(MainDB()->Handle()) != 0);
     }
 
     void answeringNoKeepsTheTypeShown() {

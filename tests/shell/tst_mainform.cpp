@@ -55,10 +55,16 @@ QStringList TabCaptions(const TMainWindow& w) {
     return captions;
 }
 
+// A new inventory without the starter set; its question is not among the boxes a test counts.
 QString NewInventory(TQivTestEnv& env, TMainWindow& w, const QString& name) {
     const QString file = env.Path(name);
     env.Dialogs.FileAnswers << file;
+    const int seen = env.Dialogs.Messages.size();
+    env.Dialogs.MessageAnswers.prepend(mrNo);
     w.actFileNewDB->trigger();
+    if (env.Dialogs.Messages.size() > seen &&
+        env.Dialogs.Messages[seen].Text.startsWith(QStringLiteral("Add the starter set")))
+        env.Dialogs.Messages.removeAt(seen);
     return file;
 }
 
