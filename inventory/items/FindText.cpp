@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
+#include "storage/InventoryScripts.h"
 #include "storage/SQLite3Database.h"
 
 namespace {
@@ -64,6 +66,55 @@ void Fold(sqlite3_context* context, int, sqlite3_value** argv) {
                         SQLITE_TRANSIENT);
 }
 
+// The digits of text when it is exactly count of them (an ISBN-10's last may be X), else empty.
+QString IsbnDigits(const QString& text, int count) {
+    if (text.size() != count)
+        return QString();
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text.at(i);
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool tenX = count == 10 && i == 9 && (c == QLatin1Char('X') || c == QLatin1Char('x'));
+        if (!digit && !tenX)
+            return QString();
+    }
+    return text.toUpper();
+}
+
+int DigitAt(const QString& text, int i) {
+    return text.at(i).unicode() - '0';
+}
+
+QChar Isbn13Check(const QString& first12) {
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += DigitAt(first12, i) * (i % 2 ? 3 : 1);
+    return QLatin1Char(static_cast<char>('0' + (10 - sum % 10) % 10));
+}
+
+QChar Isbn10Check(const QString& first9) {
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) sum += DigitAt(first9, i) * (10 - i);
+    const int check = (11 - sum % 11) % 11;
+    return check == 10 ? QLatin1Char('X') : QLatin1Char(static_cast<char>('0' + check));
+}
+
+// The other form of a valid ISBN-10 or 978 ISBN-13, or empty.
+QString OtherIsbnForm(const QString& code) {
+    const QString ten = IsbnDigits(code, 10);
+    if (!ten.isEmpty() && !ten.left(9).contains(QLatin1Char('X')) &&
+        Isbn10Check(ten.left(9)) == ten.at(9)) {
+        const QString first12 = QStringLiteral("978") + ten.left(9);
+        return first12 + Isbn13Check(first12);
+    }
+    const QString thirteen = IsbnDigits(code, 13);
+    if (!thirteen.isEmpty() && !thirteen.contains(QLatin1Char('X')) &&
+        thirteen.startsWith(QStringLiteral("978")) &&
+        Isbn13Check(thirteen.left(12)) == thirteen.at(12)) {
+        const QString first9 = thirteen.mid(3, 9);
+        return first9 + Isbn10Check(first9);
+    }
+    return QString();
+}
+
 void RegisterFold(TSQLite3Database* db) {
     if (!db || !db->Handle())
         return;
@@ -80,7 +131,7 @@ QString FindItemsCondition(TSQLite3Database* db, const QString& text) {
     if (text.isEmpty())
         return QString();
     const bool ascii = IsAscii(text);
-    if (!ascii)
+    if (!ascii && db)
         RegisterFold(db);
     // One column's test against ?1.
     auto matches = [ascii](const QString& column) {
@@ -99,7 +150,15 @@ QString FindItemsCondition(TSQLite3Database* db, const QString& text) {
     for (const char* column : kItemColumns) terms << matches(QString::fromLatin1(column));
     if (FindItemsID(text) > 0)
         terms << QStringLiteral("A.ID = ?2");
+    // The items a scanner's code names, found through the barcode index once per query.
+    if (!BarcodeKeys(text).isEmpty())
+        terms << QStringLiteral("A.ID IN (SELECT ID FROM tblITEMS WHERE ") +
+                     NormalizedBarcodeSql() + QStringLiteral(" IN (?3, ?4))");
     return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+void RegisterFindFunctions(TSQLite3Database* db) {
+    RegisterFold(db);
 }
 
 QString FindItemsParameter(const QString& text) {
@@ -126,4 +185,23 @@ qint64 FindItemsID(const QString& typed) {
     bool ok = false;
     const qint64 id = number.toLongLong(&ok);
     return ok && id > 0 ? id : 0;
+}
+
+QStringList BarcodeKeys(const QString& scanned) {
+    QString code = scanned.trimmed();
+    // The migrants' labels: "https://<their server>/a/<asset id>" (a trailing slash allowed).
+    static const QRegularExpression assetUrl(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://[^/\\s]+(?:/[^\\s]*)?/a/([^/?#\\s]+)/?$"));
+    const QRegularExpressionMatch asset = assetUrl.match(code);
+    if (asset.hasMatch())
+        code = asset.captured(1);
+    code.remove(QLatin1Char(' '));
+    code.remove(QLatin1Char('-'));
+    if (code.isEmpty())
+        return {};
+    const QString other = OtherIsbnForm(code);
+    if (other.isEmpty())
+        return {code};
+    // An ISBN-10 typed with a small x is kept as books print it, with the capital.
+    return {code.toUpper(), other};
 }

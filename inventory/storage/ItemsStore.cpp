@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "storage/InventoryDatabase.h"
+#include "storage/InventoryScripts.h"
 
 namespace {
 
@@ -52,9 +53,8 @@ void TItemsStore::Free() {
         s->Free();
 }
 
-bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
-                       QString& error) {
-    TSQLite3Database* db = DB();
+bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query,
+                   const std::function<void(qint64)>& onID, QString& error) {
     const QString sql = kListSql + query.FilterCondition + query.FindCondition + query.OrderBy +
                         QStringLiteral(";");
     const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
@@ -62,12 +62,21 @@ bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qi
         list->BindText(1, query.FindParameter);
     if (query.FindID > 0)
         list->BindInt64(2, query.FindID);
+    if (!query.BarcodeKeys.isEmpty()) {
+        list->BindText(3, query.BarcodeKeys.first());
+        list->BindText(4, query.BarcodeKeys.value(1, query.BarcodeKeys.first()));
+    }
     int rc = list->Step();
     for (; rc == SQLITE_ROW; rc = list->Step()) onID(list->ColumnInt64(0));
     if (rc == SQLITE_DONE)
         return true;
     error = LastErrorMessage(db);
     return false;
+}
+
+bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
+                       QString& error) {
+    return ReadItemsList(DB(), query, onID, error);
 }
 
 TItemsData* TItemsStore::Record(qint64 id) {
@@ -187,18 +196,42 @@ qint64 TItemsStore::CountLinkedFiles(qint64 id) {
     return count;
 }
 
-std::vector<qint64> TItemsStore::IDsWithBarcode(const QString& barcode) {
-    TSQLite3Database* db = DB();
-    TSQLite3Statement* s =
-        m_barcode.Get(db, QStringLiteral("SELECT ID FROM tblITEMS WHERE BARCODE = ? ORDER BY ID;"));
-    s->BindText(1, barcode);
+std::vector<qint64> TItemsStore::IDsWithBarcode(const QStringList& keys) {
     std::vector<qint64> ids;
+    if (keys.isEmpty())
+        return ids;
+    TSQLite3Database* db = DB();
+    // IN over the indexed expression: one index probe per key. A scanned ISBN brings its other
+    // form as the second key; one key is bound twice.
+    TSQLite3Statement* s =
+        m_barcode.Get(db, QStringLiteral("SELECT ID FROM tblITEMS WHERE ") +
+                              NormalizedBarcodeSql() + QStringLiteral(" IN (?1, ?2) ORDER BY ID;"));
+    s->BindText(1, keys.first());
+    s->BindText(2, keys.value(1, keys.first()));
     int rc = s->Step();
     for (; rc == SQLITE_ROW; rc = s->Step()) ids.push_back(s->ColumnInt64(0));
     if (rc != SQLITE_DONE)
         ThrowReadError(db, s);
     s->Reset();
     return ids;
+}
+
+std::vector<qint64> TItemsStore::ListedAmong(const QString& filterCondition,
+                                             const std::vector<qint64>& ids) {
+    std::vector<qint64> listed;
+    if (ids.empty())
+        return listed;
+    TSQLite3Database* db = DB();
+    QString sql = kListSql + filterCondition + QStringLiteral(" AND A.ID IN (");
+    for (size_t i = 0; i < ids.size(); ++i) sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    sql += QStringLiteral(") ORDER BY A.ID;");
+    const std::unique_ptr<TSQLite3Statement> s(db->Prepare(sql));
+    for (size_t i = 0; i < ids.size(); ++i) s->BindInt64(static_cast<int>(i) + 1, ids[i]);
+    int rc = s->Step();
+    for (; rc == SQLITE_ROW; rc = s->Step()) listed.push_back(s->ColumnInt64(0));
+    if (rc != SQLITE_DONE)
+        throw ESQLite3Error(LastErrorMessage(db));
+    return listed;
 }
 
 bool TItemsStore::Exists(qint64 id) {

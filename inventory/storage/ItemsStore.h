@@ -2,6 +2,7 @@
 // The items table as the items list edits it: the list query, the cached records (program-wide
 // items cache) and the writes. The statements are prepared on first use and kept until Free.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "storage/PreparedStatement.h"
@@ -16,8 +17,17 @@ struct TItemsListQuery {
     QString FindCondition;  // holds one "?" when FindParameter is set
     QString FindParameter;
     qint64 FindID = 0;  // bound to "?2" of FindCondition when positive
-    QString OrderBy;    // " ORDER BY ..." or ""
+    // Scanned codes as the barcode index holds them, bound to "?3" and "?4" of FindCondition
+    // (the second repeats the first when there is one); none when empty.
+    QStringList BarcodeKeys;
+    QString OrderBy;  // " ORDER BY ..." or ""
 };
+
+// Runs the list query on db, handing every listed ID to onID in the list's order. True when the
+// list was read to its end; otherwise error holds SQLite's text (the IDs read so far were handed
+// over). Raises ESQLite3Error when the statement cannot be prepared.
+bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query,
+                   const std::function<void(qint64)>& onID, QString& error);
 
 class TItemsStore final {
 public:
@@ -47,8 +57,11 @@ public:
     TWriteResult Delete(qint64 id);
     // How many documents and images are linked to the item (ESQLite3Error when unreadable).
     qint64 CountLinkedFiles(qint64 id);
-    // The IDs of the items with exactly this barcode, lowest first.
-    std::vector<qint64> IDsWithBarcode(const QString& barcode);
+    // The IDs of the items whose barcode, without its spaces and hyphens, is one of keys,
+    // lowest first (read through the barcode index when the file has it).
+    std::vector<qint64> IDsWithBarcode(const QStringList& keys);
+    // Those of ids that the items list shows under the filter condition, lowest first.
+    std::vector<qint64> ListedAmong(const QString& filterCondition, const std::vector<qint64>& ids);
     // Whether the inventory holds an item with this ID (ESQLite3Error when unreadable).
     bool Exists(qint64 id);
     // The cached record's code texts taken anew from the reference lists by their IDs (after
