@@ -47,7 +47,7 @@ constexpr int kCellPadding = 2 * 3 + 1;
 constexpr int kSlack = 4;
 // How long the find box waits after a key before it lists: longer than the gap between a
 // scanner's keys or a fast typist's, short enough not to be noticed.
-constexpr int kFindPauseMs = 30;
+constexpr int kFindPauseMs = 15;
 
 const char* const kHeaders[kColCount] = {
     "", "ID", "DESCR", "CATEGORY", "SUB_CATEGORY", "LOCATION", "OWNER", "ValEscType"};

@@ -16,6 +16,8 @@ int StopWhenCancelled(void* flag) {
 }
 
 constexpr int kStepsBetweenChecks = 1000;
+// Below this many IDs a second part costs more than it saves.
+constexpr qint64 kIDsWorthParts = 20000;
 
 }  // namespace
 
@@ -24,6 +26,78 @@ TItemsListReader::TItemsListReader(QObject* parent) : QObject(parent) {}
 TItemsListReader::~TItemsListReader() {
     Cancel();
     Join();
+    for (auto& db : m_db) db.reset();
+}
+
+TSQLite3Database* TItemsListReader::Connection(int part, const QString& file,
+                                               const TPrepare& prepare) {
+    std::unique_ptr<TSQLite3Database>& db = m_db[part];
+    if (db && m_dbFile[part] == file && db->IsConnected())
+        return db.get();
+    db.reset();
+    m_dbFile[part] = file;
+    auto opened = std::make_unique<TSQLite3Database>();
+    opened->OpenReadOnly(file);
+    sqlite3_progress_handler(opened->Handle(), kStepsBetweenChecks, &StopWhenCancelled, &m_cancel);
+    if (prepare)
+        prepare(opened.get());
+    db = std::move(opened);
+    return db.get();
+}
+
+void TItemsListReader::Read(const QString& file, const TItemsListQuery& query,
+                            const TPrepare& prepare, TItemsListRead& read) {
+    TSQLite3Database* first = Connection(0, file, prepare);
+    qint64 lowest = 0;
+    qint64 highest = 0;
+    // A sorted list is one statement; so is a short one, or one on a single core.
+    if (query.OrderBy.isEmpty() && std::thread::hardware_concurrency() > 1) {
+        const std::unique_ptr<TSQLite3Statement> range(
+            first->Prepare(QStringLiteral("SELECT MIN(ID), MAX(ID) FROM tblITEMS;")));
+        if (range->Step() == SQLITE_ROW) {
+            lowest = range->ColumnInt64(0);
+            highest = range->ColumnInt64(1);
+        }
+    }
+    auto collect = [](std::vector<qint64>& ids) {
+        return [&ids](qint64 id) { ids.push_back(id); };
+    };
+    if (highest - lowest < kIDsWorthParts) {
+        read.Complete = ReadItemsList(first, query, collect(read.IDs), read.Error);
+        return;
+    }
+    const qint64 middle = lowest + (highest - lowest) / 2;
+    TItemsListQuery low = query;
+    low.FirstID = lowest;
+    low.LastID = middle;
+    TItemsListQuery high = query;
+    high.FirstID = middle + 1;
+    high.LastID = highest;
+    TSQLite3Database* second = Connection(1, file, prepare);
+    std::vector<qint64> highIDs;
+    QString highError;
+    bool highComplete = false;
+    std::thread other([&] {
+        try {
+            highComplete = ReadItemsList(second, high, collect(highIDs), highError);
+        } catch (const std::exception& e) {
+            highError = QString::fromUtf8(e.what());
+        }
+    });
+    try {
+        read.Complete = ReadItemsList(first, low, collect(read.IDs), read.Error);
+    } catch (...) {
+        m_cancel = true;  // the other half is of no use now
+        other.join();
+        throw;
+    }
+    other.join();
+    // The list in its order: the lower IDs, then the higher, as far as both were read.
+    if (!read.Complete)
+        return;
+    read.IDs.insert(read.IDs.end(), highIDs.begin(), highIDs.end());
+    read.Complete = highComplete;
+    read.Error = highError;
 }
 
 void TItemsListReader::Join() {
@@ -43,17 +117,12 @@ bool TItemsListReader::Start(const QString& file, const TItemsListQuery& query, 
         [this, file, query, prepare = std::move(prepare), finished = std::move(finished)]() {
             auto read = std::make_shared<TItemsListRead>();
             try {
-                TSQLite3Database db;
-                db.OpenReadOnly(file);
-                sqlite3_progress_handler(db.Handle(), kStepsBetweenChecks, &StopWhenCancelled,
-                                         &m_cancel);
-                if (prepare)
-                    prepare(&db);
-                read->Complete = ReadItemsList(
-                    &db, query, [&read](qint64 id) { read->IDs.push_back(id); }, read->Error);
+                Read(file, query, prepare, *read);
             } catch (const std::exception& e) {
                 read->Complete = false;
                 read->Error = QString::fromUtf8(e.what());
+                // Opened anew for the next read: this one may have lost its file.
+                for (auto& db : m_db) db.reset();
             }
             read->Cancelled = m_cancel.load() && !read->Complete;
             if (read->Cancelled)

@@ -55,9 +55,15 @@ void TItemsStore::Free() {
 
 bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query,
                    const std::function<void(qint64)>& onID, QString& error) {
-    const QString sql = kListSql + query.FilterCondition + query.FindCondition + query.OrderBy +
-                        QStringLiteral(";");
+    const QString range =
+        query.LastID > 0 ? QStringLiteral(" AND A.ID BETWEEN ?5 AND ?6") : QString();
+    const QString sql = kListSql + query.FilterCondition + query.FindCondition + range +
+                        query.OrderBy + QStringLiteral(";");
     const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
+    if (query.LastID > 0) {
+        list->BindInt64(5, query.FirstID);
+        list->BindInt64(6, query.LastID);
+    }
     if (!query.FindParameter.isEmpty())
         list->BindText(1, query.FindParameter);
     if (query.FindID > 0)

@@ -21,6 +21,10 @@ struct TItemsListQuery {
     // (the second repeats the first when there is one); none when empty.
     QStringList BarcodeKeys;
     QString OrderBy;  // " ORDER BY ..." or ""
+    // When LastID is positive, only the items with an ID from FirstID to LastID (a part of the
+    // list read beside the others).
+    qint64 FirstID = 0;
+    qint64 LastID = 0;
 };
 
 // Runs the list query on db, handing every listed ID to onID in the list's order. True when the
