@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 #include "storage/InventoryScripts.h"
 #include "storage/SQLite3Database.h"
@@ -34,36 +35,47 @@ bool IsAscii(const QString& text) {
     return true;
 }
 
-// qiv_fold(x): x case-folded (NULL stays NULL).
-void Fold(sqlite3_context* context, int, sqlite3_value** argv) {
+bool AsciiBytes(const unsigned char* text, int size) {
+    for (int i = 0; i < size; ++i)
+        if (text[i] >= 0x80)
+            return false;
+    return true;
+}
+
+unsigned char LowerAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// qiv_contains(text, needle): 1 when text, case-folded, contains needle (already folded), else 0;
+// NULL for a NULL text. Most texts are ASCII, whose folding is lower case: they are searched in
+// place, without a copy for every row of a long list, and one cannot hold a needle with other
+// letters at all.
+void Contains(sqlite3_context* context, int, sqlite3_value** argv) {
     const unsigned char* text = sqlite3_value_text(argv[0]);
     if (!text) {
         sqlite3_result_null(context);
         return;
     }
-    // Most texts are ASCII, whose folding is lower case: done on the bytes, without the round
-    // trip through a QString that every row of a long list would pay.
     const int size = sqlite3_value_bytes(argv[0]);
-    bool ascii = true;
-    for (int i = 0; i < size && ascii; ++i) ascii = text[i] < 0x80;
-    if (ascii) {
-        auto* lowered = static_cast<char*>(sqlite3_malloc(size + 1));
-        if (!lowered) {
-            sqlite3_result_error_nomem(context);
+    const auto* needle = sqlite3_value_text(argv[1]);
+    const int needleSize = needle ? sqlite3_value_bytes(argv[1]) : 0;
+    if (AsciiBytes(text, size)) {
+        if (!needle || !AsciiBytes(needle, needleSize)) {
+            sqlite3_result_int(context, needleSize == 0 ? 1 : 0);
             return;
         }
-        for (int i = 0; i < size; ++i) {
-            const unsigned char c = text[i];
-            lowered[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
-        lowered[size] = '\0';
-        sqlite3_result_text(context, lowered, size, sqlite3_free);  // SQLite frees it
+        const unsigned char* end = text + size;
+        const auto* found =
+            std::search(text, end, needle, needle + needleSize,
+                        [](unsigned char a, unsigned char b) { return LowerAscii(a) == b; });
+        sqlite3_result_int(context, found != end || needleSize == 0 ? 1 : 0);
         return;
     }
-    const QByteArray folded =
-        QString::fromUtf8(reinterpret_cast<const char*>(text), size).toCaseFolded().toUtf8();
-    sqlite3_result_text(context, folded.constData(), static_cast<int>(folded.size()),
-                        SQLITE_TRANSIENT);
+    const QString folded =
+        QString::fromUtf8(reinterpret_cast<const char*>(text), size).toCaseFolded();
+    const QString wanted =
+        needle ? QString::fromUtf8(reinterpret_cast<const char*>(needle), needleSize) : QString();
+    sqlite3_result_int(context, folded.contains(wanted) ? 1 : 0);
 }
 
 // The digits of text when it is exactly count of them (an ISBN-10's last may be X), else empty.
@@ -115,12 +127,12 @@ QString OtherIsbnForm(const QString& code) {
     return QString();
 }
 
-void RegisterFold(TSQLite3Database* db) {
+void RegisterContains(TSQLite3Database* db) {
     if (!db || !db->Handle())
         return;
-    const int rc =
-        sqlite3_create_function_v2(db->Handle(), "qiv_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, &Fold, nullptr, nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(db->Handle(), "qiv_contains", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              &Contains, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw ESQLite3Error(QString::fromUtf8(sqlite3_errmsg(db->Handle())));
 }
@@ -132,11 +144,11 @@ QString FindItemsCondition(TSQLite3Database* db, const QString& text) {
         return QString();
     const bool ascii = IsAscii(text);
     if (!ascii && db)
-        RegisterFold(db);
+        RegisterContains(db);
     // One column's test against ?1.
     auto matches = [ascii](const QString& column) {
         return ascii ? column + QStringLiteral(" LIKE ?1 ESCAPE '\\'")
-                     : QStringLiteral("instr(qiv_fold(") + column + QStringLiteral("), ?1) > 0");
+                     : QStringLiteral("qiv_contains(") + column + QStringLiteral(", ?1)");
     };
     QStringList terms;
     // The code terms first: testing an ID against a list built once is cheaper than a text
@@ -158,7 +170,7 @@ QString FindItemsCondition(TSQLite3Database* db, const QString& text) {
 }
 
 void RegisterFindFunctions(TSQLite3Database* db) {
-    RegisterFold(db);
+    RegisterContains(db);
 }
 
 QString FindItemsParameter(const QString& text) {
