@@ -3,7 +3,7 @@
 // Then the terms that look at an item's documents, images and valuations (the items filter's and
 // the reports') on inventories of 10,000, 100,000 and 200,000 items, each with QIV's indexes and
 // on a copy without any (as another program of this format leaves a file): the ratio of the two,
-// median of 3, against its goal of at most 2. The counting form the terms had, on the 10,000
+// median of 5, against its goal of at most 2. The counting form the terms had, on the 10,000
 // items without indexes, is printed beside them for comparison.
 // Usage: bench_itemsfilter [folder] (the inventories are built there once and reused).
 #include <sqlite3.h>
@@ -175,7 +175,7 @@ int CompareWithoutIndexes(const QString& folder) {
         sqlite3* plain = nullptr;
         sqlite3_open(file.toUtf8().constData(), &indexed);
         sqlite3_open(bare.toUtf8().constData(), &plain);
-        std::printf("\n%d items: with indexes / without (medians of 3)\n", items);
+        std::printf("\n%d items: with indexes / without (medians of 5)\n", items);
         for (const TTerm& t : terms) {
             QList<double> with, without, ratios;
             qint64 rowsWith = 0, rowsWithout = 0;
@@ -184,7 +184,7 @@ int CompareWithoutIndexes(const QString& folder) {
             };
             run(indexed, rowsWith);
             run(plain, rowsWithout);
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < 5; ++i) {
                 // Alternating, so that a load that comes and goes weighs on both alike.
                 const double a = run(indexed, rowsWith);
                 const double b = run(plain, rowsWithout);
