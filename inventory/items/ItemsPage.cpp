@@ -321,8 +321,7 @@ void TItemsPage::RefreshKGrid() {
     if (db && db->IsConnected()) {
         try {
             ids.reserve(1024);
-            complete = m_store.List(
-                ListQuery(db, m_findText), [&ids](qint64 id) { ids.push_back(id); }, listError);
+            complete = m_store.ListIDs(ListQuery(db, m_findText), ids, listError);
         } catch (...) {
             // What was listed may no longer be: the rows go, and the count says so.
             SelectedItemIDs.clear();

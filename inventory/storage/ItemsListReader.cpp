@@ -59,11 +59,8 @@ void TItemsListReader::Read(const QString& file, const TItemsListQuery& query,
             highest = range->ColumnInt64(1);
         }
     }
-    auto collect = [](std::vector<qint64>& ids) {
-        return [&ids](qint64 id) { ids.push_back(id); };
-    };
     if (highest - lowest < kIDsWorthParts) {
-        read.Complete = ReadItemsList(first, query, collect(read.IDs), read.Error);
+        read.Complete = ReadItemsList(first, query, read.IDs, read.Error);
         return;
     }
     const qint64 middle = lowest + (highest - lowest) / 2;
@@ -79,13 +76,13 @@ void TItemsListReader::Read(const QString& file, const TItemsListQuery& query,
     bool highComplete = false;
     std::thread other([&] {
         try {
-            highComplete = ReadItemsList(second, high, collect(highIDs), highError);
+            highComplete = ReadItemsList(second, high, highIDs, highError);
         } catch (const std::exception& e) {
             highError = QString::fromUtf8(e.what());
         }
     });
     try {
-        read.Complete = ReadItemsList(first, low, collect(read.IDs), read.Error);
+        read.Complete = ReadItemsList(first, low, read.IDs, read.Error);
     } catch (...) {
         m_cancel = true;  // the other half is of no use now
         other.join();

@@ -53,8 +53,8 @@ void TItemsStore::Free() {
         s->Free();
 }
 
-bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query,
-                   const std::function<void(qint64)>& onID, QString& error) {
+bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query, std::vector<qint64>& ids,
+                   QString& error) {
     const QString range =
         query.LastID > 0 ? QStringLiteral(" AND A.ID BETWEEN ?5 AND ?6") : QString();
     const QString sql = kListSql + query.FilterCondition + query.FindCondition + range +
@@ -73,16 +73,24 @@ bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query,
         list->BindText(4, query.BarcodeKeys.value(1, query.BarcodeKeys.first()));
     }
     int rc = list->Step();
-    for (; rc == SQLITE_ROW; rc = list->Step()) onID(list->ColumnInt64(0));
+    sqlite3_stmt* const stmt = list->Handle();
+    for (; rc == SQLITE_ROW; rc = list->Step()) ids.push_back(sqlite3_column_int64(stmt, 0));
     if (rc == SQLITE_DONE)
         return true;
     error = LastErrorMessage(db);
     return false;
 }
 
+bool TItemsStore::ListIDs(const TItemsListQuery& query, std::vector<qint64>& ids, QString& error) {
+    return ReadItemsList(DB(), query, ids, error);
+}
+
 bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
                        QString& error) {
-    return ReadItemsList(DB(), query, onID, error);
+    std::vector<qint64> ids;
+    const bool complete = ListIDs(query, ids, error);
+    for (const qint64 id : ids) onID(id);
+    return complete;
 }
 
 TItemsData* TItemsStore::Record(qint64 id) {

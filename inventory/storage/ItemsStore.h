@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "storage/PreparedStatement.h"
 #include "storage/RecordTypes.h"
@@ -27,11 +28,11 @@ struct TItemsListQuery {
     qint64 LastID = 0;
 };
 
-// Runs the list query on db, handing every listed ID to onID in the list's order. True when the
-// list was read to its end; otherwise error holds SQLite's text (the IDs read so far were handed
-// over). Raises ESQLite3Error when the statement cannot be prepared.
-bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query,
-                   const std::function<void(qint64)>& onID, QString& error);
+// Runs the list query on db, appending every listed ID to ids in the list's order. True when the
+// list was read to its end; otherwise error holds SQLite's text (the IDs read so far were
+// appended). Raises ESQLite3Error when the statement cannot be prepared.
+bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query, std::vector<qint64>& ids,
+                   QString& error);
 
 class TItemsStore final {
 public:
@@ -48,6 +49,8 @@ public:
     // end; otherwise error holds SQLite's text (the IDs read so far were handed over).
     bool List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
               QString& error);
+    // The same, into ids (a hundred thousand IDs cost no call each).
+    bool ListIDs(const TItemsListQuery& query, std::vector<qint64>& ids, QString& error);
     // The cached record of the item, loaded with one SELECT on a miss (empty when the item or
     // one of its codes is missing; ESQLite3Error, and nothing cached, when the read fails).
     // Valid until the next Record call unless pinned.
