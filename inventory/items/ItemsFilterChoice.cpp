@@ -2,9 +2,13 @@
 
 namespace {
 
-QString CountTerm(const char* table, const char* comparison) {
-    return QStringLiteral(" AND (SELECT COUNT(*) FROM %1 WHERE %1.ITEM_ID = A.ID) %2")
-        .arg(QLatin1String(table), QLatin1String(comparison));
+// Whether the item has rows in table. The item IDs of the table are gathered once per query
+// and each item is looked up in them: a count per item would read the whole table for every
+// item of a file that lacks QIV's indexes. A NULL ITEM_ID belongs to no item, and left in the
+// set it would make NOT IN reject every item.
+QString LinkedRowsTerm(const char* table, bool has, const QString& condition = QString()) {
+    return QStringLiteral(" AND A.ID %1IN (SELECT ITEM_ID FROM %2 WHERE ITEM_ID IS NOT NULL%3)")
+        .arg(has ? QString() : QStringLiteral("NOT "), QLatin1String(table), condition);
 }
 
 // " AND [NOT ](SELECT COUNT(*) FROM tblITEMS AA WHERE (AA.ID = A.ID) AND (<condition> )) > 0"
@@ -26,17 +30,17 @@ QString ItemsFilterShowTerm(TFilterShow show) {
         case TFilterShow::All:
             return QString();
         case TFilterShow::Documents:
-            return CountTerm("tblDOCUMENTS", "> 0");
+            return LinkedRowsTerm("tblDOCUMENTS", true);
         case TFilterShow::NoDocuments:
-            return CountTerm("tblDOCUMENTS", "= 0");
+            return LinkedRowsTerm("tblDOCUMENTS", false);
         case TFilterShow::Images:
-            return CountTerm("tblIMAGES", "> 0");
+            return LinkedRowsTerm("tblIMAGES", true);
         case TFilterShow::NoImages:
-            return CountTerm("tblIMAGES", "= 0");
+            return LinkedRowsTerm("tblIMAGES", false);
         case TFilterShow::Values:
-            return CountTerm("tblVALUES", "> 0");
+            return LinkedRowsTerm("tblVALUES", true);
         case TFilterShow::NoValues:
-            return CountTerm("tblVALUES", "= 0");
+            return LinkedRowsTerm("tblVALUES", false);
         case TFilterShow::DateDisposed:
             return ItemFieldTerm(false, kDisposed);
         case TFilterShow::NoDateDisposed:
@@ -91,13 +95,9 @@ QString ItemsFilterCodeTerm(TFilterCode code, qint64 id, bool exclude) {
             alias = "F";
             break;
         case TFilterCode::ValType:
-            return QStringLiteral(" AND ") + QStringLiteral("((") +
-                   QStringLiteral("Select Count(*)") + QStringLiteral(" From  tblVALUES") +
-                   QStringLiteral(" Where") + QStringLiteral(" (tblVALUES.ITEM_ID = A.ID)") +
-                   QStringLiteral(" AND") +
-                   (exclude ? QStringLiteral(" (tblVALUES.VALTYPE_ID <> ")
-                            : QStringLiteral(" (tblVALUES.VALTYPE_ID = ")) +
-                   idText + QStringLiteral(" )") + QStringLiteral(") > 0)");
+            // Items with a valuation of the type (or, excluding, of another type).
+            return LinkedRowsTerm("tblVALUES", true,
+                                  QStringLiteral(" AND VALTYPE_ID") + op + idText);
     }
     return QStringLiteral(" AND ") + QLatin1String(alias) + QStringLiteral(".ID") + op + idText;
 }

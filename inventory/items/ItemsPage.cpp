@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,9 @@ constexpr int kColCount = 8;
 // measured to the pixel is never cut short.
 constexpr int kCellPadding = 2 * 3 + 1;
 constexpr int kSlack = 4;
+// How long the find box waits after a key before it lists: longer than the gap between a
+// scanner's keys or a fast typist's, short enough not to be noticed.
+constexpr int kFindPauseMs = 15;
 
 const char* const kHeaders[kColCount] = {
     "", "ID", "DESCR", "CATEGORY", "SUB_CATEGORY", "LOCATION", "OWNER", "ValEscType"};
@@ -87,6 +91,9 @@ TItemsPage::TItemsPage(QWidget* owner, const TPageParams& params)
       m_store(params.DB, params.TableName),
       m_grid(this, this, GridOptions()) {
     setObjectName(QStringLiteral("PgItems"));
+    m_findPause.setSingleShot(true);
+    m_findPause.setInterval(kFindPauseMs);
+    connect(&m_findPause, &QTimer::timeout, this, &TItemsPage::StartFindList);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -223,6 +230,7 @@ void TItemsPage::NoteWidestID(qint64 id) {
 }
 
 void TItemsPage::ReleaseChild() {
+    CancelFindList();
     m_grid.SaveBeforeClose();
     m_store.Free();
     TCommandPage::ReleaseChild();
@@ -274,59 +282,168 @@ bool TItemsPage::RunCommand(int tag) {
 
 // ---- Loading ---------------------------------------------------------------------------------
 
+TItemsListQuery TItemsPage::ListQuery(TSQLite3Database* db, const QString& findText) {
+    TItemsListQuery query;
+    query.FilterCondition = ItemsFilterCondition;
+    query.FindCondition = FindItemsCondition(db, findText);
+    if (!findText.isEmpty()) {
+        query.FindParameter = FindItemsParameter(findText);
+        query.BarcodeKeys = BarcodeKeys(findText);
+    }
+    query.FindID = FindItemsID(findText);
+    query.OrderBy = m_grid.OrderBy([](int col) { return QString::fromLatin1(kSortKeys[col]); });
+    return query;
+}
+
 void TItemsPage::RefreshKGrid() {
+    // A reload lists the box's text as it is now: a list still to come for it is not needed.
+    CancelFindList();
+    const QString listed = m_findText;
+    m_findText = m_typedFind;
+    auto refused = [this, &listed] {
+        m_findText = listed;
+        RestoreFindText();
+    };
     m_grid.BeginReload();
-    if (!m_grid.ConfirmReload(false))
-        return;
-    TSQLite3Database* db = m_store.DB();
-    QString listError;
-    m_listComplete = true;
-    m_listNarrowed = !ItemsFilterCondition.isEmpty() || !m_findText.isEmpty();
-    SelectedItemIDs.clear();
-    Grid1->BeginUpdate();
     try {
-        Grid1->ClearRows();
-        m_store.Cache().Clear();
-        if (db && db->IsConnected()) {
-            TItemsListQuery query;
-            query.FilterCondition = ItemsFilterCondition;
-            query.FindCondition = FindItemsCondition(db, m_findText);
-            if (!m_findText.isEmpty())
-                query.FindParameter = FindItemsParameter(m_findText);
-            query.FindID = FindItemsID(m_findText);
-            query.OrderBy =
-                m_grid.OrderBy([](int col) { return QString::fromLatin1(kSortKeys[col]); });
-            // The rows are built as the IDs come and handed to the grid in one go: a hundred
-            // thousand single appends, or a second pass over the IDs, cost more than the query.
-            std::vector<TDataGridRow> rows;
-            rows.reserve(1024);
-            m_minID = 0;
-            m_maxID = 0;
-            m_listComplete = m_store.List(
-                query,
-                [&](qint64 id) {
-                    rows.push_back(TDataGridRow{id});
-                    NoteWidestID(id);
-                },
-                listError);
-            Grid1->SetRows(std::move(rows));
+        if (!m_grid.ConfirmReload(false)) {
+            refused();
+            return;
         }
-        NoUnsavedChanges = true;
     } catch (...) {
-        Grid1->EndUpdate();
-        // The rows are gone: the count says so.
-        EnableControls();
+        refused();
         throw;
     }
+    TSQLite3Database* db = m_store.DB();
+    std::vector<qint64> ids;
+    QString listError;
+    bool complete = true;
+    if (db && db->IsConnected()) {
+        try {
+            ids.reserve(1024);
+            complete = m_store.ListIDs(ListQuery(db, m_findText), ids, listError);
+        } catch (...) {
+            // What was listed may no longer be: the rows go, and the count says so.
+            SelectedItemIDs.clear();
+            Grid1->BeginUpdate();
+            Grid1->ClearRows();
+            m_store.Cache().Clear();
+            Grid1->EndUpdate();
+            EnableControls();
+            refused();
+            throw;
+        }
+    }
+    ShowListedRows(std::move(ids), complete, listError);
+}
+
+void TItemsPage::ShowListedRows(std::vector<qint64>&& ids, bool complete, const QString& error) {
+    m_listComplete = complete;
+    m_listNarrowed = !ItemsFilterCondition.isEmpty() || !m_findText.isEmpty();
+    SelectedItemIDs.clear();
+    std::vector<TDataGridRow> rows;
+    rows.reserve(ids.size());
+    m_minID = 0;
+    m_maxID = 0;
+    for (const qint64 id : ids) {
+        rows.push_back(TDataGridRow{id});
+        NoteWidestID(id);
+    }
+    ids = std::vector<qint64>();
+    Grid1->BeginUpdate();
+    Grid1->ClearRows();
+    m_store.Cache().Clear();
+    Grid1->SetRows(std::move(rows));
+    NoUnsavedChanges = true;
     Grid1->EndUpdate();
     m_grid.FinishReload();
     SizeColumns();  // codes may have been added or renamed since the last load
     EnableControls();
     // What was read is shown, and said to be only part of the list.
-    if (!m_listComplete)
+    if (!complete)
         ShowError(QStringLiteral("The items list could not be read to the end:") +
-                  QStringLiteral("\r\n\r\n") + listError + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("\r\n\r\n") + error + QStringLiteral("\r\n\r\n") +
                   QStringLiteral("Only the first %1 items are listed.").arg(Grid1->RowCount() - 1));
+}
+
+// ---- Find as you type ------------------------------------------------------------------------
+
+void TItemsPage::edtFindTextChanged(const QString& text) {
+    m_typedFind = text;
+    // Whatever is being read is for an older text now.
+    m_findReader.Cancel();
+    if (text == m_findText && !m_findReader.Running()) {
+        m_findPause.stop();
+        return;
+    }
+    // Restarted by every key: keys that come at once start no list until they stop.
+    m_findPause.start();
+}
+
+bool TItemsPage::FindPending() const {
+    return m_findPause.isActive() || m_findReader.Running() || m_typedFind != m_findText;
+}
+
+void TItemsPage::CancelFindList() {
+    m_findPause.stop();
+    m_findReader.Cancel();
+}
+
+void TItemsPage::RestoreFindText() {
+    m_typedFind = m_findText;
+    if (edtFind->text() != m_findText) {
+        const QSignalBlocker quiet(edtFind);
+        edtFind->setText(m_findText);
+    }
+}
+
+void TItemsPage::StartFindList() {
+    if (m_findReader.Running() || m_findPause.isActive())
+        return;  // its end or the pause's starts the next
+    if (m_typedFind == m_findText)
+        return;
+    TSQLite3Database* db = m_store.DB();
+    const QString file = CurrentInventoryFile();
+    if (!db || !db->IsConnected() || file.isEmpty()) {
+        RefreshKGrid();
+        return;
+    }
+    // Asked before the read, so that the answer is about the list the user sees.
+    m_grid.BeginReload();
+    try {
+        if (!m_grid.ConfirmReload(false)) {
+            RestoreFindText();
+            return;
+        }
+    } catch (...) {
+        RestoreFindText();
+        throw;
+    }
+    const QString text = m_typedFind;
+    m_findReader.Start(file, ListQuery(nullptr, text), &RegisterFindFunctions,
+                       [this, text](TItemsListRead& read) {
+                           if (read.Cancelled || text != m_typedFind) {
+                               StartFindList();
+                               return;
+                           }
+                           FindListRead(read);
+                       });
+}
+
+void TItemsPage::FindListRead(TItemsListRead& read) {
+    if (!read.Complete && read.IDs.empty()) {
+        // Not read at all (the file away, a statement refused): the list is read the usual
+        // way, which reports the failure.
+        RefreshKGrid();
+        return;
+    }
+    // Rows marked or edited while the list was read: asked again.
+    if (!m_grid.ConfirmReload(false)) {
+        RestoreFindText();
+        return;
+    }
+    m_findText = m_typedFind;
+    ShowListedRows(std::move(read.IDs), read.Complete, read.Error);
 }
 
 void TItemsPage::UpdateFormContents() {

@@ -5,12 +5,15 @@
 // own: the find box and barcode lookup, the items filter, the linked-file question before a
 // deletion mark, and the details dialog that edits a row.
 #include <QString>
+#include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "controls/DataGridTypes.h"
 #include "shell/CommandPage.h"
 #include "shell/RecordGrid.h"
 #include "shell/RowCommandBar.h"
+#include "storage/ItemsListReader.h"
 #include "storage/ItemsStore.h"
 
 class QLabel;
@@ -60,11 +63,19 @@ public:
 
     // The find text the list was last loaded with.
     const QString& FindText() const { return m_findText; }
-    // Loads the list narrowed to text. A reload refused at the unsaved-changes question puts the
+    // Narrows the list to text once typing pauses: keys that follow at once (a typist, a
+    // scanner's burst) start no list, and a list being read for an older text is stopped. Only
+    // the last text's list is shown. A reload refused at the unsaved-changes question puts the
     // box back to the text still listed.
     void edtFindTextChanged(const QString& text);
-    // The listed item whose barcode equals the box's text (or the item a "QIV-ITEM:<id>" names)
-    // is selected and opened; false (and the user told) when no listed item has it.
+    // Whether a list for the box's text is still to come.
+    bool FindPending() const;
+    // What reads the find box's lists (its reads can be watched).
+    TItemsListReader* FindListReader() { return &m_findReader; }
+    // The item whose barcode is the box's scanned code (spaces, hyphens and the two ISBN forms
+    // aside; or the item a "QIV-ITEM:<id>" names) is selected and opened, at once and without
+    // the lists of the partial texts; several such items: the list narrows to them. False (and
+    // the user told) when no listed item has it.
     bool FindBarcode();
     // Takes the code texts of the listed records anew from the reference lists (codes renamed
     // elsewhere); the rows, their marks and unsaved edits stay.
@@ -118,10 +129,26 @@ private:
     void NoteWidestID(qint64 id);
     // SelectedItemIDs from the grid's selection: its rows in list order when more than one.
     void PublishSelection();
+    // The list query for the find text with the items filter and the sort; db receives the
+    // find box's functions (0: the list runs on another connection that registers them).
+    TItemsListQuery ListQuery(TSQLite3Database* db, const QString& findText);
+    // The grid takes the listed IDs as its rows (the cache emptied); the caller has asked about
+    // unsaved changes.
+    void ShowListedRows(std::vector<qint64>&& ids, bool complete, const QString& error);
+    // Starts reading the list of the typed text when it is not the one listed and no read runs.
+    void StartFindList();
+    void FindListRead(TItemsListRead& read);
+    // Puts the box back to the text still listed (a reload refused or failed).
+    void RestoreFindText();
+    // A list no longer wanted: the pause ends, a running read stops.
+    void CancelFindList();
 
     TItemsStore m_store;
     TRecordGrid m_grid;
-    QString m_findText;
+    QString m_findText;   // the text the list was loaded with
+    QString m_typedFind;  // the box's text, which the list is to follow
+    QTimer m_findPause;
+    TItemsListReader m_findReader;
     qint64 m_minID = 0;
     qint64 m_maxID = 0;
     bool m_listComplete = true;   // the last load read the list to its end

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "controls/DataGrid.h"
 #include "items/DetailsDialog.h"
@@ -11,6 +12,7 @@
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/MovedInventory.h"
+#include "shell/SharedState.h"
 #include "storage/ChangesElsewhere.h"
 
 namespace {
@@ -33,28 +35,6 @@ bool IsEditKey(const QKeyEvent* key, bool aToZ) {
 
 // ---- Find ------------------------------------------------------------------------------------
 
-void TItemsPage::edtFindTextChanged(const QString& text) {
-    if (text == m_findText)
-        return;
-    const QString listed = m_findText;
-    m_findText = text;
-    auto restore = [this, &listed] {
-        m_findText = listed;
-        const QSignalBlocker quiet(edtFind);
-        edtFind->setText(listed);
-    };
-    try {
-        RefreshKGrid();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    // Refused at the unsaved-changes question (or the save left items unsaved): the list and
-    // its edits stay, and so must the text that describes the list.
-    if (!m_grid.ListLoaded())
-        restore();
-}
-
 bool TItemsPage::FindBarcode() {
     const QString code = edtFind->text().trimmed();
     if (code.isEmpty())
@@ -62,28 +42,57 @@ bool TItemsPage::FindBarcode() {
     TSQLite3Database* db = m_store.DB();
     if (!db || !db->IsConnected())
         return false;
-    std::vector<qint64> ids = m_store.IDsWithBarcode(code);
+    // Enter acts on the whole code at once: the lists of the texts typed on the way there are
+    // no longer wanted, and the code's own is made only when the code names no item.
+    CancelFindList();
+    std::vector<qint64> ids = m_store.IDsWithBarcode(BarcodeKeys(code));
     // A printed label names its item; an item without it in the list is told as a barcode
     // that is not listed.
     const qint64 labelled = FindItemsID(code);
-    if (labelled > 0 && m_store.Exists(labelled))
+    if (labelled > 0 && std::find(ids.begin(), ids.end(), labelled) == ids.end() &&
+        m_store.Exists(labelled))
         ids.insert(ids.begin(), labelled);
-    int row = -1;
-    for (size_t i = 0; i < ids.size() && row < 0; ++i) row = m_grid.RowOf(ids[i]);
-    if (row < 0) {
+    std::vector<qint64> listed = m_store.ListedAmong(ItemsFilterCondition, ids);
+    // A label names one item, before any that carries its text as a barcode.
+    if (labelled > 0 && std::find(listed.begin(), listed.end(), labelled) != listed.end())
+        listed = {labelled};
+    if (listed.empty()) {
         ShowInformation(ids.empty() ? QStringLiteral("No item has the barcode \"") + code +
                                           QStringLiteral("\".")
                                     : QStringLiteral("The item with the barcode \"") + code +
                                           QStringLiteral("\" is not in the (filtered) list."));
         edtFind->setFocus();
         edtFind->selectAll();
+        StartFindList();
         return false;
     }
-    Grid1->SelectRow(row);
-    const QPointer<TItemsPage> alive(this);
-    EditCurrentItem();
-    if (!alive)
-        return true;
+    // The list shows what was scanned: the one item, or the several that share the code.
+    const bool shown = m_typedFind == m_findText &&
+                       Grid1->RowCount() - Grid1->FixedRows() == static_cast<int>(listed.size()) &&
+                       std::all_of(listed.begin(), listed.end(),
+                                   [this](qint64 id) { return m_grid.RowOf(id) >= 0; });
+    if (!shown) {
+        m_grid.BeginReload();
+        try {
+            if (!m_grid.ConfirmReload(false)) {
+                RestoreFindText();
+                return false;
+            }
+        } catch (...) {
+            RestoreFindText();
+            throw;
+        }
+        m_findText = m_typedFind;
+        std::vector<qint64> rows = listed;
+        ShowListedRows(std::move(rows), true, QString());
+    }
+    Grid1->SelectRow(m_grid.RowOf(listed.front()));
+    if (listed.size() == 1) {
+        const QPointer<TItemsPage> alive(this);
+        EditCurrentItem();
+        if (!alive)
+            return true;
+    }
     // Ready for the next scan: it replaces the text.
     edtFind->setFocus();
     edtFind->selectAll();

@@ -159,6 +159,9 @@ QString Key(const char* key) {
 
 }  // namespace
 
+// The documents, images and values terms look each item up in the table's item IDs, gathered once
+// per query: a count per item reads the whole table for every item of a file without QIV's
+// indexes. NULL item IDs stay out of the set, where NOT IN would reject every item.
 // clang-format off
 const std::array<TReportFlagInfo, rfFlagCount> RptFlags = {{
     {"rptAll", "rbAll", "SHOW ALL ITEMS OR ONLY THOSE WITH (Choose one):", "", "", true},
@@ -167,16 +170,16 @@ const std::array<TReportFlagInfo, rfFlagCount> RptFlags = {{
     {"rptNoBarcode", "rbNoBARCODE", "NO BARCODE", " AND (n.BARCODE IS NULL) ",
      "Filtered by: NO BARCODE ", true},
     {"rptDocuments", "rbDOCUMENTS", "DOCUMENTS ",
-     " AND ((SELECT COUNT(*) FROM tblDOCUMENTS WHERE tblDOCUMENTS.ITEM_ID = n.ID) > 0) ",
+     " AND (n.ID IN (SELECT ITEM_ID FROM tblDOCUMENTS WHERE ITEM_ID IS NOT NULL)) ",
      "Filtered by: HAS DOCUMENTS ", true},
     {"rptNoDocuments", "rbNoDOCUMENTS", "NO DOCUMENTS ",
-     " AND ((SELECT COUNT(*) FROM tblDOCUMENTS WHERE tblDOCUMENTS.ITEM_ID = n.ID) = 0) ",
+     " AND (n.ID NOT IN (SELECT ITEM_ID FROM tblDOCUMENTS WHERE ITEM_ID IS NOT NULL)) ",
      "Filtered by: NO DOCUMENTS ", true},
     {"rptImages", "rbIMAGES", "IMAGES ",
-     " AND ((SELECT COUNT(*) FROM tblIMAGES WHERE tblIMAGES.ITEM_ID = n.ID) > 0) ",
+     " AND (n.ID IN (SELECT ITEM_ID FROM tblIMAGES WHERE ITEM_ID IS NOT NULL)) ",
      "Filtered by: HAS IMAGES ", true},
     {"rptNoImages", "rbNoImages", "NO IMAGES ",
-     " AND ((SELECT COUNT(*) FROM tblIMAGES WHERE tblIMAGES.ITEM_ID = n.ID) = 0) ",
+     " AND (n.ID NOT IN (SELECT ITEM_ID FROM tblIMAGES WHERE ITEM_ID IS NOT NULL)) ",
      "Filtered by: NO IMAGES ", true},
     {"rptNotes", "rbNotes", "NOTES ", " AND (n.NOTES IS NOT NULL) ", "Filtered by: HAS NOTES ",
      true},
@@ -191,10 +194,10 @@ const std::array<TReportFlagInfo, rfFlagCount> RptFlags = {{
     {"rptNoSearialNbr", "rbNoSerialNbr", "NO SERIAL NBR", " AND n.SERIAL_NBR IS NULL ",
      "Filtered by: NO SERIAL NBR ", true},
     {"rptValues", "rbVALUES", "VALUES",
-     " AND ((SELECT COUNT(*) FROM tblVALUES WHERE tblVALUES.ITEM_ID = n.ID) > 0) ",
+     " AND (n.ID IN (SELECT ITEM_ID FROM tblVALUES WHERE ITEM_ID IS NOT NULL)) ",
      "Filtered by: HAS VALUES ", true},
     {"rptNoValues", "rbNoValues", "NO VALUES",
-     " AND ((SELECT COUNT(*) FROM tblVALUES WHERE tblVALUES.ITEM_ID = n.ID) = 0) ",
+     " AND (n.ID NOT IN (SELECT ITEM_ID FROM tblVALUES WHERE ITEM_ID IS NOT NULL)) ",
      "Filtered by: NO VALUES ", true},
     {"rptDateDisposed", "rbDateDISPOSED", "DISPOSED", "", "", false},
     {"rptNoDateDiposed", "rbNoDateDisposed", "NOT DISPOSED", "", "", false},

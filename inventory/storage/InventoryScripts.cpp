@@ -164,7 +164,13 @@ QStringList InventoryIndexStatements() {
                        "tblVALESCRATES(VALESCTYPE_ID, YEAR)"),
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS idx_tblVALESCRATES_YEAR ON tblVALESCRATES(YEAR)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_tblITEMS_BARCODE ON tblITEMS(") +
+            NormalizedBarcodeSql() + QLatin1Char(')'),
     };
+}
+
+QString NormalizedBarcodeSql(const QString& column) {
+    return QStringLiteral("replace(replace(") + column + QStringLiteral(", ' ', ''), '-', '')");
 }
 
 QStringList CodeTableNames() {

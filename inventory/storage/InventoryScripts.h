@@ -15,8 +15,14 @@ QString InventoryConversionScript();
 // Adds each category code missing among the sub-categories there, then the reverse.
 QString SynchronizeCategoriesScript();
 
-// CREATE INDEX IF NOT EXISTS statements for the lookups by item and by escalation type / year.
+// CREATE INDEX IF NOT EXISTS statements for the lookups by item, by escalation type / year and by
+// scanned barcode.
 QStringList InventoryIndexStatements();
+
+// A barcode as scanners compare it: without the spaces and hyphens people print between its
+// digit groups. The barcode index holds exactly this expression, so a lookup written with it
+// reads the index; column is the barcode column as the statement names it.
+QString NormalizedBarcodeSql(const QString& column = QStringLiteral("BARCODE"));
 
 // The eight code tables, in the order the reference lists load them.
 QStringList CodeTableNames();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "storage/InventoryDatabase.h"
+#include "storage/InventoryScripts.h"
 #include "storage/RecordColumns.h"
 
 namespace {
@@ -74,22 +75,44 @@ void TItemsStore::Free() {
         s->Free();
 }
 
-bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
-                       QString& error) {
-    TSQLite3Database* db = DB();
-    const QString sql = kListSql + query.FilterCondition + query.FindCondition + query.OrderBy +
-                        QStringLiteral(";");
+bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query, std::vector<qint64>& ids,
+                   QString& error) {
+    const QString range =
+        query.LastID > 0 ? QStringLiteral(" AND A.ID BETWEEN ?5 AND ?6") : QString();
+    const QString sql = kListSql + query.FilterCondition + query.FindCondition + range +
+                        query.OrderBy + QStringLiteral(";");
     const std::unique_ptr<TSQLite3Statement> list(db->Prepare(sql));
+    if (query.LastID > 0) {
+        list->BindInt64(5, query.FirstID);
+        list->BindInt64(6, query.LastID);
+    }
     if (!query.FindParameter.isEmpty())
         list->BindText(1, query.FindParameter);
     if (query.FindID > 0)
         list->BindInt64(2, query.FindID);
+    if (!query.BarcodeKeys.isEmpty()) {
+        list->BindText(3, query.BarcodeKeys.first());
+        list->BindText(4, query.BarcodeKeys.value(1, query.BarcodeKeys.first()));
+    }
     int rc = list->Step();
-    for (; rc == SQLITE_ROW; rc = list->Step()) onID(list->ColumnInt64(0));
+    sqlite3_stmt* const stmt = list->Handle();
+    for (; rc == SQLITE_ROW; rc = list->Step()) ids.push_back(sqlite3_column_int64(stmt, 0));
     if (rc == SQLITE_DONE)
         return true;
     error = LastErrorMessage(db);
     return false;
+}
+
+bool TItemsStore::ListIDs(const TItemsListQuery& query, std::vector<qint64>& ids, QString& error) {
+    return ReadItemsList(DB(), query, ids, error);
+}
+
+bool TItemsStore::List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
+                       QString& error) {
+    std::vector<qint64> ids;
+    const bool complete = ListIDs(query, ids, error);
+    for (const qint64 id : ids) onID(id);
+    return complete;
 }
 
 bool TItemsStore::ReadRow(qint64 id, TItemsData& record) {
@@ -342,18 +365,42 @@ TItemCopyNames TItemsStore::CopyNames(qint64 id) {
     return names;
 }
 
-std::vector<qint64> TItemsStore::IDsWithBarcode(const QString& barcode) {
-    TSQLite3Database* db = DB();
-    TSQLite3Statement* s =
-        m_barcode.Get(db, QStringLiteral("SELECT ID FROM tblITEMS WHERE BARCODE = ? ORDER BY ID;"));
-    s->BindText(1, barcode);
+std::vector<qint64> TItemsStore::IDsWithBarcode(const QStringList& keys) {
     std::vector<qint64> ids;
+    if (keys.isEmpty())
+        return ids;
+    TSQLite3Database* db = DB();
+    // IN over the indexed expression: one index probe per key. A scanned ISBN brings its other
+    // form as the second key; one key is bound twice.
+    TSQLite3Statement* s =
+        m_barcode.Get(db, QStringLiteral("SELECT ID FROM tblITEMS WHERE ") +
+                              NormalizedBarcodeSql() + QStringLiteral(" IN (?1, ?2) ORDER BY ID;"));
+    s->BindText(1, keys.first());
+    s->BindText(2, keys.value(1, keys.first()));
     int rc = s->Step();
     for (; rc == SQLITE_ROW; rc = s->Step()) ids.push_back(s->ColumnInt64(0));
     if (rc != SQLITE_DONE)
         ThrowReadError(db, s);
     s->Reset();
     return ids;
+}
+
+std::vector<qint64> TItemsStore::ListedAmong(const QString& filterCondition,
+                                             const std::vector<qint64>& ids) {
+    std::vector<qint64> listed;
+    if (ids.empty())
+        return listed;
+    TSQLite3Database* db = DB();
+    QString sql = kListSql + filterCondition + QStringLiteral(" AND A.ID IN (");
+    for (size_t i = 0; i < ids.size(); ++i) sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    sql += QStringLiteral(") ORDER BY A.ID;");
+    const std::unique_ptr<TSQLite3Statement> s(db->Prepare(sql));
+    for (size_t i = 0; i < ids.size(); ++i) s->BindInt64(static_cast<int>(i) + 1, ids[i]);
+    int rc = s->Step();
+    for (; rc == SQLITE_ROW; rc = s->Step()) listed.push_back(s->ColumnInt64(0));
+    if (rc != SQLITE_DONE)
+        throw ESQLite3Error(LastErrorMessage(db));
+    return listed;
 }
 
 bool TItemsStore::Exists(qint64 id) {

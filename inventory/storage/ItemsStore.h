@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "storage/PreparedStatement.h"
 #include "storage/RecordTypes.h"
@@ -17,7 +18,14 @@ struct TItemsListQuery {
     QString FindCondition;  // holds one "?" when FindParameter is set
     QString FindParameter;
     qint64 FindID = 0;  // bound to "?2" of FindCondition when positive
-    QString OrderBy;    // " ORDER BY ..." or ""
+    // Scanned codes as the barcode index holds them, bound to "?3" and "?4" of FindCondition
+    // (the second repeats the first when there is one); none when empty.
+    QStringList BarcodeKeys;
+    QString OrderBy;  // " ORDER BY ..." or ""
+    // When LastID is positive, only the items with an ID from FirstID to LastID (a part of the
+    // list read beside the others).
+    qint64 FirstID = 0;
+    qint64 LastID = 0;
 };
 
 // The copy names an item's rows give in the documents and images folders.
@@ -48,6 +56,12 @@ enum TItemColumn {
     colCount
 };
 
+// Runs the list query on db, appending every listed ID to ids in the list's order. True when the
+// list was read to its end; otherwise error holds SQLite's text (the IDs read so far were
+// appended). Raises ESQLite3Error when the statement cannot be prepared.
+bool ReadItemsList(TSQLite3Database* db, const TItemsListQuery& query, std::vector<qint64>& ids,
+                   QString& error);
+
 class TItemsStore final {
 public:
     // db 0: the open inventory. tableName names the table new items go into.
@@ -63,6 +77,8 @@ public:
     // end; otherwise error holds SQLite's text (the IDs read so far were handed over).
     bool List(const TItemsListQuery& query, const std::function<void(qint64)>& onID,
               QString& error);
+    // The same, into ids (a hundred thousand IDs cost no call each).
+    bool ListIDs(const TItemsListQuery& query, std::vector<qint64>& ids, QString& error);
     // The cached record of the item, loaded with one SELECT on a miss (empty when the item or
     // one of its codes is missing; ESQLite3Error, and nothing cached, when the read fails).
     // Valid until the next Record call unless pinned.
@@ -99,8 +115,11 @@ public:
     qint64 CountLinkedFiles(qint64 id);
     // The copy names the item's document and image rows give (ESQLite3Error when unreadable).
     TItemCopyNames CopyNames(qint64 id);
-    // The IDs of the items with exactly this barcode, lowest first.
-    std::vector<qint64> IDsWithBarcode(const QString& barcode);
+    // The IDs of the items whose barcode, without its spaces and hyphens, is one of keys,
+    // lowest first (read through the barcode index when the file has it).
+    std::vector<qint64> IDsWithBarcode(const QStringList& keys);
+    // Those of ids that the items list shows under the filter condition, lowest first.
+    std::vector<qint64> ListedAmong(const QString& filterCondition, const std::vector<qint64>& ids);
     // Whether the inventory holds an item with this ID (ESQLite3Error when unreadable).
     bool Exists(qint64 id);
     // The cached record's code texts taken anew from the reference lists by their IDs (after

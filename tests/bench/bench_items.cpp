@@ -15,19 +15,26 @@
 // number listed checked against a count of the file's own. The box searches the item's texts and
 // notes and the codes and descriptions of its category, location, owner and sub-category; the
 // texts typed hit each of them (and one with a letter beyond ASCII, the slower folding path).
-// Each text is typed three times; each keystroke's figure is the median of its three.
-// Usage: bench_items [folder] (the inventory is built there once and reused). Exit status 1 when
-// a check fails.
+// Each text is typed three times; each keystroke's figure is the median of its three, timed from
+// the key to its list painted (the box lists once the keys pause).
+// Then typing at a steady pace (10, 20, 33 and 100 keys a second): the last key to the final list
+// painted; and a scanner's burst (a key every 3 ms) of a label's QIV-ITEM:<id> and of a 23-key
+// barcode, then Enter: Enter to the details dialog shown, and the list statements the burst ran.
+// Usage: bench_items [folder] [items] (the inventory, 100,000 items unless given, is built there
+// once and reused). Exit status 1 when a check fails.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -42,9 +49,15 @@
 
 namespace {
 
-constexpr int kItems = 100000;
-constexpr double kWarmGoal = 1.2;  // open / list query, warm
-constexpr double kColdGoal = 1.5;  // open / list query, cold
+int kItems = 100000;
+constexpr double kWarmGoal = 1.2;     // open / list query, warm
+constexpr double kColdGoal = 1.3;     // open / list query, cold
+constexpr double kKeyGoal = 150;      // a single keystroke to its list
+constexpr double kLastKeyGoal = 200;  // the last key of a text to its list, at any pace
+constexpr double kScanGoal = 200;     // a scanner's Enter to the details dialog
+// The item the scanner's labels name, and its barcode of 23 keys.
+constexpr qint64 kScannedID = 54321;
+const char* const kScannedBarcode = "ASSET-0000-0000-0054321";
 
 const char* const kListSql =
     "SELECT A.ID FROM tblItems A , tblCategories B , tblSubCategories C , tblLocations D , "
@@ -212,6 +225,37 @@ qint64 CountContaining(const QString& file, const QString& text) {
     return s->Step() == SQLITE_ROW ? s->ColumnInt64(0) : -1;
 }
 
+// Waits until the find box's list follows its text.
+void SettleFind(TItemsPage* page) {
+    while (page->FindPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Notes when a dialog is shown, and closes it.
+class TDialogWatch : public QObject {
+public:
+    QElapsedTimer Timer;
+    double ShownMs = -1;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->inherits("QDialog") && ShownMs < 0) {
+            ShownMs = Timer.nsecsElapsed() / 1e6;
+            auto* dialog = static_cast<QDialog*>(watched);
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+        return false;
+    }
+};
+
+// The items list statements run on a connection (the lookups by ID and barcode aside).
+int g_listStatements = 0;
+int CountListStatements(unsigned, void*, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql && QByteArray(sql).startsWith("SELECT A.ID FROM tblItems A") &&
+        !QByteArray(sql).contains("A.ID IN (?"))
+        ++g_listStatements;
+    return 0;
+}
+
 double Median(QList<double> values) {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values[values.size() / 2];
@@ -223,8 +267,11 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const QString folder = args.size() > 1 ? args.at(1) : QDir::tempPath();
+    if (args.size() > 2 && args.at(2).toInt() > kScannedID)
+        kItems = args.at(2).toInt();
     QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QStringLiteral("bench_items_100k.db3"));
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("bench_items_%1k.db3").arg(kItems / 1000));
 
     TQivTestEnv env;
     if (!BuildInventory(file)) {
@@ -236,6 +283,9 @@ int main(int argc, char* argv[]) {
     {
         TSQLite3Database db;
         OpenInventory(&db, file);
+        db.Execute(QStringLiteral("UPDATE tblITEMS SET BARCODE = '%1' WHERE ID = %2")
+                       .arg(QString::fromLatin1(kScannedBarcode))
+                       .arg(kScannedID));
     }
 
     // A first query, untimed, so that every timed one finds SQLite and the file as warm as the
@@ -363,6 +413,7 @@ int main(int argc, char* argv[]) {
                 else  // a key whose text is the letter, as a keyboard layout with it sends
                     QTest::sendKeyEvent(QTest::Click, box, Qt::Key(typed.at(i).toUpper().unicode()),
                                         typed.mid(i, 1), Qt::NoModifier);
+                SettleFind(page);
                 grid->viewport()->repaint();
                 const double ms = timer.nsecsElapsed() / 1e6;
                 const int listed = grid->RowCount() - grid->FixedRows();
@@ -382,6 +433,7 @@ int main(int argc, char* argv[]) {
             QElapsedTimer escTimer;
             escTimer.start();
             QTest::keyClick(box, Qt::Key_Escape);
+            SettleFind(page);
             grid->viewport()->repaint();
             escRuns << escTimer.nsecsElapsed() / 1e6;
             if (grid->RowCount() - grid->FixedRows() != kItems) {
@@ -393,6 +445,88 @@ int main(int argc, char* argv[]) {
     QList<double> keys;
     for (const QList<double>& runs : keyRuns) keys << Median(runs);
     const double escMs = Median(escRuns);
+
+    // Typing at a steady pace: the last key to the final list, three times each.
+    const QString pacedText = QStringLiteral("notes about item 9");
+    const qint64 pacedExpected = CountContaining(file, pacedText);
+    struct TPace {
+        int KeysPerSecond;
+        double LastKeyMs;
+    };
+    QList<TPace> paces;
+    for (const int perSecond : {10, 20, 33, 100}) {
+        QList<double> runs;
+        for (int run = 0; run < 3; ++run) {
+            for (int i = 0; i < pacedText.size(); ++i) {
+                if (i > 0)
+                    QTest::qWait(1000 / perSecond);
+                QElapsedTimer timer;
+                timer.start();
+                QTest::keyClicks(box, pacedText.mid(i, 1));
+                if (i == pacedText.size() - 1) {
+                    SettleFind(page);
+                    grid->viewport()->repaint();
+                    runs << timer.nsecsElapsed() / 1e6;
+                }
+            }
+            if (grid->RowCount() - grid->FixedRows() != pacedExpected) {
+                std::printf(
+                    "FAILED: typed at %d keys a second, \"%s\" listed %d items, the "
+                    "file has %lld\n",
+                    perSecond, qPrintable(pacedText), grid->RowCount() - 1, pacedExpected);
+                return 1;
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+            SettleFind(page);
+        }
+        paces << TPace{perSecond, Median(runs)};
+    }
+
+    // A scanner's burst, a key every 3 ms, then Enter: Enter to the details dialog.
+    struct TScan {
+        QString Code;
+        double EnterMs;
+        double BurstMs;
+        int Reads;
+        int MainLists;
+    };
+    QList<TScan> scans;
+    sqlite3_trace_v2(MainDB()->Handle(), SQLITE_TRACE_STMT, &CountListStatements, nullptr);
+    for (const QString& code :
+         {QStringLiteral("QIV-ITEM:%1").arg(kScannedID), QString::fromLatin1(kScannedBarcode)}) {
+        QList<double> enterRuns, burstRuns;
+        int reads = 0;
+        int mainLists = 0;
+        for (int run = 0; run < 3; ++run) {
+            QSignalSpy started(page->FindListReader(), &TItemsListReader::ReadStarted);
+            g_listStatements = 0;
+            box->setFocus();
+            box->selectAll();
+            QElapsedTimer burst;
+            burst.start();
+            for (const QChar c : code) {
+                QTest::keyClick(box, c.toLatin1(), Qt::NoModifier, 0);
+                QTest::qWait(3);
+            }
+            burstRuns << burst.nsecsElapsed() / 1e6;
+            TDialogWatch watch;
+            qApp->installEventFilter(&watch);
+            watch.Timer.start();
+            QTest::keyClick(box, Qt::Key_Return, Qt::NoModifier, 0);
+            qApp->removeEventFilter(&watch);
+            if (watch.ShownMs < 0 || page->CurrentRecordID() != kScannedID) {
+                std::printf("FAILED: %s did not open item %lld\n", qPrintable(code), kScannedID);
+                return 1;
+            }
+            enterRuns << watch.ShownMs;
+            reads = qMax(reads, int(started.size()));
+            mainLists = qMax(mainLists, g_listStatements);
+            QTest::keyClick(box, Qt::Key_Escape);
+            SettleFind(page);
+        }
+        scans << TScan{code, Median(enterRuns), Median(burstRuns), reads, mainLists};
+    }
+    sqlite3_trace_v2(MainDB()->Handle(), 0, nullptr, nullptr);
 
     std::printf("items listed:                 %d (checked, with the texts on screen)\n",
                 grid->RowCount() - grid->FixedRows());
@@ -420,13 +554,34 @@ int main(int argc, char* argv[]) {
                     qPrintable(QLatin1Char('"') + keyTexts[i] + QStringLiteral("\":")), keys[i],
                     listedCounts[i]);
     const double slowest = *std::max_element(keys.begin(), keys.end());
-    std::printf("find, slowest keystroke:      %8.1f ms (median of 3; goal < 200) %s\n", slowest,
-                slowest < 200 ? "met" : "NOT MET");
-    std::printf("find, Esc (all listed again): %8.1f ms (median of 3; goal < 200)\n", escMs);
+    std::printf("find, slowest keystroke:      %8.1f ms (median of 3; goal < %.0f) %s\n", slowest,
+                kKeyGoal, slowest < kKeyGoal ? "met" : "NOT MET");
+    std::printf("find, Esc (all listed again): %8.1f ms (median of 3; goal < %.0f) %s\n", escMs,
+                kKeyGoal, escMs < kKeyGoal ? "met" : "NOT MET");
+    bool pacesMet = true;
+    for (const TPace& pace : paces) {
+        const bool met = pace.LastKeyMs <= kLastKeyGoal;
+        pacesMet = pacesMet && met;
+        std::printf(
+            "typed at %3d keys a second:   %8.1f ms last key to the final list (median of "
+            "3; goal <= %.0f) %s\n",
+            pace.KeysPerSecond, pace.LastKeyMs, kLastKeyGoal, met ? "met" : "NOT MET");
+    }
+    bool scansMet = true;
+    for (const TScan& scan : scans) {
+        const bool met = scan.EnterMs <= kScanGoal;
+        scansMet = scansMet && met;
+        std::printf(
+            "scanned %-24s burst of %d keys in %.0f ms, Enter to the details dialog "
+            "%.1f ms (median of 3; goal <= %.0f) %s; list reads started %d, list "
+            "statements on the main connection %d\n",
+            qPrintable(scan.Code), int(scan.Code.size()), scan.BurstMs, scan.EnterMs, kScanGoal,
+            met ? "met" : "NOT MET", scan.Reads, scan.MainLists);
+    }
     std::fflush(stdout);
     main.CloseInventory();
-    if (slowest >= 200 || escMs >= 200) {
-        std::printf("FAILED: a keystroke took 200 ms or more\n");
+    if (slowest >= kKeyGoal || escMs >= kKeyGoal || !pacesMet || !scansMet) {
+        std::printf("a find figure did NOT meet its goal\n");
         return 1;
     }
     return 0;

@@ -9,11 +9,11 @@
 #include <QtTest>
 
 #include "ItemsTestKit.h"
+#include "items/ItemsFilterChoice.h"
 #include "items/ItemsFilterDialog.h"
 #include "items/ItemsFilterPage.h"
-#include "items/ItemsFilterChoice.h"
-#include "shell/SharedState.h"
 #include "shell/Settings.h"
+#include "shell/SharedState.h"
 
 using namespace itemstest;
 
@@ -77,7 +77,7 @@ void Pick(QWidget* dialog, const char* combo, const char* code) {
 }
 
 const QString kNoImagesTerm =
-    QStringLiteral(" AND (SELECT COUNT(*) FROM tblIMAGES WHERE tblIMAGES.ITEM_ID = A.ID) = 0");
+    QStringLiteral(" AND A.ID NOT IN (SELECT ITEM_ID FROM tblIMAGES WHERE ITEM_ID IS NOT NULL)");
 
 }  // namespace
 
@@ -116,22 +116,16 @@ private Q_SLOTS:
             QTest::newRow(name) << int(show) << term;
         };
         row("all", TFilterShow::All, QString());
-        row("documents", TFilterShow::Documents,
-            QStringLiteral(" AND (SELECT COUNT(*) FROM tblDOCUMENTS WHERE tblDOCUMENTS.ITEM_ID "
-                           "= A.ID) > 0"));
-        row("no documents", TFilterShow::NoDocuments,
-            QStringLiteral(" AND (SELECT COUNT(*) FROM tblDOCUMENTS WHERE tblDOCUMENTS.ITEM_ID "
-                           "= A.ID) = 0"));
-        row("images", TFilterShow::Images,
-            QStringLiteral(
-                " AND (SELECT COUNT(*) FROM tblIMAGES WHERE tblIMAGES.ITEM_ID = A.ID) > 0"));
+        auto linked = [](const char* op, const char* table) {
+            return QStringLiteral(" AND A.ID %1 (SELECT ITEM_ID FROM %2 WHERE ITEM_ID IS NOT NULL)")
+                .arg(QLatin1String(op), QLatin1String(table));
+        };
+        row("documents", TFilterShow::Documents, linked("IN", "tblDOCUMENTS"));
+        row("no documents", TFilterShow::NoDocuments, linked("NOT IN", "tblDOCUMENTS"));
+        row("images", TFilterShow::Images, linked("IN", "tblIMAGES"));
         row("no images", TFilterShow::NoImages, kNoImagesTerm);
-        row("values", TFilterShow::Values,
-            QStringLiteral(
-                " AND (SELECT COUNT(*) FROM tblVALUES WHERE tblVALUES.ITEM_ID = A.ID) > 0"));
-        row("no values", TFilterShow::NoValues,
-            QStringLiteral(
-                " AND (SELECT COUNT(*) FROM tblVALUES WHERE tblVALUES.ITEM_ID = A.ID) = 0"));
+        row("values", TFilterShow::Values, linked("IN", "tblVALUES"));
+        row("no values", TFilterShow::NoValues, linked("NOT IN", "tblVALUES"));
         row("disposed", TFilterShow::DateDisposed, " AND " + field + disposed);
         row("not disposed", TFilterShow::NoDateDisposed, " AND NOT " + field + disposed);
         row("serial", TFilterShow::SerialNbr, " AND " + field + serial);
@@ -164,10 +158,10 @@ private Q_SLOTS:
             {TFilterCode::Owner, " AND E.ID = 4", " AND E.ID <> 4"},
             {TFilterCode::ValEscType, " AND F.ID = 4", " AND F.ID <> 4"},
             {TFilterCode::ValType,
-             " AND ((Select Count(*) From  tblVALUES Where (tblVALUES.ITEM_ID = A.ID) AND "
-             "(tblVALUES.VALTYPE_ID = 4 )) > 0)",
-             " AND ((Select Count(*) From  tblVALUES Where (tblVALUES.ITEM_ID = A.ID) AND "
-             "(tblVALUES.VALTYPE_ID <> 4 )) > 0)"},
+             " AND A.ID IN (SELECT ITEM_ID FROM tblVALUES WHERE ITEM_ID IS NOT NULL AND "
+             "VALTYPE_ID = 4)",
+             " AND A.ID IN (SELECT ITEM_ID FROM tblVALUES WHERE ITEM_ID IS NOT NULL AND "
+             "VALTYPE_ID <> 4)"},
         };
         for (const auto& c : cases) {
             QCOMPARE(ItemsFilterCodeTerm(c.Code, 4, false), QString::fromLatin1(c.Include));

@@ -2,6 +2,8 @@
 // searched columns and the item's codes (with the items filter), the typed text taken literally
 // and bound, Ctrl+F, Esc, Enter on a barcode or a label's QIV-ITEM:<id> (a scanner), the count
 // it leaves in the status line, and edits that a narrowing must not lose.
+#include <sqlite3.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,7 +14,9 @@
 #include "common/FakeDialogs.h"
 #include "items/DetailsDialog.h"
 #include "items/DetailsPage.h"
+#include "items/FindText.h"
 #include "shell/SharedState.h"
+#include "storage/InventoryDatabase.h"
 
 using namespace itemstest;
 
@@ -65,6 +69,48 @@ void Type(QLineEdit* box, const QString& text) {
     }
 }
 
+// Books and a migrant's labels: the ISBNs as people type them into the barcode field, and two
+// items that share one code.
+const char* const kScanSql =
+    "INSERT INTO tblITEMS (ID, DESCR, BARCODE, NOTES) VALUES "
+    "(1, 'The Hobbit', '978-0-547-92822-7', NULL),"
+    "(2, 'Dune', '0441013597', NULL),"
+    "(3, 'Old atlas', '0 8044 2957 X', NULL),"
+    "(4, 'Toolbox', '000-123', NULL),"
+    "(5, 'Spare fuse', '4006381333931', NULL),"
+    "(6, 'Spare fuse', '4006-381333931', NULL),"
+    "(7, 'Letter', NULL, 'about 9780547928227');";
+
+// Counts the items list statements the main connection runs (the lookups by ID aside).
+class TListStatements {
+public:
+    explicit TListStatements(TSQLite3Database* db) : m_db(db->Handle()) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &TListStatements::Trace, this);
+    }
+    ~TListStatements() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int Count = 0;
+
+private:
+    static int Trace(unsigned, void* self, void* statement, void*) {
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (sql.startsWith(QLatin1String("SELECT A.ID FROM tblItems A")) &&
+            !sql.contains(QLatin1String("A.ID IN (?")))
+            ++static_cast<TListStatements*>(self)->Count;
+        return 0;
+    }
+    sqlite3* m_db;
+};
+
+// Sends the keys at once, as a scanner's burst comes: nothing runs between them.
+void Burst(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : text) QTest::keyClick(box, c.toLatin1(), Qt::NoModifier, 0);
+}
+
+// Waits until the list follows the box's text (the find box lists once the keys pause).
+#define SETTLE(w) QTRY_VERIFY((w).Page()->FindPending() == false)
+
 }  // namespace
 
 class TestItemsFind : public QObject {
@@ -111,6 +157,7 @@ private Q_SLOTS:
         QLineEdit* box = FindBox(w);
         QVERIFY(box);
         Type(box, text);
+        SETTLE(w);
         QCOMPARE(Sorted(w.IDs()), ids);
         QCOMPARE(w.Page()->FindText(), text);
         QVERIFY(w.Page()->lblItemCount->text().startsWith(
@@ -154,6 +201,7 @@ private Q_SLOTS:
         ItemsFilterCondition = filter;
         QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Home.db3")), kHomeSql)));
         Type(FindBox(w), text);
+        SETTLE(w);
         QCOMPARE(Sorted(w.IDs()), ids);
     }
 
@@ -189,10 +237,12 @@ private Q_SLOTS:
                                      items ? ManyItemsSql(items) : QString())));
         if (!text.isEmpty())
             Type(FindBox(w), text);
+        SETTLE(w);
         QCOMPARE(w.Page()->lblItemCount->text(), shown);
         // The box cleared, and the filter gone: the whole list, said to be whole.
         if (!text.isEmpty()) {
             QTest::keyClick(FindBox(w), Qt::Key_Escape);
+            SETTLE(w);
             QCOMPARE(w.Page()->lblItemCount->text().endsWith(QStringLiteral(" in list")),
                      filter.isEmpty());
         }
@@ -211,15 +261,20 @@ private Q_SLOTS:
         QTest::keyClick(w.Grid(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(QApplication::focusWidget(), box);
         QTest::keyClick(box, Qt::Key_L);
+        SETTLE(w);
         QCOMPARE(Sorted(w.IDs()), (QList<qint64>{1, 2, 3, 4, 5}));  // every one has an "l"
         QTest::keyClick(box, Qt::Key_A);
+        SETTLE(w);
         QCOMPARE(Sorted(w.IDs()), (QList<qint64>{1, 2}));  // cLAw, LAmp
         QTest::keyClick(box, Qt::Key_M);
+        SETTLE(w);
         QCOMPARE(Sorted(w.IDs()), (QList<qint64>{2}));
         QTest::keyClick(box, Qt::Key_Backspace);
+        SETTLE(w);
         QCOMPARE(Sorted(w.IDs()), (QList<qint64>{1, 2}));
         QTest::keyClick(box, Qt::Key_Escape);
         QCOMPARE(box->text(), QString());
+        SETTLE(w);
         QCOMPARE(Sorted(w.IDs()), (QList<qint64>{1, 2, 3, 4, 5}));
         // A refresh keeps the narrowing.
         Type(box, QStringLiteral("drill"));
@@ -311,8 +366,10 @@ private Q_SLOTS:
         });
         Type(box, scanned);
         // The label's item stays listed while its text is in the box.
-        if (opened)
+        if (opened) {
+            SETTLE(w);
             QVERIFY(w.IDs().contains(opened));
+        }
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(answer.Ran, opened != 0);
         QCOMPARE(shownID, opened);
@@ -355,6 +412,7 @@ private Q_SLOTS:
         dialogs.MessageAnswers << mrCancel;
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Z);
+        SETTLE(w);
         QCOMPARE(dialogs.MessageTexts().value(0),
                  QStringLiteral("Unsaved changes will be lost!\r\n\r\nSave the changes?"));
         QCOMPARE(box->text(), QString());
@@ -366,11 +424,167 @@ private Q_SLOTS:
         // Yes: saved first, then narrowed.
         dialogs.MessageAnswers << mrYes;
         QTest::keyClick(box, Qt::Key_L);
+        SETTLE(w);
         QCOMPARE(box->text(), QStringLiteral("l"));
         QCOMPARE(Sorted(w.IDs()), (QList<qint64>{2, 3, 4, 5}));
         QCOMPARE(Text(file, QStringLiteral("SELECT COUNT(*) FROM tblITEMS WHERE ID = 1")),
                  QStringLiteral("0"));
         QVERIFY(w.Page()->NoUnsavedChanges);
+    }
+
+    void scannedCodesAsBarcodesAreCompared_data() {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("plain") << "4006381333931" << QStringList{"4006381333931"};
+        QTest::newRow("spaces and hyphens go")
+            << " 978-0 547-92822-7 " << QStringList{"9780547928227", "054792822X"};
+        QTest::newRow("ISBN-13 gives its ISBN-10")
+            << "9780547928227" << QStringList{"9780547928227", "054792822X"};
+        QTest::newRow("ISBN-10 gives its ISBN-13")
+            << "0441013597" << QStringList{"0441013597", "9780441013593"};
+        QTest::newRow("ISBN-10 ending in x")
+            << "080442957x" << QStringList{"080442957X", "9780804429573"};
+        QTest::newRow("ISBN-13 whose ISBN-10 ends in X")
+            << "9780804429573" << QStringList{"9780804429573", "080442957X"};
+        QTest::newRow("wrong check digit: no other form")
+            << "9780547928228" << QStringList{"9780547928228"};
+        QTest::newRow("979 has no ISBN-10") << "9791234567896" << QStringList{"9791234567896"};
+        QTest::newRow("asset label")
+            << "https://homebox.example.org/a/000-123" << QStringList{"000123"};
+        QTest::newRow("asset label, trailing slash")
+            << "http://192.168.1.5:7745/a/42/" << QStringList{"42"};
+        QTest::newRow("asset label under a path")
+            << "https://example.org/inventory/a/A7" << QStringList{"A7"};
+        QTest::newRow("a path that is no label")
+            << "https://example.org/a/42/edit" << QStringList{"https://example.org/a/42/edit"};
+        QTest::newRow("only separators") << " - - " << QStringList{};
+    }
+    void scannedCodesAsBarcodesAreCompared() {
+        QFETCH(QString, scanned);
+        QFETCH(QStringList, keys);
+        QCOMPARE(BarcodeKeys(scanned), keys);
+    }
+
+    void aScannedCodeFindsItsItem_data() {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<qint64>("opened");
+        QTest::newRow("ISBN-13 of a hyphenated ISBN-13") << "9780547928227" << qint64(1);
+        QTest::newRow("ISBN-10 of a stored ISBN-13") << "054792822X" << qint64(1);
+        QTest::newRow("ISBN-13 of a stored ISBN-10") << "9780441013593" << qint64(2);
+        QTest::newRow("ISBN-13 of a spaced ISBN-10 with X") << "9780804429573" << qint64(3);
+        QTest::newRow("ISBN-10, small x") << "080442957x" << qint64(3);
+        QTest::newRow("a migrant's label") << "https://homebox.local/a/000-123" << qint64(4);
+        QTest::newRow("the asset ID typed") << "000123" << qint64(4);
+    }
+    void aScannedCodeFindsItsItem() {
+        QFETCH(QString, scanned);
+        QFETCH(qint64, opened);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Books.db3")), kScanSql)));
+        qint64 shownID = 0;
+        TModalAnswer answer([&](QWidget* dialog) {
+            if (auto* page = dialog->findChild<TDetailsPage*>())
+                shownID = page->lblItemIDValue->text().toLongLong();
+            Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        Burst(FindBox(w), scanned);
+        QTest::keyClick(FindBox(w), Qt::Key_Return);
+        QVERIFY(answer.Ran);
+        QCOMPARE(shownID, opened);
+        QCOMPARE(w.IDs(), QList<qint64>{opened});
+        QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        // The list stays what was scanned, also when it is read anew.
+        SETTLE(w);
+        w.Page()->RefreshKGrid();
+        QVERIFY(w.IDs().contains(opened));
+    }
+
+    void severalItemsWithTheCodeNarrowTheList() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Fuses.db3")), kScanSql)));
+        {
+            TModalAnswer none([](QWidget* dialog) { dialog->close(); });
+            Burst(FindBox(w), QStringLiteral("4006381333931"));
+            QTest::keyClick(FindBox(w), Qt::Key_Return);
+            QVERIFY(!none.Ran);
+            QCOMPARE(w.IDs(), (QList<qint64>{5, 6}));
+            QCOMPARE(w.Page()->CurrentRecordID(), qint64(5));
+            QCOMPARE(w.Page()->lblItemCount->text(), QStringLiteral("2 Items in (filtered) list"));
+            QCOMPARE(w.Main->focusWidget(), FindBox(w));
+            QVERIFY(w.Env.Dialogs.Messages.isEmpty());
+        }
+        // The items filter leaves one of them: that one opens.
+        ItemsFilterCondition = QStringLiteral(" AND A.ID <> 5");
+        bool opened = false;
+        TModalAnswer one([&](QWidget* dialog) {
+            opened = dialog->findChild<TDetailsPage*>()->lblItemIDValue->text().toLongLong() == 6;
+            Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        Burst(FindBox(w), QStringLiteral("4006381333931"));
+        QTest::keyClick(FindBox(w), Qt::Key_Return);
+        QVERIFY(opened);
+    }
+
+    void aBurstListsOnlyTheLastText() {
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(w.Env.Path(QStringLiteral("Burst.db3")), ManyItemsSql(300))));
+        TListStatements mainLists(MainDB());
+        QSignalSpy reads(w.Page()->FindListReader(), &TItemsListReader::ReadStarted);
+        // 23 keys as a scanner sends them, then the pause that ends the burst.
+        const QString burst = QStringLiteral("no such item in the box");
+        QCOMPARE(burst.size(), 23);
+        Burst(FindBox(w), burst);
+        SETTLE(w);
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(reads.first().first().toString(), FindItemsParameter(burst));
+        QCOMPARE(mainLists.Count, 0);
+        QCOMPARE(w.Page()->FindText(), burst);
+        QVERIFY(w.IDs().isEmpty());
+        // The next burst replaces it: one read again, for its last text.
+        Burst(FindBox(w), QStringLiteral("item 29"));
+        SETTLE(w);
+        QCOMPARE(reads.size(), 2);
+        QCOMPARE(reads.last().first().toString(), FindItemsParameter(QStringLiteral("item 29")));
+        QCOMPARE(Sorted(w.IDs()),
+                 (QList<qint64>{29, 290, 291, 292, 293, 294, 295, 296, 297, 298, 299}));
+        QCOMPARE(mainLists.Count, 0);
+    }
+
+    void enterOpensTheItemWithoutThePartialLists_data() {
+        QTest::addColumn<QString>("scanned");
+        QTest::addColumn<qint64>("opened");
+        QTest::newRow("label") << "QIV-ITEM:54" << qint64(54);
+        QTest::newRow("barcode") << "4006381333931" << qint64(5);
+    }
+    void enterOpensTheItemWithoutThePartialLists() {
+        QFETCH(QString, scanned);
+        QFETCH(qint64, opened);
+        TItemsWindow w;
+        QVERIFY(w.Open(MakeInventory(
+            w.Env.Path(QStringLiteral("Enter.db3")),
+            ManyItemsSql(300) +
+                QStringLiteral(";UPDATE tblITEMS SET BARCODE = '4006381333931' WHERE ID = 5;"))));
+        TListStatements mainLists(MainDB());
+        QSignalSpy reads(w.Page()->FindListReader(), &TItemsListReader::ReadStarted);
+        int readsWhenOpened = -1;
+        int listsWhenOpened = -1;
+        qint64 shownID = 0;
+        TModalAnswer answer([&](QWidget* dialog) {
+            readsWhenOpened = reads.size();
+            listsWhenOpened = mainLists.Count;
+            shownID = dialog->findChild<TDetailsPage*>()->lblItemIDValue->text().toLongLong();
+            Child<QPushButton>(dialog, "btnCancel")->click();
+        });
+        Burst(FindBox(w), scanned);
+        QTest::keyClick(FindBox(w), Qt::Key_Return, Qt::NoModifier, 0);
+        QVERIFY(answer.Ran);
+        QCOMPARE(shownID, opened);
+        QCOMPARE(readsWhenOpened, 0);
+        QCOMPARE(listsWhenOpened, 0);
+        // Nothing of the partial texts is still to come.
+        QVERIFY(!w.Page()->FindPending());
+        QCOMPARE(reads.size(), 0);
+        QCOMPARE(w.IDs(), QList<qint64>{opened});
     }
 };
 

@@ -421,7 +421,7 @@ private Q_SLOTS:
         QVERIFY(find);
         find->setFocus();
         QTest::keyClicks(find, QStringLiteral("no such item"));
-        QVERIFY(w.IDs().isEmpty());
+        QTRY_VERIFY(w.IDs().isEmpty());
         QAction* const views[] = {w.Main->actViewValues, w.Main->actViewImages,
                                   w.Main->actViewDocs};
         views[tab]->trigger();
@@ -442,6 +442,7 @@ private Q_SLOTS:
         // With an item again, adding works and writes the item's ID.
         w.Main->actViewItems->trigger();
         QTest::keyClick(find, Qt::Key_Escape);
+        QTRY_VERIFY(w.RowOf(7) >= 0);
         w.Select(7);
         views[tab]->trigger();
         QVERIFY(w.Main->actRowAdd->isEnabled());

@@ -249,8 +249,8 @@ void TestReportsPage::filterTextsAndSql_data() {
                                << ""
                                << ""
                                << "Filtered by: HAS DOCUMENTS "
-                               << " AND ((SELECT COUNT(*) FROM tblDOCUMENTS WHERE "
-                                  "tblDOCUMENTS.ITEM_ID = n.ID) > 0) ";
+                               << " AND (n.ID IN (SELECT ITEM_ID FROM tblDOCUMENTS WHERE "
+                                  "ITEM_ID IS NOT NULL)) ";
     QTest::newRow("no serial") << "rbNoSerialNbr"
                                << ""
                                << ""

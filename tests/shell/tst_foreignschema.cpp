@@ -50,9 +50,10 @@ QStringList Schema(const QString& file) {
                                      "OR sql LIKE 'CREATE VIRTUAL%' ORDER BY name"));
 }
 
-const QStringList kQivIndexes = {"index idx_tblDOCUMENTS_ITEM_ID", "index idx_tblIMAGES_ITEM_ID",
-                                 "index idx_tblVALESCRATES_TYPE_YEAR",
-                                 "index idx_tblVALESCRATES_YEAR", "index idx_tblVALUES_ITEM_ID"};
+const QStringList kQivIndexes = {
+    "index idx_tblDOCUMENTS_ITEM_ID", "index idx_tblIMAGES_ITEM_ID",
+    "index idx_tblITEMS_BARCODE",     "index idx_tblVALESCRATES_TYPE_YEAR",
+    "index idx_tblVALESCRATES_YEAR",  "index idx_tblVALUES_ITEM_ID"};
 
 // Plants an object SQLite itself cannot drop: a virtual table of a module nobody has.
 void PlantUnknownModule(const QString& file) {

@@ -259,6 +259,9 @@ private Q_SLOTS:
                                        << "tblVALESCRATES" << QStringList{"VALESCTYPE_ID", "YEAR"};
         QTest::newRow("rates by year") << "idx_tblVALESCRATES_YEAR"
                                        << "tblVALESCRATES" << QStringList{"YEAR"};
+        // An expression (the barcode without spaces and hyphens): no column name.
+        QTest::newRow("scanned barcodes") << "idx_tblITEMS_BARCODE"
+                                          << "tblITEMS" << QStringList{"<null>"};
     }
     void lookupIndexes() {
         QFETCH(QString, index);
@@ -279,15 +282,15 @@ private Q_SLOTS:
         QCOMPARE(indexed, columns);
     }
 
-    void onlyTheFiveIndexes() {
+    void onlyTheLookupIndexes() {
         const QString file = NewInventory();
         QVERIFY(OpenInventory(file));
         QCOMPARE(Rows(*MainDB(),
                       "SELECT name FROM sqlite_master WHERE type = 'index' AND name "
                       "NOT LIKE 'sqlite_autoindex%' ORDER BY name"),
                  QStringList({"idx_tblDOCUMENTS_ITEM_ID", "idx_tblIMAGES_ITEM_ID",
-                              "idx_tblVALESCRATES_TYPE_YEAR", "idx_tblVALESCRATES_YEAR",
-                              "idx_tblVALUES_ITEM_ID"}));
+                              "idx_tblITEMS_BARCODE", "idx_tblVALESCRATES_TYPE_YEAR",
+                              "idx_tblVALESCRATES_YEAR", "idx_tblVALUES_ITEM_ID"}));
     }
 
     void createWithVersionText() {
@@ -506,8 +509,9 @@ private Q_SLOTS:
                                     "columns: tblCONDITION.DESCR, tblVALUES.VALUE"});
         QCOMPARE(ReadAll(file), before);
 
-        Execute(file, "ALTER TABLE tblVALUES ADD COLUMN VALUE REAL;"
-                      "ALTER TABLE tblCONDITION ADD COLUMN DESCR TEXT");
+        Execute(file,
+                "ALTER TABLE tblVALUES ADD COLUMN VALUE REAL;"
+                "ALTER TABLE tblCONDITION ADD COLUMN DESCR TEXT");
         QVERIFY(OpenInventory(file));
         CloseConnection(MainDB());
     }
@@ -765,8 +769,8 @@ private Q_SLOTS:
         QVERIFY(OpenInventory(file));
         LoadReferenceLists(MainDB());
         const QList<TCodeList*> lists{&CategoriesList(),  &ConditionsList(), &DocTypesList(),
-                                     &LocationsList(),   &OwnersList(),     &SubCategoriesList(),
-                                     &ValEscTypesList(), &ValTypesList()};
+                                      &LocationsList(),   &OwnersList(),     &SubCategoriesList(),
+                                      &ValEscTypesList(), &ValTypesList()};
         for (int i = 0; i < tables.size(); ++i) {
             QCOMPARE(lists[i]->Codes(), QStringList({"!_NS", "in " + tables[i]}));
             QCOMPARE(RefListForTable(tables[i]), lists[i]);
