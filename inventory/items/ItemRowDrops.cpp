@@ -10,7 +10,8 @@
 #include "shell/CommonDialogs.h"
 #include "storage/InventoryDatabase.h"
 
-TItemRowDrops::TItemRowDrops(TDataGrid* grid) : QObject(grid), m_grid(grid) {
+TItemRowDrops::TItemRowDrops(TDataGrid* grid)
+    : QObject(grid), m_grid(grid), m_viewport(grid->viewport()) {
     m_grid->viewport()->setAcceptDrops(true);
     m_grid->viewport()->installEventFilter(this);
 }
@@ -31,7 +32,7 @@ qint64 TItemRowDrops::ItemAt(const QPoint& pos, int* row) const {
 }
 
 bool TItemRowDrops::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_grid->viewport())
+    if (watched != m_viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::DragEnter:

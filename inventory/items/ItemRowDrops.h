@@ -19,4 +19,7 @@ private:
     qint64 ItemAt(const QPoint& pos, int* row = nullptr) const;
 
     TDataGrid* m_grid;
+    // Kept apart from the grid: events reach the filter while the grid is being destroyed, when
+    // it can no longer be asked for its viewport.
+    QObject* m_viewport;
 };
