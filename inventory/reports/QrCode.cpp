@@ -38,3 +38,11 @@ std::vector<QRectF> TQrCode::DarkRuns(const QRectF& area) const {
     }
     return runs;
 }
+
+QPainterPath TQrCode::DarkPath(const QRectF& area) const {
+    QPainterPath path;
+    // The runs never overlap; the winding rule fills each whatever its direction.
+    path.setFillRule(Qt::WindingFill);
+    for (const QRectF& run : DarkRuns(area)) path.addRect(run);
+    return path;
+}

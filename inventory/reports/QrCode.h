@@ -3,6 +3,7 @@
 // level M. The quiet zone is not part of the modules: whoever paints the code keeps four modules
 // of white around them.
 #include <QByteArray>
+#include <QPainterPath>
 #include <QRectF>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     // each run of dark modules on a row is one rectangle, so that a painter never shows seams
     // between neighbours.
     std::vector<QRectF> DarkRuns(const QRectF& area) const;
+    // The same runs as one shape, to be filled at once.
+    QPainterPath DarkPath(const QRectF& area) const;
 
 private:
     int m_size = 0;

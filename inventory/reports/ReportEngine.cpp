@@ -265,6 +265,15 @@ void TReportBand::AddImage(const QRectF& rect, qint64 key, bool fit) {
     Elements.push_back(std::move(e));
 }
 
+void TReportBand::AddPath(const QPainterPath& shape) {
+    TReportElement e;
+    e.Type = TReportElement::Path;
+    e.Rect = shape.boundingRect();
+    e.Shape = shape.translated(-e.Rect.topLeft());
+    Height = std::max(Height, e.Rect.bottom());
+    Elements.push_back(std::move(e));
+}
+
 void TReportBand::AddBox(const QRectF& rect) {
     TReportElement e;
     e.Type = TReportElement::Box;

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -23,8 +24,9 @@ class QPainter;
 class QPrinter;
 
 struct TReportElement {
-    // Box: a filled black rectangle (a QR code's modules).
-    enum Kind { Text, Line, Image, Box };
+    // Box: a filled black rectangle. Path: a filled black shape (a QR code's modules, one
+    // element for the whole code), drawn from the rectangle's top-left corner.
+    enum Kind { Text, Line, Image, Box, Path };
     Kind Type = Text;
     QRectF Rect;  // a line runs from the top-left to the bottom-right corner
     QString Value;
@@ -38,6 +40,8 @@ struct TReportElement {
     // laying the text out again in its rectangle on every page painted).
     QPointF Origin;
     bool AtOrigin = false;
+    // The shape of a Path, relative to Rect's top-left corner (moving the element moves it).
+    QPainterPath Shape;
 };
 
 struct TReportPage {
@@ -120,6 +124,8 @@ public:
     void AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width = 1);
     void AddImage(const QRectF& rect, qint64 key, bool fit = false);
     void AddBox(const QRectF& rect);
+    // A filled shape given in band coordinates.
+    void AddPath(const QPainterPath& shape);
     // The other band's elements under this band's.
     void AddBand(const TReportBand& other);
     bool IsEmpty() const { return Elements.empty(); }

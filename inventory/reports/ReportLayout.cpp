@@ -5,6 +5,7 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
 #include "reports/ReportFormat.h"
+#include "reports/ReportPageStore.h"
 #include "reports/ReportRender.h"
 #include "storage/SQLite3Database.h"
 
@@ -110,17 +111,19 @@ TReportDocument RunReport(TSQLite3Database* db, const TReport& report, const QDa
 
 bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& fileName,
                     QString* error, const QDate& printDate) {
-    TReportDocument counted;
-    counted.PageSink = [](TReportPage&&) {};
-    ComposeReport(db, report, counted, printDate);
+    // Laid out once: the pages wait in a temporary file until their count, which every footer
+    // prints, is known; then they are painted front to back.
+    auto store = std::make_shared<TReportPageStore>();
+    store->KeepOnDisk();
+    TReportDocument doc;
+    doc.PageSink = [&store](TReportPage&& page) { store->Add(page); };
+    ComposeReport(db, report, doc, printDate);
+    doc.PageSink = nullptr;
+    doc.Store = store;
     return WritePdfPages(
-        PdfSetupOf(counted), fileName,
-        [&](TReportPagePainter& painter) {
-            TReportDocument doc;
-            doc.KnownPageCount = counted.PageCount;
-            int index = 0;
-            doc.PageSink = [&](TReportPage&& page) { painter.Paint(doc, page, index++); };
-            ComposeReport(db, report, doc, printDate);
+        PdfSetupOf(doc), fileName,
+        [&doc, &store](TReportPagePainter& painter) {
+            for (int i = 0; i < store->Count(); ++i) painter.Paint(doc, store->Page(i), i);
         },
         error);
 }

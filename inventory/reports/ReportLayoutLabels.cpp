@@ -32,7 +32,8 @@ void AddLabel(TReportBand& band, const QRectF& inner, qint64 id, const QString& 
     const qreal side = std::min(inner.height(), inner.width() * 0.45);
     const QRectF square(inner.left(), inner.top() + (inner.height() - side) / 2, side, side);
     const TQrCode qr = TQrCode::Encode(LabelCode(id).toUtf8());
-    for (const QRectF& run : qr.DarkRuns(square)) band.AddBox(run);
+    if (!qr.IsEmpty())
+        band.AddPath(qr.DarkPath(square));
     // The text stands beside the square, whose quiet zone already keeps it apart.
     const qreal x = square.right() + 2;
     const qreal width = inner.right() - x;

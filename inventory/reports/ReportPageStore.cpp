@@ -2,6 +2,22 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QTemporaryFile>
+#include <stdexcept>
+
+TReportPageStore::TReportPageStore() = default;
+TReportPageStore::~TReportPageStore() = default;
+
+bool TReportPageStore::KeepOnDisk() {
+    if (m_file)
+        return true;
+    auto file = std::make_unique<QTemporaryFile>();
+    if (!file->open())
+        return false;
+    m_file = std::move(file);
+    m_offsets.assign(1, 0);
+    return true;
+}
 
 int TReportPageStore::FontIndex(const QFont& font) {
     const QString key = font.key();
@@ -22,36 +38,58 @@ void TReportPageStore::Add(const TReportPage& page) {
             // Every field by name: a field added to the element stops this from compiling
             // until it is stored too (a lost field once stretched every fitted picture).
             const auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin,
-                         atOrigin] = e;
+                         atOrigin, shape] = e;
             out << quint8(type) << rect << value << qint32(flags) << penWidth << imageKey
                 << fitImage << origin << atOrigin;
             out << qint32(type == TReportElement::Text ? FontIndex(font) : -1);
+            if (type == TReportElement::Path)
+                out << shape;
         }
     }
     // The fastest level: pages are stored while the report is laid out.
-    m_pages.push_back(qCompress(bytes, 1));
-    m_pages.back().squeeze();
-    m_bytes += m_pages.back().capacity();
+    QByteArray packed = qCompress(bytes, 1);
+    if (m_file) {
+        if (!m_file->seek(m_offsets.back()) || m_file->write(packed) != packed.size())
+            throw std::runtime_error("The report's pages could not be kept in a temporary file: " +
+                                     m_file->errorString().toStdString());
+        m_offsets.push_back(m_offsets.back() + packed.size());
+        return;
+    }
+    packed.squeeze();
+    m_bytes += packed.capacity();
+    m_pages.push_back(std::move(packed));
 }
 
 TReportPage TReportPageStore::Page(int index) const {
     TReportPage page;
     if (index < 0 || index >= Count())
         return page;
-    const QByteArray bytes = qUncompress(m_pages[size_t(index)]);
+    QByteArray packed;
+    if (m_file) {
+        const qint64 start = m_offsets[size_t(index)];
+        const qint64 size = m_offsets[size_t(index) + 1] - start;
+        if (m_file->seek(start))
+            packed = m_file->read(size);
+    } else {
+        packed = m_pages[size_t(index)];
+    }
+    const QByteArray bytes = qUncompress(packed);
     QDataStream in(bytes);
     quint32 count = 0;
     in >> count;
     page.Elements.reserve(count);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         TReportElement e;
-        auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin] = e;
+        auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin,
+               shape] = e;
         quint8 storedType = 0;
         qint32 storedFlags = 0;
         qint32 fontIndex = -1;
         in >> storedType >> rect >> value >> storedFlags >> penWidth >> imageKey >> fitImage >>
             origin >> atOrigin >> fontIndex;
         type = TReportElement::Kind(storedType);
+        if (type == TReportElement::Path)
+            in >> shape;
         flags = storedFlags;
         if (fontIndex >= 0 && fontIndex < m_fonts.size())
             font = m_fonts[fontIndex];

@@ -140,6 +140,15 @@ void PaintElements(QPainter& painter, const TReportDocument& document,
                 painter.fillRect(e.Rect, Qt::black);
                 painter.setRenderHint(QPainter::Antialiasing, true);
                 break;
+            case TReportElement::Path:
+                // One shape for a whole QR code: the PDF holds one path, not a rectangle a run.
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.save();
+                painter.translate(e.Rect.topLeft());
+                painter.fillPath(e.Shape, Qt::black);
+                painter.restore();
+                painter.setRenderHint(QPainter::Antialiasing, true);
+                break;
         }
     }
 }

@@ -458,6 +458,13 @@ void TestItemLabels::qrCodeModulesAndQuietZone() {
     QRectF bounds;
     for (const QRectF& r : runs) bounds |= r;
     QCOMPARE(bounds, QRectF(50, 60, 210, 210));
+    // The one shape painted for the code covers the dark modules and nothing else.
+    const QPainterPath shape = code.DarkPath(area);
+    QCOMPARE(shape.boundingRect(), bounds);
+    for (int y = 0; y < code.Size(); ++y)
+        for (int x = 0; x < code.Size(); ++x)
+            QVERIFY2(shape.contains(QPointF(55 + x * 10, 65 + y * 10)) == code.IsDark(x, y),
+                     qPrintable(QString("module %1, %2").arg(x).arg(y)));
     QVERIFY(TQrCode::Encode(QByteArray()).IsEmpty());
     QVERIFY(TQrCode::Encode(QByteArray(4000, 'x')).IsEmpty());   // more than a symbol holds
     QVERIFY(!TQrCode::Encode(QByteArray(2000, 'x')).IsEmpty());  // version 40 at level M

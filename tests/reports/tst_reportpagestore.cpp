@@ -21,10 +21,10 @@ namespace {
 // Each field of the element by name: an element field that is added later stops this from
 // compiling until the comparison (and so the round trip below) covers it.
 QStringList Differences(const TReportElement& a, const TReportElement& b) {
-    const auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin] =
-        a;
+    const auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin,
+                 shape] = a;
     const auto& [type2, rect2, value2, font2, flags2, penWidth2, imageKey2, fitImage2, origin2,
-                 atOrigin2] = b;
+                 atOrigin2, shape2] = b;
     QStringList differ;
     if (type != type2)
         differ << "Type";
@@ -47,6 +47,9 @@ QStringList Differences(const TReportElement& a, const TReportElement& b) {
         differ << "Origin";
     if (atOrigin != atOrigin2)
         differ << "AtOrigin";
+    // Only paths have a shape to keep.
+    if (type == TReportElement::Path && shape != shape2)
+        differ << "Shape";
     return differ;
 }
 
@@ -63,6 +66,8 @@ TReportElement Unusual(TReportElement::Kind kind, int n) {
     e.FitImage = !TReportElement().FitImage;
     e.Origin = QPointF(11.5 + n, 33.25 + n);
     e.AtOrigin = !TReportElement().AtOrigin;
+    e.Shape.addRect(1 + n, 2, 3.5, 4.25);
+    e.Shape.addRect(10, 2 + n, 7, 1.5);
     return e;
 }
 
@@ -116,24 +121,35 @@ private Q_SLOTS:
 void TestReportPageStore::everyFieldComesBack() {
     TReportPage page;
     const TReportElement::Kind kinds[] = {TReportElement::Text, TReportElement::Line,
-                                          TReportElement::Image, TReportElement::Box};
-    for (int n = 0; n < 8; ++n) page.Elements.push_back(Unusual(kinds[n % 4], n));
+                                          TReportElement::Image, TReportElement::Box,
+                                          TReportElement::Path};
+    for (int n = 0; n < 10; ++n) page.Elements.push_back(Unusual(kinds[n % 5], n));
     // And the defaults, which must not pick up anything of their neighbours.
     page.Elements.push_back(TReportElement());
-    TReportPageStore store;
-    store.Add(TReportPage());
-    store.Add(page);
-    store.Add(page);
-    QCOMPARE(store.Count(), 3);
-    QVERIFY(store.Page(0).Elements.empty());
-    QVERIFY(store.Page(3).Elements.empty());
-    for (int stored = 1; stored <= 2; ++stored) {
-        const TReportPage back = store.Page(stored);
-        QCOMPARE(back.Elements.size(), page.Elements.size());
-        for (size_t i = 0; i < page.Elements.size(); ++i) {
-            const QStringList differ = Differences(page.Elements[i], back.Elements[i]);
-            QVERIFY2(differ.isEmpty(),
-                     qPrintable(QString("element %1: %2 not kept").arg(i).arg(differ.join(", "))));
+    // In memory (the preview's) and in a temporary file (the export's), read in any order.
+    for (const bool onDisk : {false, true}) {
+        TReportPageStore store;
+        if (onDisk)
+            QVERIFY(store.KeepOnDisk());
+        store.Add(TReportPage());
+        store.Add(page);
+        store.Add(page);
+        QCOMPARE(store.Count(), 3);
+        QVERIFY(store.Page(3).Elements.empty());
+        for (const int stored : {2, 0, 1}) {
+            const TReportPage back = store.Page(stored);
+            if (stored == 0) {
+                QVERIFY(back.Elements.empty());
+                continue;
+            }
+            QCOMPARE(back.Elements.size(), page.Elements.size());
+            for (size_t i = 0; i < page.Elements.size(); ++i) {
+                const QStringList differ = Differences(page.Elements[i], back.Elements[i]);
+                QVERIFY2(differ.isEmpty(), qPrintable(QString("%1, element %2: %3 not kept")
+                                                          .arg(onDisk ? "on disk" : "in memory")
+                                                          .arg(i)
+                                                          .arg(differ.join(", "))));
+            }
         }
     }
 }
