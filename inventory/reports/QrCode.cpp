@@ -39,10 +39,15 @@ std::vector<QRectF> TQrCode::DarkRuns(const QRectF& area) const {
     return runs;
 }
 
-QPainterPath TQrCode::DarkPath(const QRectF& area) const {
-    QPainterPath path;
-    // The runs never overlap; the winding rule fills each whatever its direction.
-    path.setFillRule(Qt::WindingFill);
-    for (const QRectF& run : DarkRuns(area)) path.addRect(run);
-    return path;
+QImage TQrCode::ModuleImage() const {
+    if (IsEmpty())
+        return {};
+    QImage image(SizeWithQuietZone(), SizeWithQuietZone(), QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image.fill(0);
+    for (int y = 0; y < m_size; ++y)
+        for (int x = 0; x < m_size; ++x)
+            if (IsDark(x, y))
+                image.setPixel(x + QuietZone, y + QuietZone, 1);
+    return image;
 }

@@ -12,7 +12,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
-#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -24,9 +23,9 @@ class QPainter;
 class QPrinter;
 
 struct TReportElement {
-    // Box: a filled black rectangle. Path: a filled black shape (a QR code's modules, one
-    // element for the whole code), drawn from the rectangle's top-left corner.
-    enum Kind { Text, Line, Image, Box, Path };
+    // Box: a filled black rectangle. QrCode: the QR code of Value filling the square Rect
+    // (quiet zone included), encoded and drawn as one picture of its modules when painted.
+    enum Kind { Text, Line, Image, Box, QrCode };
     Kind Type = Text;
     QRectF Rect;  // a line runs from the top-left to the bottom-right corner
     QString Value;
@@ -40,8 +39,6 @@ struct TReportElement {
     // laying the text out again in its rectangle on every page painted).
     QPointF Origin;
     bool AtOrigin = false;
-    // The shape of a Path, relative to Rect's top-left corner (moving the element moves it).
-    QPainterPath Shape;
 };
 
 struct TReportPage {
@@ -85,6 +82,10 @@ public:
     int KnownPageCount = 0;
     // Pictures are read when painted, so a long report never holds all of them in memory.
     std::function<QImage(qint64)> ImageSource;
+    // The same in two steps, when a layout offers it: what the picture of a key needs is read
+    // at once on the calling thread, and the job returned decodes it on any thread, so that a
+    // writer can decode the pictures of the next pages on other cores.
+    std::function<std::function<QImage()>(qint64)> ImageJob;
 
     int TotalPages() const { return KnownPageCount > 0 ? KnownPageCount : PageCount; }
     // Chooses the paper (Letter or A4) and the page size that goes with it.
@@ -124,8 +125,8 @@ public:
     void AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width = 1);
     void AddImage(const QRectF& rect, qint64 key, bool fit = false);
     void AddBox(const QRectF& rect);
-    // A filled shape given in band coordinates.
-    void AddPath(const QPainterPath& shape);
+    // The QR code of text (UTF-8) in the square, its quiet zone inside the square.
+    void AddQrCode(const QRectF& square, const QString& text);
     // The other band's elements under this band's.
     void AddBand(const TReportBand& other);
     bool IsEmpty() const { return Elements.empty(); }

@@ -1,13 +1,25 @@
 #include "reports/ReportLayout.h"
 
 #include <QFontMetricsF>
+#include <deque>
+#include <optional>
 
+#include "reports/PicturesAhead.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportPageStore.h"
 #include "reports/ReportRender.h"
 #include "storage/SQLite3Database.h"
+
+namespace {
+
+// How far the PDF writer reads ahead for pictures to decode: enough to keep every core busy,
+// few enough that the decoded pictures waiting stay small.
+constexpr int PicturesAheadAtMost = 16;
+constexpr int PagesAheadAtMost = 8;
+
+}  // namespace
 
 namespace rptlayout {
 
@@ -120,10 +132,31 @@ bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& 
     ComposeReport(db, report, doc, printDate);
     doc.PageSink = nullptr;
     doc.Store = store;
+    std::optional<TPicturesAhead> ahead;
+    if (TPicturesAhead::Works(doc)) {
+        ahead.emplace(doc);
+        doc.ImageSource = [&ahead, source = doc.ImageSource](qint64 key) {
+            std::optional<QImage> picture = ahead->Take(key);
+            return picture ? std::move(*picture) : source ? source(key) : QImage();
+        };
+    }
     return WritePdfPages(
         PdfSetupOf(doc), fileName,
-        [&doc, &store](TReportPagePainter& painter) {
-            for (int i = 0; i < store->Count(); ++i) painter.Paint(doc, store->Page(i), i);
+        [&doc, &store, &ahead](TReportPagePainter& painter) {
+            // The pages to be painted next, their pictures being decoded meanwhile.
+            std::deque<TReportPage> next;
+            int read = 0;
+            for (int i = 0; i < store->Count(); ++i) {
+                while (read < store->Count() &&
+                       (next.empty() || (ahead && ahead->Waiting() < PicturesAheadAtMost &&
+                                         read < i + PagesAheadAtMost))) {
+                    next.push_back(store->Page(read++));
+                    if (ahead)
+                        ahead->Ahead(next.back());
+                }
+                painter.Paint(doc, next.front(), i);
+                next.pop_front();
+            }
         },
         error);
 }

@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 
 #include "reports/LabelSheet.h"
-#include "reports/QrCode.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTable.h"
@@ -31,9 +30,8 @@ void AddLabel(TReportBand& band, const QRectF& inner, qint64 id, const QString& 
               const QString& location, const QString& barcode) {
     const qreal side = std::min(inner.height(), inner.width() * 0.45);
     const QRectF square(inner.left(), inner.top() + (inner.height() - side) / 2, side, side);
-    const TQrCode qr = TQrCode::Encode(LabelCode(id).toUtf8());
-    if (!qr.IsEmpty())
-        band.AddPath(qr.DarkPath(square));
+    // Encoded once, when painted.
+    band.AddQrCode(square, LabelCode(id));
     // The text stands beside the square, whose quiet zone already keeps it apart.
     const qreal x = square.right() + 2;
     const qreal width = inner.right() - x;

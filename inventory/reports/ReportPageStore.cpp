@@ -20,6 +20,10 @@ bool TReportPageStore::KeepOnDisk() {
 }
 
 int TReportPageStore::FontIndex(const QFont& font) {
+    // A report has a handful of fonts: comparing them is far cheaper than spelling out a key.
+    for (int i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i] == font)
+            return i;
     const QString key = font.key();
     auto it = m_fontIndex.constFind(key);
     if (it != m_fontIndex.constEnd())
@@ -38,12 +42,10 @@ void TReportPageStore::Add(const TReportPage& page) {
             // Every field by name: a field added to the element stops this from compiling
             // until it is stored too (a lost field once stretched every fitted picture).
             const auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin,
-                         atOrigin, shape] = e;
+                         atOrigin] = e;
             out << quint8(type) << rect << value << qint32(flags) << penWidth << imageKey
                 << fitImage << origin << atOrigin;
             out << qint32(type == TReportElement::Text ? FontIndex(font) : -1);
-            if (type == TReportElement::Path)
-                out << shape;
         }
     }
     // The fastest level: pages are stored while the report is laid out.
@@ -80,16 +82,13 @@ TReportPage TReportPageStore::Page(int index) const {
     page.Elements.reserve(count);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         TReportElement e;
-        auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin,
-               shape] = e;
+        auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin] = e;
         quint8 storedType = 0;
         qint32 storedFlags = 0;
         qint32 fontIndex = -1;
         in >> storedType >> rect >> value >> storedFlags >> penWidth >> imageKey >> fitImage >>
             origin >> atOrigin >> fontIndex;
         type = TReportElement::Kind(storedType);
-        if (type == TReportElement::Path)
-            in >> shape;
         flags = storedFlags;
         if (fontIndex >= 0 && fontIndex < m_fonts.size())
             font = m_fonts[fontIndex];

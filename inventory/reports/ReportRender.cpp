@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
+#include "reports/QrCode.h"
 #include "reports/ReportEngine.h"
 
 namespace {
@@ -140,15 +141,19 @@ void PaintElements(QPainter& painter, const TReportDocument& document,
                 painter.fillRect(e.Rect, Qt::black);
                 painter.setRenderHint(QPainter::Antialiasing, true);
                 break;
-            case TReportElement::Path:
-                // One shape for a whole QR code: the PDF holds one path, not a rectangle a run.
-                painter.setRenderHint(QPainter::Antialiasing, false);
-                painter.save();
-                painter.translate(e.Rect.topLeft());
-                painter.fillPath(e.Shape, Qt::black);
-                painter.restore();
-                painter.setRenderHint(QPainter::Antialiasing, true);
+            case TReportElement::QrCode: {
+                // One small picture of the modules, drawn without smoothing, for the whole
+                // code: far less for the PDF to write than a shape or a box a run.
+                const QImage modules = TQrCode::Encode(e.Value.toUtf8()).ModuleImage();
+                if (modules.isNull())
+                    break;
+                const qreal side = std::min(e.Rect.width(), e.Rect.height());
+                const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                painter.drawImage(QRectF(e.Rect.topLeft(), QSizeF(side, side)), modules);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
                 break;
+            }
         }
     }
 }

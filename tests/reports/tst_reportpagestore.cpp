@@ -21,10 +21,10 @@ namespace {
 // Each field of the element by name: an element field that is added later stops this from
 // compiling until the comparison (and so the round trip below) covers it.
 QStringList Differences(const TReportElement& a, const TReportElement& b) {
-    const auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin,
-                 shape] = a;
+    const auto& [type, rect, value, font, flags, penWidth, imageKey, fitImage, origin, atOrigin] =
+        a;
     const auto& [type2, rect2, value2, font2, flags2, penWidth2, imageKey2, fitImage2, origin2,
-                 atOrigin2, shape2] = b;
+                 atOrigin2] = b;
     QStringList differ;
     if (type != type2)
         differ << "Type";
@@ -47,9 +47,6 @@ QStringList Differences(const TReportElement& a, const TReportElement& b) {
         differ << "Origin";
     if (atOrigin != atOrigin2)
         differ << "AtOrigin";
-    // Only paths have a shape to keep.
-    if (type == TReportElement::Path && shape != shape2)
-        differ << "Shape";
     return differ;
 }
 
@@ -66,8 +63,6 @@ TReportElement Unusual(TReportElement::Kind kind, int n) {
     e.FitImage = !TReportElement().FitImage;
     e.Origin = QPointF(11.5 + n, 33.25 + n);
     e.AtOrigin = !TReportElement().AtOrigin;
-    e.Shape.addRect(1 + n, 2, 3.5, 4.25);
-    e.Shape.addRect(10, 2 + n, 7, 1.5);
     return e;
 }
 
@@ -122,7 +117,7 @@ void TestReportPageStore::everyFieldComesBack() {
     TReportPage page;
     const TReportElement::Kind kinds[] = {TReportElement::Text, TReportElement::Line,
                                           TReportElement::Image, TReportElement::Box,
-                                          TReportElement::Path};
+                                          TReportElement::QrCode};
     for (int n = 0; n < 10; ++n) page.Elements.push_back(Unusual(kinds[n % 5], n));
     // And the defaults, which must not pick up anything of their neighbours.
     page.Elements.push_back(TReportElement());

@@ -1,7 +1,7 @@
 // The PDF export lays a report out once: for reports of every family long enough to run over
 // many pages (items that go on over pages, sub-lists, pictures, labels, a schedule), the file
-// holds the same pages with the same texts, "page / pages" footers included, as the two-pass
-// writer that counted the pages in a first layout and painted them in a second.
+// holds the same pages with the same texts in the same places, "page / pages" footers included,
+// as the two-pass writer that counted the pages in a first layout and painted them in a second.
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -36,7 +36,8 @@ QString Fixture(int count) {
                "30) SELECT i FROM n);");
 }
 
-// The writer as it was: a first layout counts the pages, a second paints them as they come.
+// The writer as it was: a first layout counts the pages, a second paints them as they come,
+// each text laid out again in its rectangle.
 bool WriteTwoPasses(TSQLite3Database* db, const TReport& report, const QString& file) {
     TReportDocument counted;
     counted.PageSink = [](TReportPage&&) {};
@@ -45,7 +46,10 @@ bool WriteTwoPasses(TSQLite3Database* db, const TReport& report, const QString& 
         TReportDocument doc;
         doc.KnownPageCount = counted.PageCount;
         int index = 0;
-        doc.PageSink = [&](TReportPage&& page) { painter.Paint(doc, page, index++); };
+        doc.PageSink = [&](TReportPage&& page) {
+            for (TReportElement& e : page.Elements) e.AtOrigin = false;
+            painter.Paint(doc, page, index++);
+        };
         ComposeReport(db, report, doc);
     });
 }
@@ -125,6 +129,29 @@ void TestReportSingleLayout::samePagesAsTwoPasses() {
     const QString text = PdfText(once);
     QVERIFY(!text.isEmpty());
     QCOMPARE(text, PdfText(twice));
+    // Word by word in the same places.
+    const std::vector<TPdfPage> a = ReadPdfPages(once);
+    const std::vector<TPdfPage> b = ReadPdfPages(twice);
+    QCOMPARE(a.size(), b.size());
+    for (size_t p = 0; p < a.size(); ++p) {
+        QCOMPARE(a[p].Lines.size(), b[p].Lines.size());
+        for (size_t l = 0; l < a[p].Lines.size(); ++l) {
+            const TPdfLine& x = a[p].Lines[l];
+            const TPdfLine& y = b[p].Lines[l];
+            const QString where = QString("page %1: \"%2\" at %3,%4, \"%5\" at %6,%7")
+                                      .arg(p + 1)
+                                      .arg(x.Text)
+                                      .arg(x.Box.left())
+                                      .arg(x.Box.top())
+                                      .arg(y.Text)
+                                      .arg(y.Box.left())
+                                      .arg(y.Box.top());
+            QVERIFY2(x.Text == y.Text && qAbs(x.Box.left() - y.Box.left()) < 0.05 &&
+                         qAbs(x.Box.top() - y.Box.top()) < 0.05 &&
+                         qAbs(x.Box.right() - y.Box.right()) < 0.05,
+                     qPrintable(where));
+        }
+    }
     // Every page but a label sheet's ends with its "page / pages".
     if (report != "frmReport080")
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1 ?/ ?%1\\b").arg(pages))),
