@@ -148,10 +148,13 @@ void PaintElements(QPainter& painter, const TReportDocument& document,
                 if (modules.isNull())
                     break;
                 const qreal side = std::min(e.Rect.width(), e.Rect.height());
-                const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+                painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                painter.setRenderHint(QPainter::LosslessImageRendering, true);
+                // A one-bit picture prints its dark modules in the pen's colour.
+                painter.setPen(Qt::black);
                 painter.drawImage(QRectF(e.Rect.topLeft(), QSizeF(side, side)), modules);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                painter.restore();
                 break;
             }
         }
