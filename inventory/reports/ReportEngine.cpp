@@ -272,15 +272,6 @@ void TReportBand::AddImage(const QRectF& rect, qint64 key, bool fit) {
     Elements.push_back(std::move(e));
 }
 
-void TReportBand::AddQrCode(const QRectF& square, const QString& text) {
-    TReportElement e;
-    e.Type = TReportElement::QrCode;
-    e.Rect = square;
-    e.Value = text;
-    Height = std::max(Height, square.bottom());
-    Elements.push_back(std::move(e));
-}
-
 void TReportBand::AddBox(const QRectF& rect) {
     TReportElement e;
     e.Type = TReportElement::Box;

@@ -23,9 +23,9 @@ class QPainter;
 class QPrinter;
 
 struct TReportElement {
-    // Box: a filled black rectangle. QrCode: the QR code of Value filling the square Rect
-    // (quiet zone included), encoded and drawn as one picture of its modules when painted.
-    enum Kind { Text, Line, Image, Box, QrCode };
+    // Box: a filled black rectangle. An Image of one bit a pixel (a QR code's modules) is
+    // drawn exact: no smoothing, nothing lossy.
+    enum Kind { Text, Line, Image, Box };
     Kind Type = Text;
     QRectF Rect;  // a line runs from the top-left to the bottom-right corner
     QString Value;
@@ -125,8 +125,6 @@ public:
     void AddLine(qreal x1, qreal y1, qreal x2, qreal y2, qreal width = 1);
     void AddImage(const QRectF& rect, qint64 key, bool fit = false);
     void AddBox(const QRectF& rect);
-    // The QR code of text (UTF-8) in the square, its quiet zone inside the square.
-    void AddQrCode(const QRectF& square, const QString& text);
     // The other band's elements under this band's.
     void AddBand(const TReportBand& other);
     bool IsEmpty() const { return Elements.empty(); }

@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "reports/QrCode.h"
 #include "reports/ReportEngine.h"
 
 namespace {
@@ -124,6 +123,17 @@ void PaintElements(QPainter& painter, const TReportDocument& document,
                                          : QImage();
                 if (image.isNull())
                     break;
+                if (image.depth() == 1) {
+                    // A QR code's modules: exact edges, kept by the PDF as a one-bit image
+                    // (its black first, white second) instead of a smoothed photo.
+                    painter.save();
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+                    painter.setPen(Qt::black);
+                    painter.drawImage(e.Rect, image);
+                    painter.restore();
+                    break;
+                }
                 if (e.FitImage) {
                     QSizeF size = image.size();
                     size.scale(e.Rect.size(), Qt::KeepAspectRatio);
@@ -141,22 +151,6 @@ void PaintElements(QPainter& painter, const TReportDocument& document,
                 painter.fillRect(e.Rect, Qt::black);
                 painter.setRenderHint(QPainter::Antialiasing, true);
                 break;
-            case TReportElement::QrCode: {
-                // One small picture of the modules, drawn without smoothing, for the whole
-                // code: far less for the PDF to write than a shape or a box a run.
-                const QImage modules = TQrCode::Encode(e.Value.toUtf8()).ModuleImage();
-                if (modules.isNull())
-                    break;
-                const qreal side = std::min(e.Rect.width(), e.Rect.height());
-                painter.save();
-                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                painter.setRenderHint(QPainter::LosslessImageRendering, true);
-                // A one-bit picture prints its dark modules in the pen's colour.
-                painter.setPen(Qt::black);
-                painter.drawImage(QRectF(e.Rect.topLeft(), QSizeF(side, side)), modules);
-                painter.restore();
-                break;
-            }
         }
     }
 }

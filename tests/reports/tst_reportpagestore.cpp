@@ -116,9 +116,8 @@ private Q_SLOTS:
 void TestReportPageStore::everyFieldComesBack() {
     TReportPage page;
     const TReportElement::Kind kinds[] = {TReportElement::Text, TReportElement::Line,
-                                          TReportElement::Image, TReportElement::Box,
-                                          TReportElement::QrCode};
-    for (int n = 0; n < 10; ++n) page.Elements.push_back(Unusual(kinds[n % 5], n));
+                                          TReportElement::Image, TReportElement::Box};
+    for (int n = 0; n < 8; ++n) page.Elements.push_back(Unusual(kinds[n % 4], n));
     // And the defaults, which must not pick up anything of their neighbours.
     page.Elements.push_back(TReportElement());
     // In memory (the preview's) and in a temporary file (the export's), read in any order.
