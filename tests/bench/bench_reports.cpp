@@ -1,8 +1,9 @@
 // Benchmark of the reports on large inventories, through the command line export as a user runs
-// it: the sums and full-details reports as PDF and CSV, each step's time and peak memory, the
-// full-details preview (first page painted, all pages laid out), and the export of a file that
-// lacks QIV's lookup indexes; the insurance schedule with a picture copy per item. Every figure
-// is printed beside its goal.
+// it: the sums, full-details and item-label reports as PDF and CSV, each step's time and peak
+// memory, the full-details preview (first page painted, all pages laid out, Cancel, memory given
+// back on closing, a second preview with pictures and the longest time it did not answer), and
+// the export of a file that lacks QIV's lookup indexes; the insurance schedule with a camera
+// photo per item. Every figure is printed beside its goal.
 // Usage: bench_reports [folder] [items...] (default sizes 10000 and 100000; the inventories are
 // built in folder once and reused; the PDFs are left there). "schedule" before the sizes runs the
 // schedule alone (default 10000 items).
