@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <stdexcept>
 
@@ -37,6 +38,9 @@ void TReportPageStore::Add(const TReportPage& page) {
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
+        // The pages never leave this process: the machine's own byte order saves swapping
+        // every number of every element.
+        out.setByteOrder(QDataStream::ByteOrder(QSysInfo::ByteOrder));
         out << quint32(page.Elements.size());
         for (const TReportElement& e : page.Elements) {
             // Every field by name: a field added to the element stops this from compiling
@@ -77,6 +81,7 @@ TReportPage TReportPageStore::Page(int index) const {
     }
     const QByteArray bytes = qUncompress(packed);
     QDataStream in(bytes);
+    in.setByteOrder(QDataStream::ByteOrder(QSysInfo::ByteOrder));
     quint32 count = 0;
     in >> count;
     page.Elements.reserve(count);
