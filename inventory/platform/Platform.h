@@ -85,6 +85,9 @@ void RegisterHeifPictureFormat();
 // being mapped and cleared again a moment later: writing a report of thousands of pages frees
 // and allocates the same large buffers for every page.
 void KeepFreedMemoryForReuse();
+// Gives the freed memory the process keeps back to the system: after a long piece of work
+// (a preview of thousands of pages) is closed.
+void ReturnFreedMemory();
 
 // ---- System facts -------------------------------------------------------------------------
 QString SystemVersionLabel();       // "OS Version:" here ("MS Windows Version:" on Windows)

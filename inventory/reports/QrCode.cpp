@@ -38,3 +38,18 @@ std::vector<QRectF> TQrCode::DarkRuns(const QRectF& area) const {
     }
     return runs;
 }
+
+QImage TQrCode::ModuleImage() const {
+    if (IsEmpty())
+        return {};
+    QImage image(SizeWithQuietZone(), SizeWithQuietZone(), QImage::Format_Mono);
+    // Black first, white second: the table a PDF writer keeps as a one-bit mask, exact and
+    // small, instead of turning the picture into a photo.
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.fill(1);
+    for (int y = 0; y < m_size; ++y)
+        for (int x = 0; x < m_size; ++x)
+            if (IsDark(x, y))
+                image.setPixel(x + QuietZone, y + QuietZone, 0);
+    return image;
+}

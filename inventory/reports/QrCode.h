@@ -3,6 +3,7 @@
 // level M. The quiet zone is not part of the modules: whoever paints the code keeps four modules
 // of white around them.
 #include <QByteArray>
+#include <QImage>
 #include <QRectF>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     // each run of dark modules on a row is one rectangle, so that a painter never shows seams
     // between neighbours.
     std::vector<QRectF> DarkRuns(const QRectF& area) const;
+    // The symbol with its quiet zone as a one-bit picture, a pixel a module (black the dark
+    // ones); null for an empty code.
+    QImage ModuleImage() const;
 
 private:
     int m_size = 0;

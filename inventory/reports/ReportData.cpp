@@ -249,11 +249,15 @@ QString LabelItemsCondition() {
     return QStringLiteral(" AND A.ID IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-void PrepareReportData(TSQLite3Database* db, const TReport& report) {
+void PrepareReportData(TSQLite3Database* db, const TReport& report, TReportUse use) {
     if (db == nullptr || !db->IsConnected())
         throw ESQLite3Error(QStringLiteral("No inventory is open."));
     const TReportDef& def = report.Def();
-    const TReportParams& p = report.Params;
+    TReportParams p = report.Params;
+    if (use == TReportUse::Rows) {
+        p.IncludeImages = false;
+        p.IncludeDocs = false;
+    }
     switch (def.Family) {
         case TReportFamily::Rates:
             MakeRatesTable(db);

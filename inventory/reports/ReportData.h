@@ -33,8 +33,13 @@ void MakeLabelsTable(TSQLite3Database* db, const QString& condition);
 // The labels' items: the items chosen on the Items tab when there are any, else the items filter.
 QString LabelItemsCondition();
 
+// What the work tables are built for: the report's pages, or only its rows (a CSV, which prints
+// the main table alone: the documents and pictures lists are then made empty, as with their
+// flags off, and no picture is copied).
+enum class TReportUse { Pages, Rows };
 // Runs the report's builder with its parameters (the filter SQL as last built).
-void PrepareReportData(TSQLite3Database* db, const TReport& report);
+void PrepareReportData(TSQLite3Database* db, const TReport& report,
+                       TReportUse use = TReportUse::Pages);
 
 // The selection condition appended after the filter: only the first character counts, in
 // upper case ("N" current, "D" disposed, anything else all).

@@ -202,6 +202,13 @@ void TReportBand::AddTextLine(qreal x, qreal y, qreal width, const QString& line
     // A printer's or a PDF's glyphs may come out a hair wider than measured here: they may
     // overhang the rectangle, but are never cut.
     e.Flags = int(align | Qt::AlignVCenter | Qt::TextDontClip);
+    // A left-aligned line starts at the rectangle's left edge with its baseline one ascent
+    // below the top (the rectangle is one line high), where laying it out in the rectangle
+    // would put it: painted at that point, it is not laid out again on every page painted.
+    if ((align & Qt::AlignHorizontal_Mask) == Qt::AlignLeft && !line.contains(QLatin1Char('\t'))) {
+        e.Origin = QPointF(x, y + Metrics(font).ascent());
+        e.AtOrigin = true;
+    }
     Height = std::max(Height, e.Rect.bottom());
     Elements.push_back(std::move(e));
 }

@@ -23,7 +23,8 @@ class QPainter;
 class QPrinter;
 
 struct TReportElement {
-    // Box: a filled black rectangle (a QR code's modules).
+    // Box: a filled black rectangle. An Image of one bit a pixel (a QR code's modules) is
+    // drawn exact: no smoothing, nothing lossy.
     enum Kind { Text, Line, Image, Box };
     Kind Type = Text;
     QRectF Rect;  // a line runs from the top-left to the bottom-right corner
@@ -81,6 +82,10 @@ public:
     int KnownPageCount = 0;
     // Pictures are read when painted, so a long report never holds all of them in memory.
     std::function<QImage(qint64)> ImageSource;
+    // The same in two steps, when a layout offers it: what the picture of a key needs is read
+    // at once on the calling thread, and the job returned decodes it on any thread, so that a
+    // writer can decode the pictures of the next pages on other cores.
+    std::function<std::function<QImage()>(qint64)> ImageJob;
 
     int TotalPages() const { return KnownPageCount > 0 ? KnownPageCount : PageCount; }
     // Chooses the paper (Letter or A4) and the page size that goes with it.

@@ -152,7 +152,7 @@ int ExportReport(const QStringList& arguments, QString& errors) {
         LoadReferenceLists(&db);
         BuildFiltersFromLists(report->Params);
         if (args.Format == QLatin1String("csv")) {
-            PrepareReportData(&db, *report);
+            PrepareReportData(&db, *report, TReportUse::Rows);
             if (!WriteWorkTableCsv(&db, WorkTableName(0), args.Output, &error)) {
                 errors = args.Output + QStringLiteral(": ") + error;
                 return 1;

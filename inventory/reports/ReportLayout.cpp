@@ -1,12 +1,25 @@
 #include "reports/ReportLayout.h"
 
 #include <QFontMetricsF>
+#include <deque>
+#include <optional>
 
+#include "reports/PicturesAhead.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
 #include "reports/ReportFormat.h"
+#include "reports/ReportPageStore.h"
 #include "reports/ReportRender.h"
 #include "storage/SQLite3Database.h"
+
+namespace {
+
+// How far the PDF writer reads ahead for pictures to decode: enough to keep every core busy,
+// few enough that the decoded pictures waiting stay small.
+constexpr int PicturesAheadAtMost = 16;
+constexpr int PagesAheadAtMost = 8;
+
+}  // namespace
 
 namespace rptlayout {
 
@@ -110,17 +123,40 @@ TReportDocument RunReport(TSQLite3Database* db, const TReport& report, const QDa
 
 bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& fileName,
                     QString* error, const QDate& printDate) {
-    TReportDocument counted;
-    counted.PageSink = [](TReportPage&&) {};
-    ComposeReport(db, report, counted, printDate);
+    // Laid out once: the pages wait in a temporary file until their count, which every footer
+    // prints, is known; then they are painted front to back.
+    auto store = std::make_shared<TReportPageStore>();
+    store->KeepOnDisk();
+    TReportDocument doc;
+    doc.PageSink = [&store](TReportPage&& page) { store->Add(page); };
+    ComposeReport(db, report, doc, printDate);
+    doc.PageSink = nullptr;
+    doc.Store = store;
+    std::optional<TPicturesAhead> ahead;
+    if (TPicturesAhead::Works(doc)) {
+        ahead.emplace(doc);
+        doc.ImageSource = [&ahead, source = doc.ImageSource](qint64 key) {
+            std::optional<QImage> picture = ahead->Take(key);
+            return picture ? std::move(*picture) : source ? source(key) : QImage();
+        };
+    }
     return WritePdfPages(
-        PdfSetupOf(counted), fileName,
-        [&](TReportPagePainter& painter) {
-            TReportDocument doc;
-            doc.KnownPageCount = counted.PageCount;
-            int index = 0;
-            doc.PageSink = [&](TReportPage&& page) { painter.Paint(doc, page, index++); };
-            ComposeReport(db, report, doc, printDate);
+        PdfSetupOf(doc), fileName,
+        [&doc, &store, &ahead](TReportPagePainter& painter) {
+            // The pages to be painted next, their pictures being decoded meanwhile.
+            std::deque<TReportPage> next;
+            int read = 0;
+            for (int i = 0; i < store->Count(); ++i) {
+                while (read < store->Count() &&
+                       (next.empty() || (ahead && ahead->Waiting() < PicturesAheadAtMost &&
+                                         read < i + PagesAheadAtMost))) {
+                    next.push_back(store->Page(read++));
+                    if (ahead)
+                        ahead->Ahead(next.back());
+                }
+                painter.Paint(doc, next.front(), i);
+                next.pop_front();
+            }
         },
         error);
 }

@@ -21,9 +21,9 @@ TReportDocument BuildReportDocument(TSQLite3Database* db, const TReport& report,
 // PrepareReportData, then BuildReportDocument. SQLite failures pass on as ESQLite3Error.
 TReportDocument RunReport(TSQLite3Database* db, const TReport& report,
                           const QDate& printDate = QDate::currentDate());
-// Lays out the report from its work tables and writes it as a PDF file a page at a time: a
-// first pass only counts the pages (for "page / pages"), the second paints each page as it is
-// composed and forgets it, so memory does not grow with the length of the report.
+// Lays out the report from its work tables once and writes it as a PDF file: the pages wait,
+// packed, in a temporary file until their count (for "page / pages") is known, so memory does
+// not grow with the length of the report.
 bool WriteReportPdf(TSQLite3Database* db, const TReport& report, const QString& fileName,
                     QString* error = nullptr, const QDate& printDate = QDate::currentDate());
 

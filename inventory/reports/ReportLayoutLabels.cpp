@@ -20,6 +20,11 @@ QString LabelCode(qint64 id) {
     return QStringLiteral("QIV-ITEM:") + QString::number(id);
 }
 
+// The QR code of a label as a picture, a pixel a module with its quiet zone.
+QImage QrPicture(qint64 id) {
+    return TQrCode::Encode(LabelCode(id).toUtf8()).ModuleImage();
+}
+
 // Where a label's ink goes: inside its edge, for the cutting tolerance of the sheets, and
 // inside the paper's printable area, which an edge-to-edge sheet's outer labels reach beyond.
 QRectF LabelInkArea(const TLabelSheet& sheet, const QRectF& label) {
@@ -31,8 +36,8 @@ void AddLabel(TReportBand& band, const QRectF& inner, qint64 id, const QString& 
               const QString& location, const QString& barcode) {
     const qreal side = std::min(inner.height(), inner.width() * 0.45);
     const QRectF square(inner.left(), inner.top() + (inner.height() - side) / 2, side, side);
-    const TQrCode qr = TQrCode::Encode(LabelCode(id).toUtf8());
-    for (const QRectF& run : qr.DarkRuns(square)) band.AddBox(run);
+    // Encoded once, when painted: the picture's key is the item's ID.
+    band.AddImage(square, id);
     // The text stands beside the square, whose quiet zone already keeps it apart.
     const qreal x = square.right() + 2;
     const qreal width = inner.right() - x;
@@ -94,6 +99,11 @@ void LayoutLabels(TSQLite3Database* db, const TReport& report, TReportDocument& 
         doc.AddFinishedPage(AlignmentTestPage(sheet));
         return;
     }
+    // A writer may encode the codes of the next pages on other cores.
+    doc.ImageSource = [](qint64 id) { return QrPicture(id); };
+    doc.ImageJob = [](qint64 id) {
+        return std::function<QImage()>([id] { return QrPicture(id); });
+    };
     TReportTable items;
     items.Load(db, WorkTableName(0));
     TReportBand page;

@@ -296,6 +296,9 @@ void LayoutSchedule(TSQLite3Database* db, const TReport& report, TReportDocument
     doc.ImageSource = [db, folder = c.ImagesFolder, fit](qint64 imageId) {
         return ReadSchedulePicture(db, folder, imageId, fit);
     };
+    doc.ImageJob = [db, folder = c.ImagesFolder, fit](qint64 imageId) {
+        return SchedulePictureJob(db, folder, imageId, fit);
+    };
     const std::vector<TGroupSum> sums = GroupSums(c.Main, groupColumn);
     AddCover(c, db, sums, doc.PrintDate);
     int row = 0;

@@ -115,7 +115,7 @@ bool AskAndExportCsv(TReport& report, bool prepare) {
     try {
         TCursorGuard busy;
         if (prepare)
-            PrepareReportData(MainDB(), report);
+            PrepareReportData(MainDB(), report, TReportUse::Rows);
         if (WriteWorkTableCsv(MainDB(), WorkTableName(0), file, &error))
             return true;
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/Platform.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportData.h"
 #include "reports/ReportFormat.h"
@@ -111,7 +112,14 @@ TReportPreviewDialog::TReportPreviewDialog(TReport& report, QWidget* parent)
     resize(size);
 }
 
-TReportPreviewDialog::~TReportPreviewDialog() = default;
+TReportPreviewDialog::~TReportPreviewDialog() {
+    // The pages go now, and the memory they took goes back to the system, not kept to the end
+    // of the program for the next long report.
+    m_document.Pages.clear();
+    m_document.Store.reset();
+    m_store.reset();
+    platform::ReturnFreedMemory();
+}
 
 void TReportPreviewDialog::BuildToolBar(QToolBar* bar) {
     // The page buttons show arrows, the others their words.

@@ -123,6 +123,17 @@ void PaintElements(QPainter& painter, const TReportDocument& document,
                                          : QImage();
                 if (image.isNull())
                     break;
+                if (image.depth() == 1) {
+                    // A QR code's modules: exact edges, kept by the PDF as a one-bit image
+                    // (its black first, white second) instead of a smoothed photo.
+                    painter.save();
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+                    painter.setPen(Qt::black);
+                    painter.drawImage(e.Rect, image);
+                    painter.restore();
+                    break;
+                }
                 if (e.FitImage) {
                     QSizeF size = image.size();
                     size.scale(e.Rect.size(), Qt::KeepAspectRatio);

@@ -52,10 +52,12 @@ bool PictureCopyReadable(const QString& folder, const QString& name) {
     return size.isValid() && !size.isEmpty();
 }
 
-QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 imageId,
-                           const QSize& fit) {
+std::function<QImage()> SchedulePictureJob(TSQLite3Database* db, const QString& folder,
+                                           qint64 imageId, const QSize& fit) {
     if (db == nullptr || !db->IsConnected())
         return {};
+    QString copy;
+    QByteArray thumbnail;
     try {
         std::unique_ptr<TSQLite3Statement> s(
             db->Prepare(QStringLiteral("SELECT IMG_FILENAME, IMAGE FROM tblIMAGES WHERE ID = ?;")));
@@ -63,18 +65,28 @@ QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 i
         if (s->Step() != SQLITE_ROW)
             return {};
         const QString name = s->ColumnText(0);
-        if (!folder.isEmpty() && IsPlainCopyName(name)) {
-            const QImage copy = ReadPictureFile(QDir(folder).filePath(name), fit);
-            if (!copy.isNull())
-                return copy;
-        }
+        if (!folder.isEmpty() && IsPlainCopyName(name))
+            copy = QDir(folder).filePath(name);
         const int bytes = s->ColumnBytes(1);
         const void* data = s->ColumnBlob(1);
-        if (data == nullptr || bytes <= 0)
-            return {};
-        // Read as the images page reads it: a damaged or hostile blob gives no picture.
-        return ThumbnailFromBlob(QByteArray::fromRawData(static_cast<const char*>(data), bytes));
+        if (data != nullptr && bytes > 0)
+            thumbnail = QByteArray(static_cast<const char*>(data), bytes);
     } catch (const ESQLite3Error&) {
         return {};
     }
+    return [copy, thumbnail, fit] {
+        if (!copy.isEmpty()) {
+            QImage picture = ReadPictureFile(copy, fit);
+            if (!picture.isNull())
+                return picture;
+        }
+        // Read as the images page reads it: a damaged or hostile blob gives no picture.
+        return ThumbnailFromBlob(thumbnail);
+    };
+}
+
+QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 imageId,
+                           const QSize& fit) {
+    const std::function<QImage()> job = SchedulePictureJob(db, folder, imageId, fit);
+    return job ? job() : QImage();
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class TSQLite3Database;
 
@@ -17,7 +18,11 @@ QImage ReadPictureFile(const QString& path, const QSize& fit);
 // True when the copy named name in folder is there and reads as a picture (only its header is
 // read); a name that leads out of the folder never is.
 bool PictureCopyReadable(const QString& folder, const QString& name);
-// The picture of the tblIMAGES row imageId: the copy in folder, else the row's thumbnail; null
-// when neither can be read.
+// What reading the picture of the tblIMAGES row imageId needs, read now from db: the job
+// returned decodes the copy in folder, else the row's thumbnail, on any thread; it gives a null
+// image when neither can be read.
+std::function<QImage()> SchedulePictureJob(TSQLite3Database* db, const QString& folder,
+                                           qint64 imageId, const QSize& fit);
+// The same at once.
 QImage ReadSchedulePicture(TSQLite3Database* db, const QString& folder, qint64 imageId,
                            const QSize& fit);

@@ -1,8 +1,9 @@
 // Benchmark of the reports on large inventories, through the command line export as a user runs
-// it: the sums and full-details reports as PDF and CSV, each step's time and peak memory, the
-// full-details preview (first page painted, all pages laid out), and the export of a file that
-// lacks QIV's lookup indexes; the insurance schedule with a picture copy per item. Every figure
-// is printed beside its goal.
+// it: the sums, full-details and item-label reports as PDF and CSV, each step's time and peak
+// memory, the full-details preview (first page painted, all pages laid out, Cancel, memory given
+// back on closing, a second preview with pictures and the longest time it did not answer), and
+// the export of a file that lacks QIV's lookup indexes; the insurance schedule with a camera
+// photo per item. Every figure is printed beside its goal.
 // Usage: bench_reports [folder] [items...] (default sizes 10000 and 100000; the inventories are
 // built in folder once and reused; the PDFs are left there). "schedule" before the sizes runs the
 // schedule alone (default 10000 items).
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -207,43 +209,105 @@ QByteArray Contents(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The full-details preview: seconds until the first page is painted and until every page is
-// laid out, and the peak memory.
-void PreviewFigures(const QString& inventory) {
-    if (!OpenInventory(MainDB(), inventory))
-        return;
-    TReport* report = FindReport("frmReport060A");
-    double firstPage = -1;
-    double allPages = -1;
-    int pages = 0;
+// The resident memory now, in MB.
+long ResidentMB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
+}
+
+struct TPreviewRun {
+    double FirstPage = -1;     // seconds until the first page is painted
+    double AllPages = -1;      // until every page is laid out
+    double Cancel = -1;        // from Cancel until the window is gone (cancel: true)
+    double LongestFreeze = 0;  // the longest time the window did not answer
+    int Pages = 0;
+    long Peak = 0;
+    long Before = 0;  // resident memory before it opened and after it closed
+    long After = 0;
+};
+
+// One preview of report: closed as soon as it has laid out every page, or cancelled as soon as
+// its first page shows.
+TPreviewRun OnePreview(TReport& report, bool cancel) {
+    TPreviewRun run;
+    run.Before = ResidentMB();
     ResetPeak();
     QElapsedTimer t;
     t.start();
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        run.LongestFreeze = std::max(run.LongestFreeze, sinceTick.nsecsElapsed() / 1e9);
+        sinceTick.restart();
+    });
+    ticks.start(10);
+    double cancelledAt = -1;
     {
-        TReportPreviewDialog preview(*report);
+        TReportPreviewDialog preview(report);
         QObject::connect(&preview, &TReportPreviewDialog::PagePainted, [&](int) {
-            if (firstPage < 0)
-                firstPage = t.nsecsElapsed() / 1e9;
+            if (run.FirstPage >= 0)
+                return;
+            run.FirstPage = t.nsecsElapsed() / 1e9;
+            if (cancel && cancelledAt < 0) {
+                cancelledAt = run.FirstPage;
+                QTimer::singleShot(0, &preview, &QDialog::reject);
+            }
         });
         QObject::connect(&preview, &TReportPreviewDialog::Finished, [&](int count) {
-            allPages = t.nsecsElapsed() / 1e9;
-            pages = count;
-            // Closed as soon as it opens for good.
+            run.AllPages = t.nsecsElapsed() / 1e9;
+            run.Pages = count;
             QTimer::singleShot(0, &preview, &QDialog::reject);
         });
         preview.Run();
+        if (cancel)
+            run.Cancel = t.nsecsElapsed() / 1e9 - cancelledAt;
     }
-    const long peak = PeakMB();
+    ticks.stop();
+    run.Peak = PeakMB();
+    run.After = ResidentMB();
+    return run;
+}
+
+// The full-details preview: seconds until the first page is painted and until every page is
+// laid out, Cancel, the peak memory and what is given back on closing; then with pictures, a
+// second time (the work tables of the first preview are dropped by the second).
+void PreviewFigures(const QString& inventory, bool pictures) {
+    if (!OpenInventory(MainDB(), inventory))
+        return;
+    TReport* report = FindReport("frmReport060A");
+    const TPreviewRun full = OnePreview(*report, false);
+    const TPreviewRun cancelled = OnePreview(*report, true);
+    std::printf("  %-34s %8.2f s  (goal <= 1.5 s on 2 cores: %s)\n", "preview: first page painted",
+                full.FirstPage, Verdict(full.FirstPage >= 0 && full.FirstPage <= 1.5));
+    std::printf("  %-34s %8.2f s  %d pages\n", "preview: all pages laid out", full.AllPages,
+                full.Pages);
+    std::printf("  %-34s %8.2f s  (goal <= 0.25 s: %s)\n", "preview: Cancel", cancelled.Cancel,
+                Verdict(cancelled.Cancel >= 0 && cancelled.Cancel <= 0.25));
+    std::printf("  %-34s %8ld MB\n", "preview: peak memory", full.Peak);
+    std::printf("  %-34s %8ld MB before, %ld MB after (goal: returned: %s)\n",
+                "preview: resident memory", full.Before, full.After,
+                Verdict(full.After <= full.Before + 30));
+    if (pictures) {
+        report->Params.IncludeImages = true;
+        OnePreview(*report, false);
+        const TPreviewRun second = OnePreview(*report, false);
+        report->Params.IncludeImages = false;
+        std::printf("  %-34s %8.2f s  (goal <= 2 s: %s)\n", "preview with images, second run",
+                    second.FirstPage, Verdict(second.FirstPage >= 0 && second.FirstPage <= 2));
+        std::printf("  %-34s %8.2f s  (goal: no freeze, <= 0.5 s: %s)\n", "  longest freeze",
+                    second.LongestFreeze, Verdict(second.LongestFreeze <= 0.5));
+    }
     CloseConnection(MainDB());
-    std::printf("  %-34s %8.2f s  (goal <= 2 s: %s)\n", "preview: first page painted", firstPage,
-                Verdict(firstPage >= 0 && firstPage <= 2));
-    std::printf("  %-34s %8.2f s  %d pages\n", "preview: all pages laid out", allPages, pages);
-    std::printf("  %-34s %8ld MB (goal <= 500 MB: %s)\n", "preview: peak memory", peak,
-                Verdict(peak <= 500));
 }
 
 // The full-details PDF step by step on one read-only connection: the work tables, one layout
-// pass (pages counted and dropped), and the PDF (a counting pass, then painting page by page).
+// pass (pages counted and dropped), and the PDF (one layout, then painting page by page).
 void Steps(const QString& inventory, const QString& pdf, const char* label) {
     TSQLite3Database db;
     db.OpenReadOnly(inventory);
@@ -260,7 +324,7 @@ void Steps(const QString& inventory, const QString& pdf, const char* label) {
     std::printf("  full details step by step%s (%d pages):\n", label, pages);
     Line("  data", data);
     Line("  layout (one pass)", layout);
-    Line("  PDF (two passes, painted)", write);
+    Line("  PDF (laid out once, painted)", write);
 }
 
 void Run(const QString& folder, int items, int runs) {
@@ -271,23 +335,41 @@ void Run(const QString& folder, int items, int runs) {
         std::printf("could not build the inventories\n");
         return;
     }
-    std::printf("\n%d items, 3 valuations each, 30 years of rates%s (median of %d):\n", items,
-                pictures ? ", a picture each" : "", runs);
+    std::printf("\n%d items, 3 valuations each, 30 years of rates%s (median of %d, %d cores):\n",
+                items, pictures ? ", a picture each" : "", runs, QThread::idealThreadCount());
     const QString out = folder + QStringLiteral("/out%1").arg(items);
     const TStep sumsPdf = Export(base, "frmReport050A", "pdf", out + "-sums.pdf", runs);
     const TStep sumsCsv = Export(base, "frmReport050A", "csv", out + "-sums.csv", runs);
     const TStep fullCsv = Export(base, "frmReport060A", "csv", out + "-full.csv", runs);
     const TStep fullPdf = Export(base, "frmReport060A", "pdf", out + "-full.pdf", runs);
+    const TStep labelsCsv = Export(base, "frmReport080", "csv", out + "-labels.csv", runs);
+    const TStep labelsPdf = Export(base, "frmReport080", "pdf", out + "-labels.pdf", runs);
     Line("sums, PDF", sumsPdf);
     Line("sums, CSV", sumsCsv);
     Line("full details, CSV", fullCsv);
     Line("full details, PDF", fullPdf);
+    Line("item labels, CSV", labelsCsv);
+    Line("item labels, PDF", labelsPdf);
     const double ratio = fullPdf.Seconds / fullCsv.Seconds;
     std::printf("  %-34s %8.1fx (goal <= 12x: %s), %.1f MB\n", "full details PDF / CSV", ratio,
                 Verdict(ratio <= 12), QFileInfo(out + "-full.pdf").size() / 1e6);
-    const long peak = std::max({sumsPdf.PeakMB, sumsCsv.PeakMB, fullCsv.PeakMB, fullPdf.PeakMB});
+    const double labelsRatio = labelsPdf.Seconds / labelsCsv.Seconds;
+    std::printf("  %-34s %8.1fx (goal <= 20x: %s), %.1f MB\n", "item labels PDF / CSV", labelsRatio,
+                Verdict(labelsRatio <= 20), QFileInfo(out + "-labels.pdf").size() / 1e6);
+    const long peak = std::max({sumsPdf.PeakMB, sumsCsv.PeakMB, fullCsv.PeakMB, fullPdf.PeakMB,
+                                labelsCsv.PeakMB, labelsPdf.PeakMB});
     std::printf("  %-34s %8ld MB (goal <= 300 MB: %s)\n", "export peak memory", peak,
                 Verdict(peak <= 300));
+    if (pictures) {
+        // The full details with every item's picture.
+        FindReport("frmReport060A")->Params.IncludeImages = true;
+        const TStep withPictures =
+            Export(base, "frmReport060A", "pdf", out + "-full-pictures.pdf", runs);
+        FindReport("frmReport060A")->Params.IncludeImages = false;
+        Line("full details with pictures, PDF", withPictures);
+        std::printf("  %-34s %8ld MB (goal <= 300 MB: %s)\n", "  its peak memory",
+                    withPictures.PeakMB, Verdict(withPictures.PeakMB <= 300));
+    }
 
     const TStep bareSums = Export(bare, "frmReport050A", "pdf", out + "-bare-sums.pdf", runs);
     const TStep bareCsv = Export(bare, "frmReport060A", "csv", out + "-bare-full.csv", runs);
@@ -298,12 +380,55 @@ void Run(const QString& folder, int items, int runs) {
     std::printf("  %-34s %8.1fx (goal <= 2x: %s), rows %s\n", "no indexes / indexes (sums)",
                 bareRatio, Verdict(bareRatio <= 2), same ? "identical" : "DIFFERENT");
     Steps(base, out + "-steps.pdf", "");
-    Steps(bare, out + "-bare-steps.pdf", ", no indexes");
-    PreviewFigures(base);
+    if (items <= 100000)
+        Steps(bare, out + "-bare-steps.pdf", ", no indexes");
+    PreviewFigures(base, pictures);
 }
 
-// An inventory for the schedule: the same items, each with a picture whose copy is a photo-sized
-// JPEG in the images folder (a few distinct files shared between the rows, so that the folder
+// A camera's photo: 4000 x 3000 with the fine detail of a real scene (so that it weighs what a
+// camera's JPEG weighs, some megabytes), saved as JPEG; turned, it is stored on its side with an
+// EXIF orientation that turns it upright, as cameras write them.
+bool WritePhoto(const QString& file, int k, bool turned) {
+    QImage photo(turned ? 3000 : 4000, turned ? 4000 : 3000, QImage::Format_RGB32);
+    quint32 seed = 2463534242u + quint32(k) * 7919u;
+    for (int y = 0; y < photo.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            const int noise = int(seed & 63);
+            line[x] = qRgb((x / 8 + k * 40 + noise) & 255, (y / 6 + noise) & 255,
+                           ((x + y) / 20 + noise * 2) & 255);
+        }
+    }
+    QPainter p(&photo);
+    p.setBrush(QColor::fromHsv(k * 17 % 360, 160, 200));
+    p.drawEllipse(400 + k * 50, 300, 2000, 1600);
+    p.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!photo.save(&buffer, "JPEG", 90))
+        return false;
+    if (turned) {
+        // An APP1 segment after the start of image: Exif, a big-endian TIFF header and one IFD
+        // entry, Orientation = 6 (turn 90 degrees clockwise to show).
+        static const unsigned char bytes[] = {'E', 'x', 'i', 'f', 0, 0,    'M',  'M', 0, '*', 0,
+                                              0,   0,   8,   0,   1, 0x01, 0x12, 0,   3, 0,   0,
+                                              0,   1,   0,   6,   0, 0,    0,    0,   0, 0};
+        const QByteArray exif(reinterpret_cast<const char*>(bytes), int(sizeof bytes));
+        QByteArray segment("\xFF\xE1", 2);
+        segment += char((exif.size() + 2) >> 8);
+        segment += char((exif.size() + 2) & 255);
+        jpeg.insert(2, segment + exif);
+    }
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(jpeg) == jpeg.size();
+}
+
+// An inventory for the schedule: the same items, each with a picture whose copy is a camera's
+// photo in the images folder (a few distinct files shared between the rows, so that the folder
 // stays small) and a thumbnail.
 bool BuildScheduleInventory(const QString& file, int items) {
     const QString images = file.left(file.size() - 4) + QStringLiteral("Images");
@@ -311,21 +436,15 @@ bool BuildScheduleInventory(const QString& file, int items) {
         return false;
     QDir().mkpath(images);
     for (int k = 0; k < 20; ++k) {
-        const QString copy = images + QStringLiteral("/P%1.jpg").arg(k);
+        const QString copy = images + QStringLiteral("/C%1.jpg").arg(k);
         if (QFileInfo::exists(copy))
             continue;
-        QImage photo(4000, 3000, QImage::Format_RGB32);
-        photo.fill(QColor::fromHsv(k * 17 % 360, 120, 200));
-        QPainter p(&photo);
-        p.setBrush(Qt::darkBlue);
-        p.drawEllipse(400 + k * 50, 300, 2400, 2000);
-        p.end();
-        if (!photo.save(copy, "JPEG", 85))
+        if (!WritePhoto(copy, k, k % 4 == 3))
             return false;
     }
     TSQLite3Database db;
     db.Open(file);
-    db.Execute("UPDATE tblIMAGES SET IMG_FILENAME = 'P' || (ITEM_ID % 20) || '.jpg';");
+    db.Execute("UPDATE tblIMAGES SET IMG_FILENAME = 'C' || (ITEM_ID % 20) || '.jpg';");
     return true;
 }
 
@@ -340,9 +459,14 @@ void ScheduleFigures(const QString& folder, int items) {
     const QString pdf = folder + QStringLiteral("/out%1-schedule.pdf").arg(items);
     // Every item, disposed or not.
     FindReport("frmReport071")->Params.CurrentOnly = false;
-    std::printf("\n%d items, a 12-megapixel picture copy each:\n", items);
+    std::printf("\n%d items, a 12-megapixel photo each (%.1f MB a JPEG), %d cores:\n", items,
+                QFileInfo(base.left(base.size() - 4) + "Images/C0.jpg").size() / 1e6,
+                QThread::idealThreadCount());
     const TStep schedule = Export(base, "frmReport071", "pdf", pdf, 1);
     Line("insurance schedule, PDF", schedule);
+    const double perPhoto = schedule.Seconds * 1000 / items;
+    std::printf("  %-34s %8.1f ms (goal <= 20 ms on 2 cores: %s)\n", "a photo", perPhoto,
+                Verdict(perPhoto <= 20));
     std::printf("  %-34s %8ld MB (goal <= 300 MB: %s), %.1f MB\n", "schedule peak memory",
                 schedule.PeakMB, Verdict(schedule.PeakMB <= 300), QFileInfo(pdf).size() / 1e6);
 }
@@ -365,7 +489,7 @@ int main(int argc, char** argv) {
         sizes = scheduleOnly ? std::vector<int>{10000} : std::vector<int>{10000, 100000};
     for (int items : sizes) {
         if (!scheduleOnly)
-            Run(folder, items, 3);
+            Run(folder, items, items >= 100000 ? 1 : 3);
         if (items <= 10000)
             ScheduleFigures(folder, items);
     }

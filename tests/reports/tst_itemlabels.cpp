@@ -458,6 +458,19 @@ void TestItemLabels::qrCodeModulesAndQuietZone() {
     QRectF bounds;
     for (const QRectF& r : runs) bounds |= r;
     QCOMPARE(bounds, QRectF(50, 60, 210, 210));
+    // The one picture painted for the code: a pixel a module, black the dark ones, the quiet
+    // zone white.
+    const QImage modules = code.ModuleImage();
+    QCOMPARE(modules.size(), QSize(29, 29));
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 29; ++x) {
+            const int mx = x - TQrCode::QuietZone;
+            const int my = y - TQrCode::QuietZone;
+            const bool dark = mx >= 0 && my >= 0 && mx < 21 && my < 21 && code.IsDark(mx, my);
+            QVERIFY2(modules.pixel(x, y) == (dark ? qRgb(0, 0, 0) : qRgb(255, 255, 255)),
+                     qPrintable(QString("module %1, %2").arg(x).arg(y)));
+        }
+    QVERIFY(TQrCode().ModuleImage().isNull());
     QVERIFY(TQrCode::Encode(QByteArray()).IsEmpty());
     QVERIFY(TQrCode::Encode(QByteArray(4000, 'x')).IsEmpty());   // more than a symbol holds
     QVERIFY(!TQrCode::Encode(QByteArray(2000, 'x')).IsEmpty());  // version 40 at level M

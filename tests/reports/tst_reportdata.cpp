@@ -388,6 +388,19 @@ void TestReportData::subListsFollowTheirFlags() {
         QCOMPARE(Rows(db, "SELECT COUNT(*) FROM " + T(1)), QStringList{on ? "0" : "2"});
         QCOMPARE(Rows(db, "SELECT COUNT(*) FROM " + T(2)), QStringList{on ? "1" : "0"});
     }
+    // Built for a CSV, the lists stay empty whatever the flags say, and the rows are the same.
+    ResetReportCatalogue();
+    TReport& report = *FindReport("frmReport060A");
+    report.Params.IncludeDocs = true;
+    report.Params.IncludeImages = true;
+    PrepareReportData(&db, report);
+    const QStringList rows = Rows(db, "SELECT * FROM " + T(0));
+    QCOMPARE(Rows(db, "SELECT COUNT(*) FROM " + T(2)), QStringList{"1"});
+    PrepareReportData(&db, report, TReportUse::Rows);
+    QCOMPARE(Rows(db, "SELECT * FROM " + T(0)), rows);
+    QCOMPARE(Rows(db, "SELECT COUNT(*) FROM " + T(1)), QStringList{"0"});
+    QCOMPARE(Rows(db, "SELECT COUNT(*) FROM " + T(2)), QStringList{"0"});
+    QVERIFY(report.Params.IncludeImages && report.Params.IncludeDocs);
 }
 
 void TestReportData::differentialAgainstWrittenSql() {

@@ -120,20 +120,30 @@ void TestReportPageStore::everyFieldComesBack() {
     for (int n = 0; n < 8; ++n) page.Elements.push_back(Unusual(kinds[n % 4], n));
     // And the defaults, which must not pick up anything of their neighbours.
     page.Elements.push_back(TReportElement());
-    TReportPageStore store;
-    store.Add(TReportPage());
-    store.Add(page);
-    store.Add(page);
-    QCOMPARE(store.Count(), 3);
-    QVERIFY(store.Page(0).Elements.empty());
-    QVERIFY(store.Page(3).Elements.empty());
-    for (int stored = 1; stored <= 2; ++stored) {
-        const TReportPage back = store.Page(stored);
-        QCOMPARE(back.Elements.size(), page.Elements.size());
-        for (size_t i = 0; i < page.Elements.size(); ++i) {
-            const QStringList differ = Differences(page.Elements[i], back.Elements[i]);
-            QVERIFY2(differ.isEmpty(),
-                     qPrintable(QString("element %1: %2 not kept").arg(i).arg(differ.join(", "))));
+    // In memory (the preview's) and in a temporary file (the export's), read in any order.
+    for (const bool onDisk : {false, true}) {
+        TReportPageStore store;
+        if (onDisk)
+            QVERIFY(store.KeepOnDisk());
+        store.Add(TReportPage());
+        store.Add(page);
+        store.Add(page);
+        QCOMPARE(store.Count(), 3);
+        QVERIFY(store.Page(3).Elements.empty());
+        for (const int stored : {2, 0, 1}) {
+            const TReportPage back = store.Page(stored);
+            if (stored == 0) {
+                QVERIFY(back.Elements.empty());
+                continue;
+            }
+            QCOMPARE(back.Elements.size(), page.Elements.size());
+            for (size_t i = 0; i < page.Elements.size(); ++i) {
+                const QStringList differ = Differences(page.Elements[i], back.Elements[i]);
+                QVERIFY2(differ.isEmpty(), qPrintable(QString("%1, element %2: %3 not kept")
+                                                          .arg(onDisk ? "on disk" : "in memory")
+                                                          .arg(i)
+                                                          .arg(differ.join(", "))));
+            }
         }
     }
 }
