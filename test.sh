@@ -12,7 +12,9 @@ case "${1:-}" in
   --sanitize)
     folder=build-sanitize
     options+=(-DQIV_SANITIZE=ON)
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+    # intercept_tls_get_addr=0: GCC 12's leak check crashes at exit ("Tracer caught signal 11")
+    # on the dynamic thread-local storage of libraries Qt's image plugins brought in and unloaded.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}"
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     ;;
