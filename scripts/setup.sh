@@ -13,9 +13,10 @@ QIV_PACKAGES=(
 )
 # What the test suite needs besides (test.sh installs both lists): PDF and QR code readers, the
 # desktop entry and AppStream validators, the MIME database tools, the Debian package tools
-# for the package check, and libheif's encoder for the phone pictures the tests make.
+# for the package check, libheif's encoder for the phone pictures the tests make, and the sqlite3
+# shell as the second program writing an inventory.
 QIV_TEST_PACKAGES=(
-  poppler-utils zbar-tools xvfb xdotool libheif-examples
+  poppler-utils zbar-tools xvfb xdotool libheif-examples sqlite3
   appstream desktop-file-utils shared-mime-info libglib2.0-bin
   dpkg-dev fakeroot file lintian
 )
