@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDate>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "controls/CursorGuard.h"
+#include "controls/DrawingSuspended.h"
 #include "controls/WindowOnScreen.h"
 #include "platform/Platform.h"
 #include "shell/AppIdentity.h"
@@ -22,8 +21,8 @@
 #include "shell/CommandTags.h"
 #include "shell/CommonDialogs.h"
 #include "shell/Help.h"
-#include "shell/PageDialog.h"
 #include "shell/MovedInventory.h"
+#include "shell/PageDialog.h"
 #include "shell/PageRegistry.h"
 #include "shell/ProgramIcon.h"
 #include "shell/RecentFilesMenu.h"
@@ -34,12 +33,8 @@
 #include "shell/StatusLine.h"
 #include "storage/CopyLeftovers.h"
 #include "storage/InventoryDatabase.h"
-#include "storage/StarterSet.h"
 
 namespace {
-
-const QString kInventoryFilter = QStringLiteral("Database file (*.db3)|*.db3") +
-                                 QStringLiteral("|") + QStringLiteral("All files(*.*)|*.*");
 
 struct TTabInfo {
     int Tag;
@@ -63,19 +58,6 @@ const TTabInfo* TabInfo(int tag) {
             return &tab;
     return nullptr;
 }
-
-// Suspends painting of the window for a scope.
-class TDrawingSuspended final {
-public:
-    explicit TDrawingSuspended(QWidget* w) : m_w(w), m_was(w->updatesEnabled()) {
-        w->setUpdatesEnabled(false);
-    }
-    ~TDrawingSuspended() { m_w->setUpdatesEnabled(m_was); }
-
-private:
-    QWidget* m_w;
-    bool m_was;
-};
 
 }  // namespace
 
@@ -505,139 +487,6 @@ TPage* TMainWindow::OpenPageTab(int tabTag) {
     const int index = PageIndexByTag(tabTag);
     auto* sheet = index >= 0 ? qobject_cast<TPageSheet*>(PageControl1->widget(index)) : nullptr;
     return sheet ? sheet->ChildForm() : nullptr;
-}
-
-bool TMainWindow::FileRefused(QString& file) {
-    const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
-    if (verdict.Refusal == TInventoryRefusal::None)
-        // Both show their own messages; the first may put a cleaned copy in the file's place.
-        return !OfferCleanedCopy(file) || !CheckInventoryForOpening(file);
-    ShowError(InventoryRefusalText(file, verdict));
-    return true;
-}
-
-bool TMainWindow::OpenInventoryFile(const QString& chosen) {
-    // Checked before the open inventory closes: a refused file leaves the window as it was.
-    QString file = chosen;
-    if (FileRefused(file))
-        return false;
-    CloseInventory();
-    bool opened = false;
-    {
-        TDrawingSuspended frozen(this);
-        TCursorGuard busy;
-        opened = OpenInventory(MainDB(), file);
-        if (opened)
-            InventoryOpened(file);
-    }
-    RefreshAfterOpen();
-    return opened;
-}
-
-void TMainWindow::CloseInventory() {
-    CloseAllTabs();
-    CloseConnection(MainDB());
-    ClearCurrentInventory();
-    m_currentInventory.clear();
-    m_lastInventory.clear();
-    UpdateFormCaption();
-    UpdateMenu();
-    EnableControls();
-}
-
-void TMainWindow::MruFileClick(const QString& chosen) {
-    QString file = chosen;
-    const TInventoryFileVerdict verdict = InventoryFileVerdict(file);
-    if (verdict.Refusal == TInventoryRefusal::Missing) {
-        // A file moved or deleted since: the entry would only fail again.
-        if (AskConfirm(InventoryRefusalText(file, verdict) +
-                           QStringLiteral("\r\n\r\nRemove it from the recent files list?"),
-                       mrNo) == mrYes)
-            mrulist1->RemoveItem(file);
-        return;
-    }
-    if (FileRefused(file))
-        return;
-    TDrawingSuspended frozen(this);
-    CloseInventory();
-    if (!OpenInventory(MainDB(), file))
-        return;
-    InventoryOpened(file);  // moves the file to the top of the list and activates the first tab
-    UpdateFormCaption();
-    UpdateActiveChildForm();
-    UpdateMenu();
-    if (TPage* page = ActiveChildForm())
-        page->EnableControls();
-}
-
-namespace {
-
-QString StarterSetQuestion() {
-    QStringList types;
-    for (const TStarterEscalation& type : StarterEscalations()) types << type.Descr;
-    return QStringLiteral(
-               "Add the starter set to the new inventory?\r\n\r\nCommon rooms, "
-               "categories, conditions, document types, valuation types (PURCHASE, "
-               "APPRAISAL, REPLACEMENT, ...) and escalation types with a rate for "
-               "every year from %1 on: ")
-               .arg(kStarterFirstRateYear) +
-           types.join(QStringLiteral(", ")) +
-           QStringLiteral(".\r\n\r\nEach can be changed or deleted later.");
-}
-
-}  // namespace
-
-void TMainWindow::actFileNewDBExecute() {
-    QString file = m_lastInventory;
-    {
-        TCursorGuard busy;
-        if (!AskSaveFile(
-                QStringLiteral("Create a New ") + qiv::ProductName + QStringLiteral(" Inventory"),
-                kInventoryFilter, file))
-            return;
-        if (QFileInfo::exists(file) &&
-            AskConfirm(QStringLiteral("This file already exists.\r\nContinuing will overwrite it "
-                                      "and delete all of its data.\r\n\r\nContinue?"),
-                       mrNo) != mrYes)
-            return;
-    }
-    bool created = false;
-    {
-        TCursorGuard wait(TBusyCursor::DatabaseWait);
-        CloseInventory();
-        created = CreateInventory(MainDB(), file, QStringLiteral("2"));
-    }
-    // One question, before the reference lists are read: the codes a first item needs.
-    if (created && AskConfirm(StarterSetQuestion(), mrYes) == mrYes) {
-        TCursorGuard wait(TBusyCursor::DatabaseWait);
-        const TWriteResult added = AddStarterSet(MainDB(), QDate::currentDate().year());
-        if (!added.Done())
-            ShowError(QStringLiteral("The starter set could not be added; the inventory has "
-                                     "none of it:\r\n\r\n") +
-                      added.Reason);
-    }
-    {
-        TCursorGuard wait(TBusyCursor::DatabaseWait);
-        InventoryOpened(file);
-    }
-    UpdateFormCaption();
-    UpdateActiveChildForm();
-}
-
-void TMainWindow::actFileOpenDBExecute() {
-    QString file = m_currentInventory;
-    bool chosen = false;
-    {
-        TCursorGuard busy;
-        chosen = AskOpenFile(
-            QStringLiteral("Open an Existing ") + qiv::ProductName + QStringLiteral(" Inventory"),
-            kInventoryFilter, file);
-    }
-    if (chosen) {
-        OpenInventoryFile(file);
-        return;
-    }
-    RefreshAfterOpen();
 }
 
 void TMainWindow::RefreshAfterOpen() {

@@ -125,20 +125,9 @@ void TCodeTableStore::ResolveConflict(qint64 id, const TWriteResult& conflict, b
 }
 
 TWriteResult TCodeTableStore::InsertAsNew(qint64 id, qint64& newID) {
-    const TCodeTableData kept = *Record(id);
-    TWriteTransaction transaction(DB());
-    if (!transaction.Error().isEmpty())
-        return TWriteResult::Fail(transaction.Error());
-    TWriteResult result = InsertPlaceholder(newID);
-    if (result.Done())
-        result = WriteAllColumns(DB(), TableName(), CodeColumns(), newID, kept);
-    if (result.Done() && !transaction.Commit())
-        result = TWriteResult::Fail(transaction.Error());
-    if (result.Done()) {
-        m_cache.DeleteItem(id);
-        m_cache.DeleteItem(newID);
-    }
-    return result;
+    return InsertKeptRecord<TCodeTableData>(
+        DB(), TableName(), CodeColumns(), *Record(id), id, newID, m_cache,
+        [this](qint64& added) { return InsertPlaceholder(added); });
 }
 
 TWriteResult TCodeTableStore::DeleteRow(qint64 id, bool& inUse) {

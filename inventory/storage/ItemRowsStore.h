@@ -74,22 +74,9 @@ protected:
         T kept{};
         for (const TRecordColumn<T>& c : columns) c.Copy(kept, record);
         const qint64 itemID = record.ITEM_ID;
-        TWriteTransaction transaction(DB());
-        if (!transaction.Error().isEmpty())
-            return TWriteResult::Fail(transaction.Error());
-        TWriteResult result = Insert(itemID, date, newID);
-        if (result.Done()) {
-            if (prepare)
-                prepare(kept, newID);
-            result = WriteAllColumns(DB(), TableName(), columns, newID, kept);
-        }
-        if (result.Done() && !transaction.Commit())
-            result = TWriteResult::Fail(transaction.Error());
-        if (result.Done()) {
-            Cache().DeleteItem(id);
-            Cache().DeleteItem(newID);
-        }
-        return result;
+        return InsertKeptRecord<T>(
+            DB(), TableName(), columns, std::move(kept), id, newID, Cache(),
+            [this, itemID, date](qint64& added) { return Insert(itemID, date, added); }, prepare);
     }
 
     TPreparedStatement m_select;

@@ -228,19 +228,9 @@ TWriteResult TItemsStore::InsertAsNew(qint64 id, qint64& newID) {
     // A copy: adding the new row's record may reuse the old one's cache entry.
     TItemsData kept;
     for (const TRecordColumn<TItemsData>& c : ItemColumns()) c.Copy(kept, *Record(id));
-    TWriteTransaction transaction(DB());
-    if (!transaction.Error().isEmpty())
-        return TWriteResult::Fail(transaction.Error());
-    TWriteResult result = Insert(newID);
-    if (result.Done())
-        result = WriteAllColumns(DB(), m_tableName, ItemColumns(), newID, kept);
-    if (result.Done() && !transaction.Commit())
-        result = TWriteResult::Fail(transaction.Error());
-    if (result.Done()) {
-        Cache().DeleteItem(id);
-        Cache().DeleteItem(newID);
-    }
-    return result;
+    return InsertKeptRecord<TItemsData>(DB(), m_tableName, ItemColumns(), std::move(kept), id,
+                                        newID, Cache(),
+                                        [this](qint64& added) { return Insert(added); });
 }
 
 TWriteResult TItemsStore::InsertRecord(const TItemsData& record, qint64& id) {

@@ -100,20 +100,12 @@ void TRatesStore::ResolveConflict(qint64 id, const TWriteResult& conflict, bool 
 }
 
 TWriteResult TRatesStore::InsertAsNew(qint64 id, qint64& newID) {
-    const TEscalationRatesData kept = *Record(id);
-    TWriteTransaction transaction(DB());
-    if (!transaction.Error().isEmpty())
-        return TWriteResult::Fail(transaction.Error());
-    TWriteResult result = Insert(kept.VALESCTYPE_ID, static_cast<int>(kept.YEAR), newID);
-    if (result.Done())
-        result = WriteAllColumns(DB(), TableName(), RateColumns(), newID, kept);
-    if (result.Done() && !transaction.Commit())
-        result = TWriteResult::Fail(transaction.Error());
-    if (result.Done()) {
-        m_cache.DeleteItem(id);
-        m_cache.DeleteItem(newID);
-    }
-    return result;
+    const TEscalationRatesData& kept = *Record(id);
+    const qint64 type = kept.VALESCTYPE_ID;
+    const int year = static_cast<int>(kept.YEAR);
+    return InsertKeptRecord<TEscalationRatesData>(
+        DB(), TableName(), RateColumns(), kept, id, newID, m_cache,
+        [this, type, year](qint64& added) { return Insert(type, year, added); });
 }
 
 qint64 TRatesStore::RateOfYear(qint64 typeID, qint64 year, qint64 exceptID) {

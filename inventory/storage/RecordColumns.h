@@ -19,6 +19,7 @@
 
 #include "storage/InventoryDatabase.h"
 #include "storage/PreparedStatement.h"
+#include "storage/RecordCache.h"
 #include "storage/WriteResult.h"
 #include "storage/WriteTransaction.h"
 
@@ -230,4 +231,31 @@ TWriteResult WriteAllColumns(TSQLite3Database* db, const QString& table,
     for (const TRecordColumn<T>& c : columns) c.Bind(update.get(), index++, record);
     update->BindInt64(index, id);
     return RunWrite(db, update.get(), true);
+}
+
+// The values of a row another program deleted, kept as a new row: insert adds the row (newID
+// receives its ID), prepare (when given) adjusts the values to it, then every column is written,
+// all in one write transaction. When done, both IDs' records leave cache (read anew).
+template <class T>
+TWriteResult InsertKeptRecord(TSQLite3Database* db, const QString& table,
+                              const TRecordColumns<T>& columns, T kept, qint64 id, qint64& newID,
+                              TRecordCacheBase& cache,
+                              const std::function<TWriteResult(qint64&)>& insert,
+                              const std::function<void(T&, qint64)>& prepare = {}) {
+    TWriteTransaction transaction(db);
+    if (!transaction.Error().isEmpty())
+        return TWriteResult::Fail(transaction.Error());
+    TWriteResult result = insert(newID);
+    if (result.Done()) {
+        if (prepare)
+            prepare(kept, newID);
+        result = WriteAllColumns(db, table, columns, newID, kept);
+    }
+    if (result.Done() && !transaction.Commit())
+        result = TWriteResult::Fail(transaction.Error());
+    if (result.Done()) {
+        cache.DeleteItem(id);
+        cache.DeleteItem(newID);
+    }
+    return result;
 }
